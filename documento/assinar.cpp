@@ -1,25 +1,35 @@
-// morvia-doc sign: every selected page of a document marked with one framed payload.
+// morvia-doc sign: every selected page of a document marked with one framed payload. A PDF keeps
+// everything it holds and gets the dots as a layer over its pages; a page is called marked only
+// when its marked rendering reads back.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "assinatura.h"
+#include "camada.h"
 #include "carga.h"
 #include "comandos.h"
+#include "core/paralelo.h"
 #include "core/sufixo.h"
 #include "core/vetorbit.h"
+#include "fita.h"
 #include "gravacao.h"
 #include "io/leimp.h"
 #include "io/linhabits.h"
 #include "io/pdf.h"
 #include "io/tiff.h"
-#include "core/paralelo.h"
 #include "isolamento.h"
+#include "json.h"
 #include "marca.h"
 #include "opcoes.h"
 #include "paginas.h"
 #include "perfil.h"
+#include "releitura.h"
 
 namespace {
 
@@ -36,14 +46,56 @@ const SUFIXO SUFIXOS[] = {
 };
 // clang-format on
 
+// What became of a page, and its name in both outputs.
+enum class ESTADO { MARCADA, FRACA, NAOESCOLHIDA, SEMMARCA, RECUSADA };
+struct NOMEESTADO {
+  ESTADO estado;
+  const char* nome;
+};
+// clang-format off
+const NOMEESTADO ESTADOS[] = {
+    {ESTADO::MARCADA, "marked"},           {ESTADO::FRACA, "marked, weak"},
+    {ESTADO::NAOESCOLHIDA, "not selected"}, {ESTADO::SEMMARCA, "copied unmarked"},
+    {ESTADO::RECUSADA, "refused"},
+};
+// clang-format on
+
+const char* nomede(ESTADO e) {
+  for (const NOMEESTADO& n : ESTADOS)
+    if (n.estado == e) return n.nome;
+  return "refused";
+}
+
+// A read back is weak when it used more than half of what the code corrects, or when its
+// weakest group barely agrees with its pattern: a print and a scan add errors of their own.
+constexpr double COEFFRACO = 0.2;
+
 struct PEDIDO {
   std::string entrada, saida;
   SAIDA tipo = SAIDA::PDF;
   int dpi = 200, semente = 7;
   int furos[4] = {9, 12, 3, 2};  // tamegpos, tamegneg, tamfuropos, tamfuroneg
+  SELO selo;
   VETORBIT embutido;             // the frame (or the raw bits) with the 16-bit header
+  bool bitsplanos = false;       // --bits: no frame
   std::vector<int> paginas;      // pages written, from 0
   std::vector<bool> marcar;      // of each written page
+  bool camada = false;           // the input's own pages kept, the dots added as a layer
+  bool json = false, forca = false, semmarca = false;
+  std::string senha;
+  std::string renderizada;       // the file pages are rendered from (a decrypted copy)
+  std::vector<VISTA> vistas;     // of a PDF input, one per page
+};
+
+// What the child that marks a page hands back.
+struct PAGINAFEITA {
+  ESTADO estado = ESTADO::RECUSADA;
+  int neg = 0, pos = 0;
+  double falhas = 0;
+  RELEITURA lida;
+  std::string motivo;  // why refused or weak
+  IMGBIN pagina;       // the page to write, when rasterised
+  CAMADA camada;       // its dots, when layered
 };
 
 SAIDA tipodasaida(const std::string& nome) {
@@ -121,11 +173,43 @@ std::string isolado(const std::function<std::string()>& f, std::string& erro) {
   return ok ? r : std::string();
 }
 
+// The PDF's pages, boxes and turns through qpdf; an encrypted one is opened with --password and
+// rendered from a decrypted copy that only this user can read, removed at the end of the run.
+void abreentrada(PEDIDO& p) {
+  PDFABERTO a;
+  try {
+    a = abrepdf(p.entrada, p.senha);
+  } catch (const std::exception& e) {
+    const std::string m = e.what();
+    if (m.find("password") != std::string::npos)
+      throw ERROUSO{p.entrada + ": the PDF is encrypted: " +
+                    (p.senha.empty() ? "give its password with --password"
+                                     : "the password given does not open it")};
+    throw ERROUSO{p.entrada + ": not a PDF that can be read: " + m};
+  }
+  if (a.assinado && !p.forca)
+    throw ERROUSO{p.entrada +
+                  ": the PDF is digitally signed, and adding the mark would break its "
+                  "signature: sign the unsigned original, or give --force"};
+  if (a.assinado)
+    std::fprintf(stderr, "morvia-doc: warning: %s: its digital signature will no longer hold\n",
+                 p.entrada.c_str());
+  p.vistas = a.vistas;
+  if (!a.cifrado) return;
+  std::string erro;
+  const char* t = std::getenv("TMPDIR");
+  const std::string tmp = temporarioao(std::string(t && *t ? t : "/tmp") + "/morvia-doc.pdf", erro);
+  if (tmp.empty()) throw ERROUSO{"cannot make a temporary file: " + erro};
+  p.renderizada = tmp;
+  isolado([&] { return decifra(p.entrada, p.senha, tmp), std::string("ok"); }, erro);
+  if (!erro.empty()) throw ERROUSO{p.entrada + ": cannot decrypt: " + erro};
+}
+
 PEDIDO lepedido(int argc, char** argv) {
-  const ARGUMENTOS a = separa(
-      argc, argv,
-      {"--text", "--number", "--hex", "--bits", "--dpi", "--seed", "--pages", "--holes", "--key"},
-      {});
+  const ARGUMENTOS a = separa(argc, argv,
+                              {"--text", "--number", "--hex", "--bits", "--dpi", "--seed",
+                               "--pages", "--holes", "--key", "--password"},
+                              {"--json", "--force", "--allow-unmarked", "--rasterize"});
   if (a.posicionais.size() != 2) throw ERROUSO{"sign takes INPUT and OUTPUT"};
   PEDIDO p;
   p.entrada = a.posicionais[0];
@@ -134,13 +218,29 @@ PEDIDO lepedido(int argc, char** argv) {
   p.dpi = dpidoperfil(a);
   const AUTORIA autoria = autoriade(a, false);
   p.semente = autoria.semente;
+  p.selo = autoria.selo;
   lefuros(a, p.furos);
   p.embutido = embutidode(a, p.dpi, autoria.selo);
-  std::string erro;
-  const std::string n =
-      isolado([&] { return std::to_string(contapaginas(p.entrada.c_str())); }, erro);
-  if (n.empty()) throw ERROUSO{p.entrada + ": " + erro};
-  const int npaginas = std::stoi(n);
+  p.bitsplanos = a.tem("--bits");
+  p.json = a.tem("--json");
+  p.forca = a.tem("--force");
+  p.semmarca = a.tem("--allow-unmarked");
+  if (a.tem("--password")) p.senha = a.opcoes.at("--password");
+  if (mesmoarquivo(p.entrada, p.saida))
+    throw ERROUSO{p.saida + " is the input itself: write the marked copy to another file"};
+  p.renderizada = p.entrada;
+  p.camada = p.tipo == SAIDA::PDF && !a.tem("--rasterize") && ehpdf(p.entrada.c_str());
+  int npaginas = 0;
+  if (p.camada) {
+    abreentrada(p);
+    npaginas = static_cast<int>(p.vistas.size());
+  } else {
+    std::string erro;
+    const std::string n =
+        isolado([&] { return std::to_string(contapaginas(p.entrada.c_str())); }, erro);
+    if (n.empty()) throw ERROUSO{p.entrada + ": " + erro};
+    npaginas = std::stoi(n);
+  }
   std::vector<int> escolhidas;
   if (a.tem("--pages")) escolhidas = listadepaginas(a.opcoes.at("--pages"), npaginas);
   if (p.tipo == SAIDA::UMA) {
@@ -161,40 +261,113 @@ PEDIDO lepedido(int argc, char** argv) {
   return p;
 }
 
-// A page as the child hands it back: "nl nc neg pos falhas\n" and its rows, packed.
-std::string empacota(const IMGBIN& b, const RELATOMARCA& r) {
-  char cab[128];
-  std::snprintf(cab, sizeof cab, "%d %d %d %d %.6f\n", b.nl(), b.nc(), r.neg, r.pos, r.falhas);
-  std::string s = cab;
+void poeimagem(FITA& f, const IMGBIN& b) {
   const size_t nb = (static_cast<size_t>(b.nc()) + 7) / 8;
-  std::vector<BYTE> linha(nb);
-  for (int l = 0; l < b.nl(); l++) {
-    bytesdalinha(b, l, linha.data(), nb);
-    s.append(reinterpret_cast<const char*>(linha.data()), nb);
-  }
-  return s;
+  std::string s(nb * static_cast<size_t>(b.nl()), '\0');
+  for (int l = 0; l < b.nl(); l++) bytesdalinha(b, l, reinterpret_cast<BYTE*>(&s[l * nb]), nb);
+  f.poe(b.nl()).poe(b.nc()).poe(s);
 }
 
-IMGBIN desempacota(const std::string& s, RELATOMARCA& r) {
-  int nl = 0, nc = 0, lido = 0;
-  std::sscanf(s.c_str(), "%d %d %d %d %lf\n%n", &nl, &nc, &r.neg, &r.pos, &r.falhas, &lido);
-  IMGBIN b(nl, nc);
+bool tiraimagem(FITA& f, IMGBIN& b) {
+  int nl = 0, nc = 0;
+  std::string s;
+  if (!f.tira(nl) || !f.tira(nc) || !f.tira(s) || nl < 0 || nc < 0) return false;
   const size_t nb = (static_cast<size_t>(nc) + 7) / 8;
+  if (s.size() != nb * static_cast<size_t>(nl)) return false;
+  b = IMGBIN(nl, nc);
   for (int l = 0; l < nl; l++)
-    linhadosbytes(b, l, reinterpret_cast<const BYTE*>(s.data() + lido + l * nb), nb);
-  return b;
+    linhadosbytes(b, l, reinterpret_cast<const BYTE*>(s.data() + l * nb), nb);
+  return true;
+}
+
+std::string empacota(const PAGINAFEITA& r) {
+  FITA f;
+  f.poe(r.estado).poe(r.neg).poe(r.pos).poe(r.falhas).poe(r.motivo);
+  const RELEITURA& l = r.lida;
+  f.poe(l.r.veredito).poe(l.r.motivo).poe(l.erros).poe(l.corrigiveis).poe(l.coefmedio);
+  f.poe(l.coefminimo);
+  poeimagem(f, r.pagina);
+  poeimagem(f, r.camada.pretos);
+  poeimagem(f, r.camada.brancos);
+  return f.bytes();
+}
+
+bool desempacota(const std::string& s, PAGINAFEITA& r) {
+  FITA f(s);
+  RELEITURA& l = r.lida;
+  f.tira(r.estado), f.tira(r.neg), f.tira(r.pos), f.tira(r.falhas), f.tira(r.motivo);
+  f.tira(l.r.veredito), f.tira(l.r.motivo), f.tira(l.erros), f.tira(l.corrigiveis);
+  f.tira(l.coefmedio), f.tira(l.coefminimo);
+  return f.ok() && tiraimagem(f, r.pagina) && tiraimagem(f, r.camada.pretos) &&
+         tiraimagem(f, r.camada.brancos) && f.acabou();
+}
+
+// The page's status from its read back: marked, weak with the remedy, or refused.
+void julgaleitura(const PEDIDO& p, PAGINAFEITA& r) {
+  const RELEITURA& l = r.lida;
+  if (l.r.veredito != "verified") {
+    r.estado = ESTADO::RECUSADA;
+    r.motivo = "the marked page does not read back: " + l.r.motivo;
+    return;
+  }
+  const bool fraca = (l.corrigiveis > 0 && 2 * l.erros > l.corrigiveis) ||
+                     (!p.bitsplanos && l.coefminimo < COEFFRACO);
+  r.estado = fraca ? ESTADO::FRACA : ESTADO::MARCADA;
+  if (fraca)
+    r.motivo = std::string("thin margin for printing: ") +
+               (p.dpi == 200 ? "sign with --dpi 400 or a shorter payload"
+                             : "sign with a shorter payload");
 }
 
 std::string marcapagina(const PEDIDO& p, int i) {
+  const int k = p.paginas[i];
   fixaperfil(p.dpi == 200 ? '2' : '4');
-  const IMGBIN doc = paginadocumento(p.entrada.c_str(), p.paginas[i], p.dpi);
-  RELATOMARCA r;
-  if (!p.marcar[i]) return empacota(doc, r);
+  PAGINAFEITA r;
+  IMGBIN doc;
+  if (p.camada)
+    lepdf(doc, p.renderizada.c_str(), k, p.dpi * p.vistas[k].unidade);
+  else
+    doc = paginadocumento(p.renderizada.c_str(), k, p.dpi);
+  if (!p.marcar[i]) {
+    r.estado = ESTADO::NAOESCOLHIDA;
+    r.pagina = std::move(doc);
+    return empacota(r);
+  }
+  if (!p.forca) {
+    const RELEITURA antes = relepagina(doc, p.dpi, p.semente, p.selo, VETORBIT(), false);
+    if (antes.r.veredito == "verified") {
+      r.motivo = "the page already carries a mark (" + antes.r.especie + ": " + antes.r.carga +
+                 "); --force marks it anyway, and both marks are then lost";
+      if (!p.camada) r.pagina = std::move(doc);
+      return empacota(r);
+    }
+  }
+  RELATOMARCA m;
   const int* f = p.furos;
-  return empacota(marca(doc, p.embutido, f[0], f[1], f[2], f[3], p.semente, &r), r);
+  IMGBIN marcada = marca(doc, p.embutido, f[0], f[1], f[2], f[3], p.semente, &m);
+  r.neg = m.neg;
+  r.pos = m.pos;
+  r.falhas = m.falhas;
+  r.lida = relepagina(marcada, p.dpi, p.semente, p.selo, p.embutido, p.bitsplanos);
+  julgaleitura(p, r);
+  if (p.camada) {
+    r.camada = camadade(k, doc, marcada);
+  } else {
+    r.pagina = r.estado == ESTADO::RECUSADA ? std::move(doc) : std::move(marcada);
+  }
+  return empacota(r);
 }
 
-void escreve(const PEDIDO& p, const std::vector<IMGBIN>& paginas, const std::string& nome) {
+void escreve(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas, const std::string& nome) {
+  if (p.camada) {
+    std::vector<CAMADA> camadas;
+    for (const PAGINAFEITA& f : feitas)
+      if (f.estado == ESTADO::MARCADA || f.estado == ESTADO::FRACA) camadas.push_back(f.camada);
+    escrevecamadas(p.entrada, p.senha, camadas, p.dpi, nome);
+    return;
+  }
+  std::vector<IMGBIN> paginas;
+  for (const PAGINAFEITA& f : feitas) paginas.push_back(f.pagina);
   if (p.tipo == SAIDA::PDF)
     imppdf(paginas, nome.c_str(), p.dpi);
   else if (p.tipo == SAIDA::TIFF)
@@ -203,52 +376,133 @@ void escreve(const PEDIDO& p, const std::vector<IMGBIN>& paginas, const std::str
     imp(paginas[0], nome.c_str(), p.dpi);
 }
 
-std::string linhadapagina(int pagina, const TAREFAFEITA& d, const RELATOMARCA& r, bool marcada) {
-  std::string s = "page " + std::to_string(pagina + 1) + ": ";
-  if (!d.ok) return s + "refused: " + d.erro;
-  if (!marcada) return s + "not selected, copied unmarked";
-  char b[160];
-  std::snprintf(b, sizeof b, "%d holes placed, %.1f%% not placed, %s", r.neg + r.pos, r.falhas,
-                r.falhas < 10 ? "ok" : "warning");
-  return s + b;
+std::string linhadapagina(const PEDIDO& p, int pagina, const PAGINAFEITA& r) {
+  std::string s = "page " + std::to_string(pagina + 1) + ": " + nomede(r.estado);
+  if (r.estado == ESTADO::NAOESCOLHIDA) return s + ", copied unmarked";
+  if (r.estado == ESTADO::RECUSADA || r.estado == ESTADO::SEMMARCA) return s + ": " + r.motivo;
+  char b[200];
+  std::snprintf(b, sizeof b, ", %d holes, %.1f%% not placed, read back %.3f", r.neg + r.pos,
+                r.falhas, r.lida.coefmedio);
+  s += b;
+  if (!p.bitsplanos)
+    s += " (" + std::to_string(r.lida.erros) + " of " + std::to_string(r.lida.corrigiveis) +
+         " corrections)";
+  return r.estado == ESTADO::FRACA ? s + ": " + r.motivo : s;
+}
+
+std::string jsondapagina(const PEDIDO& p, int pagina, const PAGINAFEITA& r) {
+  OBJETOJSON j;
+  j.texto("file", p.entrada).numero("page", pagina + 1).texto("status", nomede(r.estado));
+  if (r.estado != ESTADO::NAOESCOLHIDA) {
+    j.numero("holes", r.neg + r.pos).numero("unplaced", r.falhas / 100);
+    j.numero("read_back", r.lida.coefmedio).numero("weakest", r.lida.coefminimo);
+    j.numero("errors", r.lida.erros).numero("correctable", r.lida.corrigiveis);
+  }
+  return j.texto("reason", r.motivo).linha();
+}
+
+// The mode the output gets: an existing file's own, or what a new file gets under the umask.
+void mododasaida(const std::string& tmp, const std::string& saida) {
+  struct stat st;
+  mode_t modo;
+  if (stat(saida.c_str(), &st) == 0) {
+    modo = st.st_mode & 07777;
+  } else {
+    const mode_t u = umask(0);
+    umask(u);
+    modo = 0666 & ~u;
+  }
+  chmod(tmp.c_str(), modo);
 }
 
 }  // namespace
 
 int assinar(int argc, char** argv) {
-  const PEDIDO p = lepedido(argc, argv);
+  PEDIDO p = lepedido(argc, argv);
+  struct APAGA {  // the decrypted copy is removed however the run ends
+    const PEDIDO& p;
+    ~APAGA() {
+      if (p.renderizada != p.entrada) std::remove(p.renderizada.c_str());
+    }
+  } apaga{p};
+  // Pages kept as they are need no rendering when the dots go in a layer.
+  std::vector<int> tarefas;
+  for (int i = 0; i < static_cast<int>(p.paginas.size()); i++)
+    if (p.marcar[i] || !p.camada) tarefas.push_back(i);
   const int n = static_cast<int>(p.paginas.size());
-  std::vector<IMGBIN> paginas(n);
-  int recusadas = 0;
+  std::vector<PAGINAFEITA> feitas(n);
+  std::vector<bool> pronta(n, false);
+  for (int i = 0; i < n; i++)
+    if (!p.marcar[i]) feitas[i].estado = ESTADO::NAOESCOLHIDA;
+  int proxima = 0;  // pages are reported in order, as soon as those before them are done
+  const auto relata = [&](int ate) {
+    for (; proxima < ate; proxima++) {
+      const std::string l = p.json ? jsondapagina(p, p.paginas[proxima], feitas[proxima])
+                                   : linhadapagina(p, p.paginas[proxima], feitas[proxima]);
+      std::printf("%s\n", l.c_str());
+    }
+    std::fflush(stdout);
+  };
   isola(
-      n, [&](int i) { return marcapagina(p, i); },
-      [&](int i, const TAREFAFEITA& d) {
-        RELATOMARCA r;
-        if (d.ok)
-          paginas[i] = desempacota(d.dados, r);
-        else
-          recusadas++;
-        std::printf("%s\n", linhadapagina(p.paginas[i], d, r, p.marcar[i]).c_str());
-        std::fflush(stdout);
+      static_cast<int>(tarefas.size()), [&](int t) { return marcapagina(p, tarefas[t]); },
+      [&](int t, const TAREFAFEITA& d) {
+        const int i = tarefas[t];
+        PAGINAFEITA& r = feitas[i];
+        if (!d.ok || !desempacota(d.dados, r)) {
+          r = PAGINAFEITA();
+          r.motivo = "the page could not be marked: " + (d.ok ? "lost its result" : d.erro);
+        }
+        r.camada.pagina = p.paginas[i];
+        if (r.estado == ESTADO::RECUSADA && p.semmarca && (p.camada || r.pagina.n() > 0))
+          r.estado = ESTADO::SEMMARCA;
+        relata(i + 1);
       },
       fiosdamaquina());
-  if (recusadas) {
-    std::fprintf(stderr, "morvia-doc: nothing written: %d page%s could not be marked\n", recusadas,
-                 recusadas > 1 ? "s" : "");
-    return 1;
+  relata(n);
+  std::vector<int> recusadas;
+  int marcadas = 0, fracas = 0, semmarca = 0;
+  for (int i = 0; i < n; i++) {
+    if (feitas[i].estado == ESTADO::RECUSADA) recusadas.push_back(p.paginas[i] + 1);
+    marcadas += feitas[i].estado == ESTADO::MARCADA || feitas[i].estado == ESTADO::FRACA;
+    fracas += feitas[i].estado == ESTADO::FRACA;
+    semmarca += feitas[i].estado == ESTADO::SEMMARCA;
   }
   std::string erro;
-  const std::string tmp = temporarioao(p.saida, erro);
-  if (tmp.empty()) {
-    std::fprintf(stderr, "morvia-doc: %s: %s\n", p.saida.c_str(), erro.c_str());
+  bool escrito = false;
+  if (recusadas.empty()) {
+    const std::string tmp = temporarioao(p.saida, erro);
+    if (!tmp.empty()) {
+      isolado([&] { return escreve(p, feitas, tmp), std::string("ok"); }, erro);
+      if (erro.empty()) mododasaida(tmp, p.saida);
+      escrito = erro.empty() && publica(tmp, p.saida, erro);
+      if (!escrito) std::remove(tmp.c_str());
+    }
+  }
+  if (p.json) {
+    OBJETOJSON j;
+    j.logico("summary", true).texto("output", p.saida).logico("written", escrito);
+    j.numero("pages", n).numero("marked", marcadas).numero("weak", fracas);
+    j.numero("copied_unmarked", semmarca).numero("refused", static_cast<int>(recusadas.size()));
+    std::printf("%s\n", j.linha().c_str());
+  }
+  if (!recusadas.empty()) {
+    std::string lista;
+    for (size_t k = 0; k < recusadas.size(); k++)
+      lista += (k ? "," : "") + std::to_string(recusadas[k]);
+    std::fprintf(stderr,
+                 "morvia-doc: nothing written: page%s %s could not be marked; leave %s out with "
+                 "--pages%s, or copy %s through unmarked with --allow-unmarked\n",
+                 recusadas.size() > 1 ? "s" : "", lista.c_str(),
+                 recusadas.size() > 1 ? "them" : "it", p.dpi == 200 ? ", try --dpi 400" : "",
+                 recusadas.size() > 1 ? "them" : "it");
     return 1;
   }
-  isolado([&] { return escreve(p, paginas, tmp), std::string("ok"); }, erro);
-  if (!erro.empty() || !publica(tmp, p.saida, erro)) {
-    std::remove(tmp.c_str());
+  if (!escrito) {
     std::fprintf(stderr, "morvia-doc: %s: not written: %s\n", p.saida.c_str(), erro.c_str());
     return 1;
   }
-  std::printf("written: %s (%d page%s at %d dpi)\n", p.saida.c_str(), n, n > 1 ? "s" : "", p.dpi);
+  if (!p.json)
+    std::printf("written: %s (%d page%s, %d marked at %d dpi)\n", p.saida.c_str(), n,
+                n > 1 ? "s" : "", marcadas, p.dpi);
   return 0;
 }

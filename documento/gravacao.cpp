@@ -1,6 +1,7 @@
 #include "gravacao.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,4 +41,10 @@ bool publica(const std::string& tmp, const std::string& destino, std::string& er
     std::remove(tmp.c_str());
   }
   return ok;
+}
+
+bool mesmoarquivo(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }

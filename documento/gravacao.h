@@ -10,3 +10,7 @@ std::string temporarioao(const std::string& destino, std::string& erro);
 
 // Flushes tmp to the disk and renames it to destino; on failure removes tmp and says why.
 bool publica(const std::string& tmp, const std::string& destino, std::string& erro);
+
+// Whether a and b name the same file (by any path, link or symbolic link); false when either
+// does not exist.
+bool mesmoarquivo(const std::string& a, const std::string& b);

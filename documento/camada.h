@@ -1,0 +1,56 @@
+// The mark as a layer of dots over a PDF's own pages: everything the document holds is kept
+// object for object, and each marked page gets its dots appended to its content, drawn at the
+// exact pixels of the rendering they were placed on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/imagens.h"
+
+// A page as renderers show it: its crop box (clipped to the media box) in user space, turned
+// clockwise by giro (0, 90, 180 or 270) and scaled by unidade (/UserUnit: user units of
+// unidade / 72 inch).
+struct VISTA {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int giro = 0;
+  double unidade = 1;
+};
+
+// The dots of one page on the grid of its rendering at dpi * unidade pixels per 72 user units:
+// pixel (l, c) of the rendering is the square of side 72 / (dpi * unidade) user units at (c, l)
+// from the shown page's top-left corner. In each mask false marks a dot pixel.
+struct CAMADA {
+  int pagina = 0;  // from 0
+  IMGBIN pretos;   // painted black: negative holes
+  IMGBIN brancos;  // painted white: positive holes
+};
+
+// The two masks of the pixels that marking changed: black where original was white and
+// marcada is black, white where original was black and marcada is white.
+CAMADA camadade(int pagina, const IMGBIN& original, const IMGBIN& marcada);
+
+// The matrix [a b c d e f] that maps the unit square of an image of nl x nc pixels onto the
+// pixels of the rendering at dpi * v.unidade, in the page's user space.
+struct MATRIZ {
+  double a, b, c, d, e, f;
+};
+MATRIZ matrizdacamada(const VISTA& v, int nl, int nc, double dpi);
+
+// What a PDF holds that signing must know. Throws std::exception when qpdf cannot read it.
+struct PDFABERTO {
+  std::vector<VISTA> vistas;  // one per page
+  bool cifrado = false;
+  bool assinado = false;  // a signature field with a value: rewriting the file breaks it
+};
+PDFABERTO abrepdf(const std::string& nome, const std::string& senha);
+
+// Writes saida: entrada with each page of camadas carrying its dots, wrapped so that no state
+// the page's content leaves behind can move or colour them, tagged as an artifact. Encryption,
+// object streams and every other object are kept. Throws std::exception on failure.
+void escrevecamadas(const std::string& entrada, const std::string& senha,
+                    const std::vector<CAMADA>& camadas, double dpi, const std::string& saida);
+
+// Writes saida: entrada opened with senha and written without encryption, for a renderer that
+// is not given the password. Throws std::exception on failure.
+void decifra(const std::string& entrada, const std::string& senha, const std::string& saida);

@@ -1,0 +1,58 @@
+// A record as bytes, for what a child process hands back to its parent: fixed-size values and
+// length-prefixed strings in the order they are put. Both ends are the same program, so values
+// go in their memory layout; the reader checks every length against what is left and fails
+// rather than reading past the end.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+class FITA {
+ public:
+  FITA() = default;
+  explicit FITA(const std::string& bytes) : s_(bytes) {}
+
+  template <class T>
+  FITA& poe(const T& v) {
+    static_assert(std::is_trivially_copyable<T>::value, "fixed-size values only");
+    s_.append(reinterpret_cast<const char*>(&v), sizeof v);
+    return *this;
+  }
+  FITA& poe(const std::string& v) {
+    poe(static_cast<uint64_t>(v.size()));
+    s_ += v;
+    return *this;
+  }
+
+  // Each returns false, and leaves v as it was, when the record ends too soon.
+  template <class T>
+  bool tira(T& v) {
+    static_assert(std::is_trivially_copyable<T>::value, "fixed-size values only");
+    if (s_.size() - i_ < sizeof v) return falha();
+    std::memcpy(&v, s_.data() + i_, sizeof v);
+    i_ += sizeof v;
+    return ok_;
+  }
+  bool tira(std::string& v) {
+    uint64_t n = 0;
+    if (!tira(n) || n > s_.size() - i_) return falha();
+    v.assign(s_, i_, n);
+    i_ += n;
+    return ok_;
+  }
+
+  bool ok() const { return ok_; }
+  bool acabou() const { return i_ == s_.size(); }
+  const std::string& bytes() const { return s_; }
+
+ private:
+  bool falha() {
+    ok_ = false;
+    i_ = s_.size();
+    return false;
+  }
+  std::string s_;
+  size_t i_ = 0;
+  bool ok_ = true;
+};

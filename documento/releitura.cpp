@@ -1,0 +1,76 @@
+#include "releitura.h"
+
+#include <algorithm>
+
+#include "comandos.h"
+#include "fita.h"
+#include "isolamento.h"
+#include "quadro.h"
+#include "verifica.h"
+
+namespace {
+
+constexpr int CABECALHO = 16;  // bits of the embedded vector's length header
+
+}  // namespace
+
+RELEITURA relepagina(const IMGBIN& pagina, int dpi, int semente, const SELO& selo,
+                     const VETORBIT& embutido, bool bitsplanos) {
+  const int n = quadrodoperfil(dpi);
+  const int ngrupos = bitsplanos ? embutido.n() - CABECALHO : 8 * n;
+  RELEITURA rl;
+  rl.r.prova = nomedaprova(selo.prova);
+  TAREFAFEITA feita;
+  isola(
+      1,
+      [&](int) {
+        const std::vector<LEITURAGRUPO> g = verificagrupos(IMGGRY(pagina), semente, ngrupos);
+        FITA f;
+        for (const LEITURAGRUPO& x : g) f.poe(x.bit).poe(x.coef);
+        return f.bytes();
+      },
+      [&](int, const TAREFAFEITA& d) { feita = d; }, 1);
+  if (!feita.ok) {
+    semmarca(rl.r, feita.erro);
+    return rl;
+  }
+  FITA f(feita.dados);
+  std::vector<bool> bits(ngrupos);
+  std::vector<double> coef(ngrupos);
+  for (int k = 0; k < ngrupos; k++) {
+    bool b = false;
+    f.tira(b);
+    f.tira(coef[k]);
+    bits[k] = b;
+  }
+  if (!f.ok() || !f.acabou() || ngrupos < 1) {
+    semmarca(rl.r, "");
+    return rl;
+  }
+  double soma = 0;
+  for (double c : coef) soma += c;
+  rl.coefmedio = soma / ngrupos;
+  rl.coefminimo = *std::min_element(coef.begin(), coef.end());
+  if (bitsplanos) {
+    for (int k = 0; k < ngrupos; k++) rl.erros += bits[k] != embutido(CABECALHO + k);
+    rl.r.veredito = rl.erros == 0 ? "verified" : "unverified";
+    rl.r.especie = "bits";
+    if (rl.erros) rl.r.motivo = "bits read back differ from those embedded";
+    return rl;
+  }
+  std::vector<uint8_t> lido = bytesdosbits(bits);
+  std::vector<double> confianca(n, 1);
+  for (int k = 0; k < ngrupos; k++) confianca[k / 8] = std::min(confianca[k / 8], coef[k]);
+  julga(rl.r, lido, confianca, selo);
+  if (embutido.n() == CABECALHO + ngrupos) {
+    for (int k = 0; k < n; k++) {
+      bool erro = false;
+      for (int b = 0; b < 8; b++) erro = erro || bits[8 * k + b] != embutido(CABECALHO + 8 * k + b);
+      rl.erros += erro;
+    }
+    int l = 0;  // the payload's length, the frame's byte 1
+    for (int b = 0; b < 8; b++) l = l << 1 | embutido(CABECALHO + 8 + b);
+    rl.corrigiveis = paridade(n, l, selo) / 2;
+  }
+  return rl;
+}
