@@ -1,0 +1,253 @@
+// Signing keeps the document: real PDFs (text in fonts, colour, an outline and a link, turned
+// pages, offset crop boxes, large user units) get their dots as a layer; everything else is
+// kept, every changed pixel is a dot, and the page printed and scanned reads back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apoio.h"
+#include "camada.h"
+#include "io/leimp.h"
+#include "io/pdf.h"
+#include "pares.h"
+
+namespace {
+
+SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
+
+std::vector<nlohmann::json> linhasjson(const std::string& out) {
+  std::vector<nlohmann::json> v;
+  std::istringstream s(out);
+  std::string l;
+  while (std::getline(s, l)) v.push_back(nlohmann::json::parse(l));
+  return v;
+}
+
+// A two-page letter document as a word processor would make it: paragraphs in embedded Type 1
+// fonts, a heading, an outline entry and a link; page 1 also has magenta and yellow text, a
+// 50 % grey panel and a red one.
+const char PS[] = R"(%!PS
+<< /PageSize [612 792] >> setpagedevice
+/frases [
+ (The board met on Tuesday to review the draft budget and the audit report.)
+ (Members asked for the revised forecast before the next quarterly meeting.)
+ (Capital spending on the new warehouse is expected to rise by nine percent,)
+ (mostly because of delays in the supply of steel and of electrical fittings.)
+ (The committee noted the auditor's comments on inventory controls.)
+ (A proposal to merge the two regional offices was deferred to June.)
+ (Staff turnover fell for the third year running; hiring remains slow.)
+ (The chair thanked the finance team for preparing the papers at short notice.)
+ (Legal counsel reported no material change in the pending litigation.)
+ (Any questions on these papers should be sent to the secretary by Friday.)
+ (Risk register: currency exposure, supplier concentration, cyber security.)
+] def
+/texto { /Times-Roman findfont 11 scalefont setfont
+  /y 700 def
+  0 1 29 { /i exch def
+    i 6 mod 5 eq { /y y 16 sub def } if
+    72 y moveto frases i 7 mul 11 mod get show
+    /y y 14 sub def
+  } for } def
+[ /Title (Introduction) /Page 1 /OUT pdfmark
+[ /Rect [72 740 300 760] /Action << /Subtype /URI /URI (https://example.org/) >>
+  /Subtype /Link /Border [0 0 0] /ANN pdfmark
+/Helvetica-Bold findfont 16 scalefont setfont 72 740 moveto (Board pack, copy for review) show
+texto
+0.5 setgray 400 60 150 80 rectfill
+1 0 0 setrgbcolor 72 60 80 40 rectfill
+/Helvetica-Bold findfont 18 scalefont setfont
+0 1 0 0 setcmykcolor 200 70 moveto (CMYK) show 0 0 1 0 setcmykcolor ( Text) show
+showpage
+0 setgray texto showpage
+)";
+
+// The document, with f applied to page 1 through qpdf (a turn, a box, a unit).
+void geradocumento(const DIRTEMP& d, const std::function<void(QPDFObjectHandle)>& f) {
+  escrevearquivo(d / "doc.ps", PS);
+  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dPDFSETTINGS=/prepress "
+       "-sOutputFile=base.pdf doc.ps", d);
+  QPDF pdf;
+  pdf.processFile((d / "base.pdf").c_str());
+  f(QPDFPageDocumentHelper(pdf).getAllPages()[0].getObjectHandle());
+  QPDFWriter w(pdf, (d / "doc.pdf").c_str());
+  w.write();
+}
+
+QPDFObjectHandle caixa(double x0, double y0, double x1, double y1) {
+  std::ostringstream s;
+  s << "[" << x0 << " " << y0 << " " << x1 << " " << y1 << "]";
+  return QPDFObjectHandle::parse(s.str());
+}
+
+struct TIPO {
+  const char* nome;
+  std::function<void(QPDFObjectHandle)> ajusta;
+  double unidade;
+};
+
+// The changed pixels between two renderings of one page, in 8-connected dots: how many, and
+// the largest side of any.
+struct PONTOS {
+  int n = 0, maiorlado = 0;
+};
+PONTOS pontosentre(const IMGGRY& a, const IMGGRY& b) {
+  PONTOS r;
+  const int nl = a.nl(), nc = a.nc();
+  std::vector<char> visto(static_cast<size_t>(nl) * nc, 0);
+  const auto difere = [&](int l, int c) { return a.lin[l][c] != b.lin[l][c]; };
+  for (int l = 0; l < nl; l++)
+    for (int c = 0; c < nc; c++) {
+      if (!difere(l, c) || visto[l * nc + c]) continue;
+      r.n++;
+      int l0 = l, l1 = l, c0 = c, c1 = c;
+      std::vector<std::pair<int, int>> pilha = {{l, c}};
+      visto[l * nc + c] = 1;
+      while (!pilha.empty()) {
+        auto [y, x] = pilha.back();
+        pilha.pop_back();
+        l0 = std::min(l0, y), l1 = std::max(l1, y), c0 = std::min(c0, x), c1 = std::max(c1, x);
+        for (int dy = -1; dy <= 1; dy++)
+          for (int dx = -1; dx <= 1; dx++) {
+            const int yy = y + dy, xx = x + dx;
+            if (yy < 0 || xx < 0 || yy >= nl || xx >= nc || visto[yy * nc + xx]) continue;
+            if (!difere(yy, xx)) continue;
+            visto[yy * nc + xx] = 1;
+            pilha.push_back({yy, xx});
+          }
+      }
+      r.maiorlado = std::max({r.maiorlado, l1 - l0 + 1, c1 - c0 + 1});
+    }
+  return r;
+}
+
+// What a reader of the document sees besides the page's pixels (objects may be renumbered).
+std::string estrutura(const DIRTEMP& d, const std::string& pdf) {
+  return saida("pdftotext -layout " + pdf + " - && pdffonts " + pdf + " | cut -c1-80" +
+                   " && qpdf --json --json-key=outlines " + pdf +
+                   " | grep -c '\"object\"' ; qpdf --json --json-key=pages " + pdf +
+                   " | grep -c '\"annotations\"\\|/Link\\|\"label\"' ; pdfinfo " + pdf +
+                   " | grep -v 'File size\\|ModDate'",
+               d);
+}
+
+class Camada : public ::testing::TestWithParam<TIPO> {};
+
+TEST_P(Camada, DocumentoGuardadoPontosExatosLidoAposImpressao) {
+  EXIGE("gs", "ghostscript");
+  EXIGE("pdftoppm", "poppler-utils");
+  EXIGE("qpdf", "qpdf");
+  const TIPO& t = GetParam();
+  DIRTEMP d;
+  geradocumento(d, t.ajusta);
+  const std::string antes = learquivo(d / "doc.pdf");
+  SAIDA s = doc({"sign", d / "doc.pdf", d / "m.pdf", "--number", "31415", "--pages", "1", "--json"});
+  ASSERT_EQ(s.status, 0) << s.out << s.err;
+  EXPECT_EQ(s.err, "");
+  const std::vector<nlohmann::json> js = linhasjson(s.out);
+  ASSERT_EQ(js.size(), 3u);
+  EXPECT_EQ(js[0]["status"], "marked") << js[0].dump();
+  EXPECT_EQ(js[1]["status"], "not selected");
+  EXPECT_EQ(js[2]["written"], true);
+  EXPECT_EQ(learquivo(d / "doc.pdf"), antes);
+  EXPECT_NE(saida("qpdf --check m.pdf", d).find("No syntax or stream encoding errors"),
+            std::string::npos);
+
+  // Kept: the text of every page, the fonts, the outline, the link, the information.
+  EXPECT_EQ(estrutura(d, "m.pdf"), estrutura(d, "doc.pdf"));
+  // The page not selected prints exactly as before.
+  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r100 -dFirstPage=2 -dLastPage=2 "
+       "-sOutputFile=a2.pgm doc.pdf && gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r100 "
+       "-dFirstPage=2 -dLastPage=2 -sOutputFile=b2.pgm m.pdf && cmp a2.pgm b2.pgm",
+       d);
+  // On the marked page every changed pixel belongs to a dot no larger than a hole, one per hole.
+  IMGGRY a, b;
+  lepdf(a, (d / "doc.pdf").c_str(), 0, 200 * t.unidade);
+  lepdf(b, (d / "m.pdf").c_str(), 0, 200 * t.unidade);
+  const PONTOS p = pontosentre(a, b);
+  EXPECT_EQ(p.n, js[0]["holes"].get<int>());
+  EXPECT_LE(p.maiorlado, 3);
+
+  // Printed at 600 dpi by ghostscript and by poppler, scanned at 300 dpi: verified.
+  const int r = static_cast<int>(600 * t.unidade);
+  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -dUseCropBox -sDEVICE=pgmraw -r600 -dFirstPage=1 "
+       "-dLastPage=1 -sOutputFile=gs.pgm m.pdf && pdftoppm -r " +
+           std::to_string(r) + " -gray -f 1 -l 1 -singlefile m.pdf pp",
+       d);
+  for (const char* rip : {"gs.pgm", "pp.pgm"}) {
+    SCOPED_TRACE(rip);
+    SAIDA ps = executa(programa("printscan"),
+                       {d / rip, d / "scan.png", "--dpi-doc", "600", "--dpi-scan", "300", "--toner",
+                        "3", "--ganho", "0.05", "--borrao", "0.7", "--ruido", "3", "--rot", "0.5"});
+    ASSERT_EQ(ps.status, 0) << ps.err;
+    SAIDA v = doc({"verify", d / "scan.png", "--json"});
+    EXPECT_EQ(v.status, 0) << v.out;
+    const std::vector<nlohmann::json> lidas = linhasjson(v.out);
+    ASSERT_EQ(lidas.size(), 1u);
+    EXPECT_EQ(lidas[0]["payload"], "31415");
+  }
+}
+
+const TIPO TIPOS[] = {
+    {"texto", [](QPDFObjectHandle) {}, 1},
+    {"giro90", [](QPDFObjectHandle p) { p.replaceKey("/Rotate", QPDFObjectHandle::newInteger(90)); },
+     1},
+    {"giro270",
+     [](QPDFObjectHandle p) { p.replaceKey("/Rotate", QPDFObjectHandle::newInteger(-90)); }, 1},
+    {"cortedeslocado",
+     [](QPDFObjectHandle p) {
+       // The page moved in its own space, with a crop box inside a larger media box.
+       p.replaceKey("/MediaBox", caixa(-100, -50, 712, 842));
+       p.replaceKey("/CropBox", caixa(0, 0, 612, 792));
+     },
+     1},
+    {"unidade2",
+     [](QPDFObjectHandle p) {
+       // Half the size in user units, twice the unit: the same sheet.
+       p.replaceKey("/UserUnit", QPDFObjectHandle::newReal(2.0, 1));
+       p.replaceKey("/MediaBox", caixa(0, 0, 306, 396));
+       p.addPageContents(QPDFObjectHandle::newStream(p.getOwningQPDF(), "q 0.5 0 0 0.5 0 0 cm"),
+                         true);
+       p.addPageContents(QPDFObjectHandle::newStream(p.getOwningQPDF(), "Q"), false);
+     },
+     2},
+};
+INSTANTIATE_TEST_SUITE_P(Tipos, Camada, ::testing::ValuesIn(TIPOS),
+                         [](const auto& i) { return std::string(i.param.nome); });
+
+// The layer's matrix puts the image's corners on the shown page's corners for every turn.
+TEST(Camada, MatrizLevaOsCantosAosDaPaginaMostrada) {
+  struct CASO {
+    int giro;
+    double topox, topoy;  // user-space point shown at the top-left corner
+    double baixox, baixoy;  // and at the bottom-right one
+  };
+  // A crop box [10 20 110 220]: 100 wide, 200 high.
+  const CASO casos[] = {
+      {0, 10, 220, 110, 20}, {90, 10, 20, 110, 220}, {180, 110, 20, 10, 220}, {270, 110, 220, 10, 20},
+  };
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.giro);
+    VISTA v{10, 20, 110, 220, c.giro, 1};
+    const bool deitada = c.giro % 180 != 0;
+    // At 72 dpi one pixel is one unit: the image is the shown page.
+    const int nl = deitada ? 100 : 200, nc = deitada ? 200 : 100;
+    const MATRIZ m = matrizdacamada(v, nl, nc, 72);
+    // Image space: (0, 1) is the top-left corner, (1, 0) the bottom-right.
+    EXPECT_DOUBLE_EQ(m.c + m.e, c.topox);
+    EXPECT_DOUBLE_EQ(m.d + m.f, c.topoy);
+    EXPECT_DOUBLE_EQ(m.a + m.e, c.baixox);
+    EXPECT_DOUBLE_EQ(m.b + m.f, c.baixoy);
+  }
+}
+
+}  // namespace
