@@ -358,12 +358,14 @@ std::string marcapagina(const PEDIDO& p, int i) {
   return empacota(r);
 }
 
-void escreve(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas, const std::string& nome) {
+// The output; a layered PDF keeps the input's encryption when cifra.
+void escreve(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas, const std::string& nome,
+             bool cifra) {
   if (p.camada) {
     std::vector<CAMADA> camadas;
     for (const PAGINAFEITA& f : feitas)
       if (f.estado == ESTADO::MARCADA || f.estado == ESTADO::FRACA) camadas.push_back(f.camada);
-    escrevecamadas(p.entrada, p.senha, camadas, p.dpi, nome);
+    escrevecamadas(p.entrada, p.senha, camadas, p.dpi, nome, cifra);
     return;
   }
   std::vector<IMGBIN> paginas;
@@ -415,6 +417,83 @@ void mododasaida(const std::string& tmp, const std::string& saida) {
   chmod(tmp.c_str(), modo);
 }
 
+
+int contaestado(const std::vector<PAGINAFEITA>& feitas, ESTADO e) {
+  int n = 0;
+  for (const PAGINAFEITA& f : feitas) n += f.estado == e;
+  return n;
+}
+
+// With --allow-unmarked a refused page is copied as it is, when there is a copy to write.
+void deixasemmarca(const PEDIDO& p, PAGINAFEITA& r) {
+  if (r.estado == ESTADO::RECUSADA && p.semmarca && (p.camada || r.pagina.n() > 0))
+    r.estado = ESTADO::SEMMARCA;
+}
+
+// Dot pixels of a page's layer that its rendering from the written file does not show as
+// placed; -1 when the rendering is not the grid the dots were placed on.
+long pontosausentes(const std::string& pdf, int k, double dpi, const CAMADA& c) {
+  IMGBIN b;
+  lepdf(b, pdf.c_str(), k, dpi);
+  if (b.nl() != c.pretos.nl() || b.nc() != c.pretos.nc()) return -1;
+  long n = 0;
+  const int nw = b.nwl();
+  const uint32_t ultima = b.nc() % 32 ? ~(~0u >> (b.nc() % 32)) : ~0u;  // columns in the last word
+  for (int l = 0; l < b.nl(); l++)
+    for (int w = 0; w < nw; w++) {
+      const uint32_t dentro = w == nw - 1 ? ultima : ~0u;
+      n += __builtin_popcount(~c.pretos.lin[l][w] & b.lin[l][w] & dentro) +
+           __builtin_popcount(~c.brancos.lin[l][w] & ~b.lin[l][w] & dentro);
+    }
+  return n;
+}
+
+// Writes the output to tmp and, for a layered PDF, renders each marked page from what was
+// written: a page whose content stops renderers before the dots (a syntax error that makes
+// them abandon the page) is refused, or with --allow-unmarked copied without its layer.
+bool escreveconferido(const PEDIDO& p, std::vector<PAGINAFEITA>& feitas, const std::string& tmp,
+                      std::string& erro) {
+  for (;;) {
+    isolado([&] { return escreve(p, feitas, tmp, true), std::string("ok"); }, erro);
+    if (!erro.empty()) return false;
+    if (!p.camada) return true;
+    // An encrypted output is checked on a clear copy the renderer can open.
+    std::string claro = tmp;
+    if (p.renderizada != p.entrada) {
+      claro = temporarioao(p.renderizada, erro);
+      if (claro.empty()) return false;
+      isolado([&] { return escreve(p, feitas, claro, false), std::string("ok"); }, erro);
+    }
+    std::vector<int> conferir;
+    for (int i = 0; i < static_cast<int>(feitas.size()); i++)
+      if (feitas[i].estado == ESTADO::MARCADA || feitas[i].estado == ESTADO::FRACA)
+        conferir.push_back(i);
+    int falhas = 0;
+    if (erro.empty())
+      isola(
+          static_cast<int>(conferir.size()),
+          [&](int t) {
+            const int k = p.paginas[conferir[t]];
+            return std::to_string(
+                pontosausentes(claro, k, p.dpi * p.vistas[k].unidade, feitas[conferir[t]].camada));
+          },
+          [&](int t, const TAREFAFEITA& d) {
+            if (d.ok && d.dados == "0") return;
+            PAGINAFEITA& r = feitas[conferir[t]];
+            r.estado = ESTADO::RECUSADA;
+            r.motivo = "the dots do not show on the written page (its content stops renderers "
+                       "before they are drawn): leave it out with --pages, or sign with "
+                       "--rasterize";
+            deixasemmarca(p, r);
+            falhas++;
+          },
+          fiosdamaquina());
+    if (claro != tmp) std::remove(claro.c_str());
+    if (!erro.empty()) return false;
+    if (falhas == 0 || contaestado(feitas, ESTADO::RECUSADA) > 0) return true;
+  }
+}
+
 }  // namespace
 
 int assinar(int argc, char** argv) {
@@ -431,18 +510,8 @@ int assinar(int argc, char** argv) {
     if (p.marcar[i] || !p.camada) tarefas.push_back(i);
   const int n = static_cast<int>(p.paginas.size());
   std::vector<PAGINAFEITA> feitas(n);
-  std::vector<bool> pronta(n, false);
   for (int i = 0; i < n; i++)
     if (!p.marcar[i]) feitas[i].estado = ESTADO::NAOESCOLHIDA;
-  int proxima = 0;  // pages are reported in order, as soon as those before them are done
-  const auto relata = [&](int ate) {
-    for (; proxima < ate; proxima++) {
-      const std::string l = p.json ? jsondapagina(p, p.paginas[proxima], feitas[proxima])
-                                   : linhadapagina(p, p.paginas[proxima], feitas[proxima]);
-      std::printf("%s\n", l.c_str());
-    }
-    std::fflush(stdout);
-  };
   isola(
       static_cast<int>(tarefas.size()), [&](int t) { return marcapagina(p, tarefas[t]); },
       [&](int t, const TAREFAFEITA& d) {
@@ -453,38 +522,41 @@ int assinar(int argc, char** argv) {
           r.motivo = "the page could not be marked: " + (d.ok ? "lost its result" : d.erro);
         }
         r.camada.pagina = p.paginas[i];
-        if (r.estado == ESTADO::RECUSADA && p.semmarca && (p.camada || r.pagina.n() > 0))
-          r.estado = ESTADO::SEMMARCA;
-        relata(i + 1);
+        deixasemmarca(p, r);
       },
       fiosdamaquina());
-  relata(n);
-  std::vector<int> recusadas;
-  int marcadas = 0, fracas = 0, semmarca = 0;
-  for (int i = 0; i < n; i++) {
-    if (feitas[i].estado == ESTADO::RECUSADA) recusadas.push_back(p.paginas[i] + 1);
-    marcadas += feitas[i].estado == ESTADO::MARCADA || feitas[i].estado == ESTADO::FRACA;
-    fracas += feitas[i].estado == ESTADO::FRACA;
-    semmarca += feitas[i].estado == ESTADO::SEMMARCA;
-  }
   std::string erro;
+  std::string tmp;
   bool escrito = false;
-  if (recusadas.empty()) {
-    const std::string tmp = temporarioao(p.saida, erro);
-    if (!tmp.empty()) {
-      isolado([&] { return escreve(p, feitas, tmp), std::string("ok"); }, erro);
-      if (erro.empty()) mododasaida(tmp, p.saida);
-      escrito = erro.empty() && publica(tmp, p.saida, erro);
-      if (!escrito) std::remove(tmp.c_str());
-    }
+  if (contaestado(feitas, ESTADO::RECUSADA) == 0) {
+    tmp = temporarioao(p.saida, erro);
+    escrito = !tmp.empty() && escreveconferido(p, feitas, tmp, erro);
   }
+  // Every page's line once its dots are known to show in the written file.
+  for (int i = 0; i < n; i++) {
+    const std::string l = p.json ? jsondapagina(p, p.paginas[i], feitas[i])
+                                 : linhadapagina(p, p.paginas[i], feitas[i]);
+    std::printf("%s\n", l.c_str());
+  }
+  std::vector<int> recusadas;
+  for (int i = 0; i < n; i++)
+    if (feitas[i].estado == ESTADO::RECUSADA) recusadas.push_back(p.paginas[i] + 1);
+  escrito = escrito && recusadas.empty();
+  if (escrito) {
+    mododasaida(tmp, p.saida);
+    escrito = publica(tmp, p.saida, erro);
+  }
+  if (!escrito && !tmp.empty()) std::remove(tmp.c_str());
+  const int marcadas = contaestado(feitas, ESTADO::MARCADA) + contaestado(feitas, ESTADO::FRACA);
   if (p.json) {
     OBJETOJSON j;
     j.logico("summary", true).texto("output", p.saida).logico("written", escrito);
-    j.numero("pages", n).numero("marked", marcadas).numero("weak", fracas);
-    j.numero("copied_unmarked", semmarca).numero("refused", static_cast<int>(recusadas.size()));
+    j.numero("pages", n).numero("marked", marcadas).numero("weak", contaestado(feitas, ESTADO::FRACA));
+    j.numero("copied_unmarked", contaestado(feitas, ESTADO::SEMMARCA));
+    j.numero("refused", static_cast<int>(recusadas.size()));
     std::printf("%s\n", j.linha().c_str());
   }
+  std::fflush(stdout);
   if (!recusadas.empty()) {
     std::string lista;
     for (size_t k = 0; k < recusadas.size(); k++)

@@ -98,15 +98,37 @@ QPDFObjectHandle mascara(QPDF& pdf, const IMGBIN& m) {
   return x;
 }
 
+std::string repete(const char* s, int n) {
+  std::string r;
+  for (int k = 0; k < n; k++) r += s;
+  return r;
+}
+
 // What the page's content leaves open at its end, and how far below its start it restores:
 // the layer closes the first and saves enough states to absorb the second, so that the dots are
 // drawn in the page's initial graphics state whatever the content does.
 struct ESTADO {
-  int abaixo = 0;     // most Q beyond the content's own q at any point
-  int abertos = 0;    // q left open at the end (counted from the lowest point)
-  int marcados = 0;   // marked-content sequences left open
-  bool texto = false; // inside BT at the end
+  int abaixo = 0;       // most Q beyond the content's own q at any point
+  int abertos = 0;      // q left open at the end (counted from the lowest point)
+  int marcados = 0;     // marked-content sequences left open
+  bool texto = false;   // inside BT at the end
+  std::string fecha;    // closes a string, array or dictionary the content leaves open
 };
+
+// What closes a token cut by the end of the content: a literal string's open parentheses
+// (escaped ones do not count), a hex string's bracket.
+std::string fechatoken(const std::string& bruto) {
+  if (bruto.empty()) return "";
+  if (bruto[0] == '<') return ">";
+  if (bruto[0] != '(') return "";
+  int nivel = 0;
+  for (size_t i = 0; i < bruto.size(); i++) {
+    if (bruto[i] == '\\') i++;
+    else if (bruto[i] == '(') nivel++;
+    else if (bruto[i] == ')') nivel--;
+  }
+  return std::string(std::max(nivel, 0), ')');
+}
 
 ESTADO estadofinal(QPDFPageObjectHelper p) {
   ESTADO e;
@@ -120,11 +142,19 @@ ESTADO estadofinal(QPDFPageObjectHelper p) {
   auto fonte = std::make_shared<BufferInputSource>("page contents", buf.get());
   QPDFTokenizer t;
   t.allowEOF();
-  int nivel = 0;
+  int nivel = 0, colchetes = 0, dicionarios = 0;
   for (;;) {
     const QPDFTokenizer::Token k = t.readToken(fonte, "page contents", true);
-    if (k.getType() == QPDFTokenizer::tt_eof) break;
-    if (k.getType() != QPDFTokenizer::tt_word) continue;
+    const QPDFTokenizer::token_type_e tipo = k.getType();
+    if (tipo == QPDFTokenizer::tt_eof) break;
+    if (tipo == QPDFTokenizer::tt_bad && fonte->tell() >= static_cast<qpdf_offset_t>(buf->getSize()))
+      e.fecha = fechatoken(k.getRawValue());
+    if (tipo == QPDFTokenizer::tt_array_open) colchetes++;
+    if (tipo == QPDFTokenizer::tt_array_close) colchetes = std::max(0, colchetes - 1);
+    if (tipo == QPDFTokenizer::tt_dict_open) dicionarios++;
+    if (tipo == QPDFTokenizer::tt_dict_close) dicionarios = std::max(0, dicionarios - 1);
+    if (tipo != QPDFTokenizer::tt_word) continue;
+    colchetes = dicionarios = 0;  // an operator ends every operand
     const std::string& w = k.getValue();
     if (w == "q") nivel++;
     else if (w == "Q") e.abaixo = std::max(e.abaixo, -(--nivel));
@@ -135,13 +165,8 @@ ESTADO estadofinal(QPDFPageObjectHelper p) {
     else if (w == "ID") t.expectInlineImage(fonte);
   }
   e.abertos = nivel + e.abaixo;
+  e.fecha += repete(">>", dicionarios) + repete("]", colchetes);
   return e;
-}
-
-std::string repete(const char* s, int n) {
-  std::string r;
-  for (int k = 0; k < n; k++) r += s;
-  return r;
 }
 
 std::string numerotexto(double v) {
@@ -153,6 +178,47 @@ std::string numerotexto(double v) {
   return s == "-0" ? "0" : s;
 }
 
+// The smallest rectangle of the grid holding every dot of a mask; empty when it has none.
+struct RETANGULO {
+  int l0 = 0, c0 = 0, nl = 0, nc = 0;
+};
+RETANGULO caixadospontos(const IMGBIN& m) {
+  int l0 = m.nl(), l1 = -1, c0 = m.nc(), c1 = -1;
+  for (int l = 0; l < m.nl(); l++)
+    for (int w = 0; w < m.nwl(); w++) {
+      uint32_t pontos = ~m.lin[l][w];
+      if (w == m.nwl() - 1 && m.nc() % 32) pontos &= ~(~0u >> (m.nc() % 32));
+      if (!pontos) continue;
+      l0 = std::min(l0, l), l1 = l;
+      c0 = std::min(c0, 32 * w + __builtin_clz(pontos));
+      c1 = std::max(c1, 32 * w + 31 - __builtin_ctz(pontos));
+    }
+  return l1 < 0 ? RETANGULO() : RETANGULO{l0, c0, l1 - l0 + 1, c1 - c0 + 1};
+}
+
+IMGBIN recorte(const IMGBIN& m, const RETANGULO& r) {
+  IMGBIN s(r.nl, r.nc, true);
+  for (int l = 0; l < r.nl; l++)
+    for (int c = 0; c < r.nc; c++)
+      if (!m.pega(r.l0 + l, r.c0 + c)) s.poe(l, c, false);
+  return s;
+}
+
+// Draws the dots of one mask: only the rectangle that holds them, so that renderers decode and
+// paint as little as the dots need.
+std::string desenha(QPDF& pdf, QPDFObjectHandle recursos, QPDFObjectHandle xo, int& sufixo,
+                    const IMGBIN& m, const VISTA& v, double dpi, const char* prefixo,
+                    const char* cor) {
+  const RETANGULO r = caixadospontos(m);
+  if (r.nl == 0) return "";
+  const std::string nome = recursos.getUniqueResourceName(prefixo, sufixo);
+  xo.replaceKey(nome, mascara(pdf, recorte(m, r)));
+  const MATRIZ t = matrizdacamada(v, r.l0, r.c0, r.nl, r.nc, dpi);
+  std::string s = "q ";
+  for (double x : {t.a, t.b, t.c, t.d, t.e, t.f}) s += numerotexto(x) + " ";
+  return s + "cm " + cor + " " + nome + " Do Q\n";
+}
+
 void poecamada(QPDF& pdf, QPDFPageObjectHelper p, const VISTA& v, const CAMADA& c, double dpi) {
   const ESTADO e = estadofinal(p);
   QPDFObjectHandle recursos = p.getAttribute("/Resources", true);
@@ -161,20 +227,18 @@ void poecamada(QPDF& pdf, QPDFPageObjectHelper p, const VISTA& v, const CAMADA& 
     p.getObjectHandle().replaceKey("/Resources", recursos);
   }
   QPDFObjectHandle xo = recursos.getKey("/XObject");
-  if (!xo.isDictionary()) xo = QPDFObjectHandle::newDictionary();
-  else xo = xo.shallowCopy();  // the dictionary may be shared with other pages
+  if (!xo.isDictionary())
+    xo = QPDFObjectHandle::newDictionary();
+  else
+    xo = xo.shallowCopy();  // the dictionary may be shared with other pages
   recursos.replaceKey("/XObject", xo);
   int sufixo = 0;
-  const std::string preto = recursos.getUniqueResourceName("/MvDotsK", sufixo);
-  xo.replaceKey(preto, mascara(pdf, c.pretos));
-  const std::string branco = recursos.getUniqueResourceName("/MvDotsW", sufixo);
-  xo.replaceKey(branco, mascara(pdf, c.brancos));
-  const MATRIZ m = matrizdacamada(v, c.pretos.nl(), c.pretos.nc(), dpi);
-  std::string cm;
-  for (double x : {m.a, m.b, m.c, m.d, m.e, m.f}) cm += numerotexto(x) + " ";
-  const std::string fim = std::string(e.texto ? "ET\n" : "") + repete("EMC\n", e.marcados) +
-                          repete("Q\n", e.abertos + 1) + "/Artifact BMC\nq\n" + cm + "cm\n0 g " +
-                          preto + " Do\n1 g " + branco + " Do\nQ\nEMC\n";
+  const std::string pontos = desenha(pdf, recursos, xo, sufixo, c.pretos, v, dpi, "/MvDotsK", "0 g") +
+                             desenha(pdf, recursos, xo, sufixo, c.brancos, v, dpi, "/MvDotsW", "1 g");
+  // A new line first: the content may end inside a comment.
+  const std::string fim = "\n" + e.fecha + "\n" + std::string(e.texto ? "ET\n" : "") +
+                          repete("EMC\n", e.marcados) + repete("Q\n", e.abertos + 1) +
+                          "/Artifact BMC\n" + pontos + "EMC\n";
   p.addPageContents(pdf.newStream(repete("q\n", e.abaixo + 1)), true);
   p.addPageContents(pdf.newStream(fim), false);
 }
@@ -183,16 +247,20 @@ void poecamada(QPDF& pdf, QPDFPageObjectHelper p, const VISTA& v, const CAMADA& 
 
 CAMADA camadade(int pagina, const IMGBIN& original, const IMGBIN& marcada) {
   CAMADA c{pagina, IMGBIN(original.nl(), original.nc()), IMGBIN(original.nl(), original.nc())};
+  const int nw = original.nwl();
+  // Bits past the last column are never dots, whatever the images hold there.
+  const uint32_t fora = original.nc() % 32 ? ~0u >> (original.nc() % 32) : 0;
   for (int l = 0; l < original.nl(); l++)
-    for (int w = 0; w < original.nwl(); w++) {
+    for (int w = 0; w < nw; w++) {
       const uint32_t o = original.lin[l][w], m = marcada.lin[l][w];
-      c.pretos.lin[l][w] = ~o | m;    // false where white became black
-      c.brancos.lin[l][w] = o | ~m;   // false where black became white
+      const uint32_t f = w == nw - 1 ? fora : 0;
+      c.pretos.lin[l][w] = ~o | m | f;   // false where white became black
+      c.brancos.lin[l][w] = o | ~m | f;  // false where black became white
     }
   return c;
 }
 
-MATRIZ matrizdacamada(const VISTA& v, int nl, int nc, double dpi) {
+MATRIZ matrizdacamada(const VISTA& v, int l0, int c0, int nl, int nc, double dpi) {
   // The shown page's frame S (from its top-left corner, x right, y down, user units) in user
   // space: u = A S + t, a quarter turn per 90 degrees of /Rotate.
   double a[4], t[2];
@@ -202,9 +270,11 @@ MATRIZ matrizdacamada(const VISTA& v, int nl, int nc, double dpi) {
     case 270: a[0] = 0, a[1] = -1, a[2] = -1, a[3] = 0, t[0] = v.x1, t[1] = v.y1; break;
     default: a[0] = 1, a[1] = 0, a[2] = 0, a[3] = -1, t[0] = v.x0, t[1] = v.y1; break;
   }
-  // The image's unit square in S: (p, q) -> (p nc k, (1 - q) nl k), row 0 at the top.
+  // The image's unit square in S: (p, q) -> ((c0 + p nc) k, (l0 + (1 - q) nl) k), row 0 on top.
   const double k = 72.0 / (dpi * v.unidade), w = nc * k, h = nl * k;
-  return MATRIZ{a[0] * w, a[2] * w, -a[1] * h, -a[3] * h, a[1] * h + t[0], a[3] * h + t[1]};
+  const double sx = c0 * k, sy = (l0 + nl) * k;
+  return MATRIZ{a[0] * w, a[2] * w, -a[1] * h, -a[3] * h, a[0] * sx + a[1] * sy + t[0],
+                a[2] * sx + a[3] * sy + t[1]};
 }
 
 PDFABERTO abrepdf(const std::string& nome, const std::string& senha) {
@@ -219,7 +289,8 @@ PDFABERTO abrepdf(const std::string& nome, const std::string& senha) {
 }
 
 void escrevecamadas(const std::string& entrada, const std::string& senha,
-                    const std::vector<CAMADA>& camadas, double dpi, const std::string& saida) {
+                    const std::vector<CAMADA>& camadas, double dpi, const std::string& saida,
+                    bool cifra) {
   QPDF pdf;
   abre(pdf, entrada, senha);
   QPDFPageDocumentHelper doc(pdf);
@@ -235,7 +306,7 @@ void escrevecamadas(const std::string& entrada, const std::string& senha,
   w.setDecodeLevel(qpdf_dl_none);
   w.setCompressStreams(false);
   w.setObjectStreamMode(qpdf_o_preserve);
-  w.setPreserveEncryption(true);
+  w.setPreserveEncryption(cifra);
   w.write();
 }
 

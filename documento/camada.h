@@ -31,11 +31,12 @@ struct CAMADA {
 CAMADA camadade(int pagina, const IMGBIN& original, const IMGBIN& marcada);
 
 // The matrix [a b c d e f] that maps the unit square of an image of nl x nc pixels onto the
-// pixels of the rendering at dpi * v.unidade, in the page's user space.
+// rectangle of the rendering at dpi * v.unidade whose top-left pixel is (l0, c0), in the page's
+// user space.
 struct MATRIZ {
   double a, b, c, d, e, f;
 };
-MATRIZ matrizdacamada(const VISTA& v, int nl, int nc, double dpi);
+MATRIZ matrizdacamada(const VISTA& v, int l0, int c0, int nl, int nc, double dpi);
 
 // What a PDF holds that signing must know. Throws std::exception when qpdf cannot read it.
 struct PDFABERTO {
@@ -46,10 +47,12 @@ struct PDFABERTO {
 PDFABERTO abrepdf(const std::string& nome, const std::string& senha);
 
 // Writes saida: entrada with each page of camadas carrying its dots, wrapped so that no state
-// the page's content leaves behind can move or colour them, tagged as an artifact. Encryption,
-// object streams and every other object are kept. Throws std::exception on failure.
+// the page's content leaves behind can move or colour them, tagged as an artifact. Object
+// streams and every other object are kept, and the encryption too when cifra. Throws
+// std::exception on failure.
 void escrevecamadas(const std::string& entrada, const std::string& senha,
-                    const std::vector<CAMADA>& camadas, double dpi, const std::string& saida);
+                    const std::vector<CAMADA>& camadas, double dpi, const std::string& saida,
+                    bool cifra = true);
 
 // Writes saida: entrada opened with senha and written without encryption, for a renderer that
 // is not given the password. Throws std::exception on failure.

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -241,13 +243,167 @@ TEST(Camada, MatrizLevaOsCantosAosDaPaginaMostrada) {
     const bool deitada = c.giro % 180 != 0;
     // At 72 dpi one pixel is one unit: the image is the shown page.
     const int nl = deitada ? 100 : 200, nc = deitada ? 200 : 100;
-    const MATRIZ m = matrizdacamada(v, nl, nc, 72);
+    const MATRIZ m = matrizdacamada(v, 0, 0, nl, nc, 72);
     // Image space: (0, 1) is the top-left corner, (1, 0) the bottom-right.
     EXPECT_DOUBLE_EQ(m.c + m.e, c.topox);
     EXPECT_DOUBLE_EQ(m.d + m.f, c.topoy);
     EXPECT_DOUBLE_EQ(m.a + m.e, c.baixox);
     EXPECT_DOUBLE_EQ(m.b + m.f, c.baixoy);
   }
+  // A part of the grid, 20 rows by 30 columns from pixel (10, 5), unturned.
+  const MATRIZ m = matrizdacamada(VISTA{10, 20, 110, 220, 0, 1}, 10, 5, 20, 30, 72);
+  EXPECT_DOUBLE_EQ(m.c + m.e, 15);   // top-left corner
+  EXPECT_DOUBLE_EQ(m.d + m.f, 210);
+  EXPECT_DOUBLE_EQ(m.a + m.e, 45);   // bottom-right corner
+  EXPECT_DOUBLE_EQ(m.b + m.f, 180);
+}
+
+}  // namespace
+
+namespace {
+
+// A page's own content that leaves state behind, or restores more than it saved, does not move
+// or colour the dots: the rendering still changes exactly one dot per hole, and reads back. A
+// content with an error that makes a renderer abandon the page before the dots is refused.
+TEST(Camada, ConteudoHostilNaoMoveOsPontos) {
+  EXIGE("gs", "ghostscript");
+  struct CASO {
+    const char* conteudo;
+    bool marcada;
+  };
+  const CASO casos[] = {
+      {"q q 0.5 0 0 0.5 300 300 cm 1 0 0 rg 1 0 0 RG 10 w 0 0 100 100 re W n", true},  // left open
+      {"Q Q Q Q 3 0 0 3 0 0 cm", true},                       // pops past the start
+      {"BT /F1 12 Tf 1 0 0 1 50 50 Tm", true},                // text never ended
+      {"/Artifact BMC /Span << /MCID 9 >> BDC 0.2 g", true},  // marked content open
+      {"1 0 0 1 0 0 cm 5 5 [ << /A (((\\) (", true},        // cut off inside a string
+      {"0 g 500 700 20 20 re f % a comment to the end", true},
+      {"1 2 3 re f", false},  // too few operands: poppler abandons the page there
+  };
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.conteudo);
+    DIRTEMP d;
+    geradocumento(d, [&](QPDFObjectHandle p) {
+      p.addPageContents(QPDFObjectHandle::newStream(p.getOwningQPDF(), c.conteudo), false);
+    });
+    SAIDA s = doc({"sign", d / "doc.pdf", d / "m.pdf", "--number", "27", "--pages", "1", "--json"});
+    const std::vector<nlohmann::json> js = linhasjson(s.out);
+    ASSERT_EQ(js.size(), 3u) << s.out << s.err;
+    if (!c.marcada) {
+      EXPECT_EQ(s.status, 1);
+      EXPECT_EQ(js[0]["status"], "refused");
+      EXPECT_NE(js[0]["reason"].get<std::string>().find("do not show"), std::string::npos);
+      EXPECT_FALSE(existe(d / "m.pdf"));
+      continue;
+    }
+    ASSERT_EQ(s.status, 0) << s.out << s.err;
+    IMGGRY a, b;
+    lepdf(a, (d / "doc.pdf").c_str(), 0, 200);
+    lepdf(b, (d / "m.pdf").c_str(), 0, 200);
+    const PONTOS p = pontosentre(a, b);
+    EXPECT_EQ(p.n, js[0]["holes"].get<int>());
+    EXPECT_LE(p.maiorlado, 3);
+    SAIDA v = doc({"verify", d / "m.pdf", "--json"});
+    EXPECT_EQ(linhasjson(v.out)[0]["payload"], "27") << v.out;
+  }
+}
+
+// A signature field whose value is filled, on page 1 of the document.
+void assina(QPDFObjectHandle p) {
+  QPDF& pdf = *p.getOwningQPDF();
+  QPDFObjectHandle campo = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /FT /Sig /T (Approval) /Type /Annot /Subtype /Widget /Rect [0 0 0 0] /V << /Type /Sig "
+      "/Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /Contents <00> /ByteRange [0 1 2 "
+      "3] >> >>"));
+  campo.replaceKey("/P", p);
+  p.replaceKey("/Annots", QPDFObjectHandle::newArray({campo}));
+  pdf.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::parse("<< /SigFlags 3 >>"));
+  pdf.getRoot().getKey("/AcroForm").replaceKey("/Fields", QPDFObjectHandle::newArray({campo}));
+}
+
+// Refused before anything is written, the input's bytes unchanged: the input as its own
+// output (by a hard link, a symbolic link or another path), a page that already carries a mark,
+// a digitally signed PDF, a page that cannot be marked.
+TEST(Camada, RecusasNadaEscritoEntradaIntacta) {
+  EXIGE("gs", "ghostscript");
+  DIRTEMP d;
+  geradocumento(d, [](QPDFObjectHandle) {});
+  ASSERT_EQ(doc({"sign", d / "doc.pdf", d / "marcado.pdf", "--text", "first"}).status, 0);
+  ASSERT_EQ(link((d / "doc.pdf").c_str(), (d / "ligado.pdf").c_str()), 0);
+  ASSERT_EQ(symlink("doc.pdf", (d / "simbolico.pdf").c_str()), 0);
+  DIRTEMP e;
+  geradocumento(e, assina);
+  std::rename((e / "doc.pdf").c_str(), (d / "assinado.pdf").c_str());
+  escrevearquivo(d / "vazio.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                                  "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                                  "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 40 40] >>"
+                                  " endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
+  struct CASO {
+    std::string entrada, saida, mensagem;
+    std::vector<std::string> extra;
+  };
+  const CASO casos[] = {
+      {d / "doc.pdf", d / "doc.pdf", "is the input itself", {}},
+      {d / "doc.pdf", d / "ligado.pdf", "is the input itself", {}},
+      {d / "doc.pdf", d / "simbolico.pdf", "is the input itself", {}},
+      {d / "doc.pdf", d / "./sub/../doc.pdf", "is the input itself", {}},
+      {d / "marcado.pdf", d / "duas.pdf", "pages 1,2 could not be marked", {}},
+      {d / "assinado.pdf", d / "saida.pdf", "digitally signed", {}},
+      {d / "vazio.pdf", d / "saida.pdf", "page 1 could not be marked", {}},
+  };
+  mkdir((d / "sub").c_str(), 0755);
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.entrada + " -> " + c.saida);
+    const std::set<std::string> antes = conteudo(d.dir());
+    const std::string bytes = learquivo(c.entrada);
+    std::vector<std::string> args = {"sign", c.entrada, c.saida, "--text", "second"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    SAIDA s = doc(args);
+    EXPECT_EQ(s.status, 1);
+    EXPECT_NE(s.err.find(c.mensagem), std::string::npos) << s.err;
+    EXPECT_EQ(conteudo(d.dir()), antes);
+    EXPECT_EQ(learquivo(c.entrada), bytes);
+  }
+  // The mark already there is named, with its payload; --force marks over it.
+  SAIDA s = doc({"sign", d / "marcado.pdf", d / "duas.pdf", "--text", "second", "--pages", "1"});
+  EXPECT_NE(s.out.find("page 1: refused: the page already carries a mark (text: first)"),
+            std::string::npos)
+      << s.out;
+  // A signed PDF is marked with --force, with a warning that its signature no longer holds.
+  s = doc({"sign", d / "assinado.pdf", d / "saida.pdf", "--text", "second", "--force"});
+  EXPECT_EQ(s.status, 0) << s.err;
+  EXPECT_NE(s.err.find("signature will no longer hold"), std::string::npos) << s.err;
+}
+
+// The output gets the mode a new file gets under the umask, or keeps the mode of the file it
+// replaces; an encrypted PDF is opened with --password and stays encrypted.
+TEST(Camada, ModoDaSaidaECifraMantida) {
+  EXIGE("gs", "ghostscript");
+  EXIGE("qpdf", "qpdf");
+  DIRTEMP d;
+  geradocumento(d, [](QPDFObjectHandle) {});
+  const mode_t antiga = umask(022);
+  ASSERT_EQ(doc({"sign", d / "doc.pdf", d / "novo.pdf", "--number", "1"}).status, 0);
+  umask(antiga);
+  struct stat st;
+  ASSERT_EQ(stat((d / "novo.pdf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  chmod((d / "novo.pdf").c_str(), 0640);
+  ASSERT_EQ(doc({"sign", d / "doc.pdf", d / "novo.pdf", "--number", "2"}).status, 0);
+  ASSERT_EQ(stat((d / "novo.pdf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  roda("qpdf --encrypt user owner 256 -- doc.pdf cifrado.pdf", d);
+  SAIDA s = doc({"sign", d / "cifrado.pdf", d / "m.pdf", "--number", "3"});
+  EXPECT_EQ(s.status, 1);
+  EXPECT_NE(s.err.find("give its password with --password"), std::string::npos) << s.err;
+  s = doc({"sign", d / "cifrado.pdf", d / "m.pdf", "--number", "3", "--password", "user"});
+  ASSERT_EQ(s.status, 0) << s.out << s.err;
+  EXPECT_NE(saida("qpdf --show-encryption --password=user m.pdf", d).find("R = 6"),
+            std::string::npos);
+  roda("qpdf --decrypt --password=user m.pdf claro.pdf", d);
+  SAIDA v = doc({"verify", d / "claro.pdf", "--json"});
+  EXPECT_EQ(linhasjson(v.out)[0]["payload"], "3") << v.out;
 }
 
 }  // namespace
