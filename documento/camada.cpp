@@ -196,11 +196,12 @@ RETANGULO caixadospontos(const IMGBIN& m) {
   return l1 < 0 ? RETANGULO() : RETANGULO{l0, c0, l1 - l0 + 1, c1 - c0 + 1};
 }
 
+// The rectangle r of m, blank where it lies outside m.
 IMGBIN recorte(const IMGBIN& m, const RETANGULO& r) {
   IMGBIN s(r.nl, r.nc, true);
   for (int l = 0; l < r.nl; l++)
     for (int c = 0; c < r.nc; c++)
-      if (!m.pega(r.l0 + l, r.c0 + c)) s.poe(l, c, false);
+      if (m.dentro(r.l0 + l, r.c0 + c) && !m.pega(r.l0 + l, r.c0 + c)) s.poe(l, c, false);
   return s;
 }
 
@@ -209,8 +210,10 @@ IMGBIN recorte(const IMGBIN& m, const RETANGULO& r) {
 std::string desenha(QPDF& pdf, QPDFObjectHandle recursos, QPDFObjectHandle xo, int& sufixo,
                     const IMGBIN& m, const VISTA& v, double dpi, const char* prefixo,
                     const char* cor) {
-  const RETANGULO r = caixadospontos(m);
+  RETANGULO r = caixadospontos(m);
   if (r.nl == 0) return "";
+  // A blank pixel around the dots, for renderers that round an image's edges outwards.
+  r = RETANGULO{r.l0 - 1, r.c0 - 1, r.nl + 2, r.nc + 2};
   const std::string nome = recursos.getUniqueResourceName(prefixo, sufixo);
   xo.replaceKey(nome, mascara(pdf, recorte(m, r)));
   const MATRIZ t = matrizdacamada(v, r.l0, r.c0, r.nl, r.nc, dpi);
@@ -270,9 +273,14 @@ MATRIZ matrizdacamada(const VISTA& v, int l0, int c0, int nl, int nc, double dpi
     case 270: a[0] = 0, a[1] = -1, a[2] = -1, a[3] = 0, t[0] = v.x1, t[1] = v.y1; break;
     default: a[0] = 1, a[1] = 0, a[2] = 0, a[3] = -1, t[0] = v.x0, t[1] = v.y1; break;
   }
-  // The image's unit square in S: (p, q) -> ((c0 + p nc) k, (l0 + (1 - q) nl) k), row 0 on top.
-  const double k = 72.0 / (dpi * v.unidade), w = nc * k, h = nl * k;
-  const double sx = c0 * k, sy = (l0 + nl) * k;
+  // The image's unit square in S: (p, q) -> ((c0 + p nc) k, (l0 + (1 - q) nl) k), row 0 on top,
+  // drawn MARGEM pixel inside each edge: poppler takes an image from the floor of its left edge
+  // to one past the floor of its right one, so an edge that rounding leaves a hair below a
+  // whole pixel would move or stretch the dots by a pixel. Ghostscript paints by pixel centres,
+  // which the margin does not move.
+  constexpr double MARGEM = 1.0 / 64;
+  const double k = 72.0 / (dpi * v.unidade), w = (nc - 2 * MARGEM) * k, h = (nl - 2 * MARGEM) * k;
+  const double sx = (c0 + MARGEM) * k, sy = (l0 + nl - MARGEM) * k;
   return MATRIZ{a[0] * w, a[2] * w, -a[1] * h, -a[3] * h, a[0] * sx + a[1] * sy + t[0],
                 a[2] * sx + a[3] * sy + t[1]};
 }

@@ -226,7 +226,8 @@ const TIPO TIPOS[] = {
 INSTANTIATE_TEST_SUITE_P(Tipos, Camada, ::testing::ValuesIn(TIPOS),
                          [](const auto& i) { return std::string(i.param.nome); });
 
-// The layer's matrix puts the image's corners on the shown page's corners for every turn.
+// The layer's matrix puts the image's corners on the shown page's corners for every turn (to
+// within the hair it keeps inside them).
 TEST(Camada, MatrizLevaOsCantosAosDaPaginaMostrada) {
   struct CASO {
     int giro;
@@ -245,17 +246,17 @@ TEST(Camada, MatrizLevaOsCantosAosDaPaginaMostrada) {
     const int nl = deitada ? 100 : 200, nc = deitada ? 200 : 100;
     const MATRIZ m = matrizdacamada(v, 0, 0, nl, nc, 72);
     // Image space: (0, 1) is the top-left corner, (1, 0) the bottom-right.
-    EXPECT_DOUBLE_EQ(m.c + m.e, c.topox);
-    EXPECT_DOUBLE_EQ(m.d + m.f, c.topoy);
-    EXPECT_DOUBLE_EQ(m.a + m.e, c.baixox);
-    EXPECT_DOUBLE_EQ(m.b + m.f, c.baixoy);
+    EXPECT_NEAR(m.c + m.e, c.topox, 0.02);
+    EXPECT_NEAR(m.d + m.f, c.topoy, 0.02);
+    EXPECT_NEAR(m.a + m.e, c.baixox, 0.02);
+    EXPECT_NEAR(m.b + m.f, c.baixoy, 0.02);
   }
   // A part of the grid, 20 rows by 30 columns from pixel (10, 5), unturned.
   const MATRIZ m = matrizdacamada(VISTA{10, 20, 110, 220, 0, 1}, 10, 5, 20, 30, 72);
-  EXPECT_DOUBLE_EQ(m.c + m.e, 15);   // top-left corner
-  EXPECT_DOUBLE_EQ(m.d + m.f, 210);
-  EXPECT_DOUBLE_EQ(m.a + m.e, 45);   // bottom-right corner
-  EXPECT_DOUBLE_EQ(m.b + m.f, 180);
+  EXPECT_NEAR(m.c + m.e, 15, 0.02);   // top-left corner
+  EXPECT_NEAR(m.d + m.f, 210, 0.02);
+  EXPECT_NEAR(m.a + m.e, 45, 0.02);   // bottom-right corner
+  EXPECT_NEAR(m.b + m.f, 190, 0.02);
 }
 
 }  // namespace
