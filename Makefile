@@ -21,7 +21,8 @@ build: $(BUILD)/CMakeCache.txt
 
 # The demo builds only the programs it runs.
 demo: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target morvia-doc geradoc printscan
+	@scripts/dependencias.sh demo
+	cmake --build $(BUILD) -j $(JOBS) --target morvia-doc printscan
 	@scripts/demo.sh $(BUILD)
 
 # The peer tools of the interoperability tests are installed like the build packages, then the

@@ -2,6 +2,7 @@
 # Checks the Debian packages the build needs; installs the missing ones when run as root.
 #   dependencias.sh         the build (library, programs, tests, fuzz targets)
 #   dependencias.sh bench   the build and the benchmarks
+#   dependencias.sh demo    the build, and the tools the demo makes and reads its PDF with
 #   dependencias.sh pares   the peer tools of the interoperability tests: installed when root,
 #                           otherwise named (those tests then say they skipped); never fails
 set -eu
@@ -10,7 +11,8 @@ pacotes="g++ cmake make pkg-config libgtest-dev libjpeg62-turbo-dev libpng-dev l
 libpoppler-cpp-dev libqpdf-dev libfec-dev libsodium-dev zlib1g-dev nlohmann-json3-dev clang libclang-rt-dev"
 opcional=false
 case "${1:-}" in
-  bench) pacotes="$pacotes libbenchmark-dev libfftw3-dev time bc qpdf" ;;
+  bench) pacotes="$pacotes libbenchmark-dev libfftw3-dev time bc qpdf ghostscript poppler-utils" ;;
+  demo) pacotes="$pacotes ghostscript poppler-utils" ;;
   pares)
     pacotes="netpbm libjpeg-turbo-progs libtiff-tools poppler-utils ghostscript qpdf ffmpeg"
     opcional=true

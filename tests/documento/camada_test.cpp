@@ -35,49 +35,14 @@ std::vector<nlohmann::json> linhasjson(const std::string& out) {
   return v;
 }
 
-// A two-page letter document as a word processor would make it: paragraphs in embedded Type 1
-// fonts, a heading, an outline entry and a link; page 1 also has magenta and yellow text, a
-// 50 % grey panel and a red one.
-const char PS[] = R"(%!PS
-<< /PageSize [612 792] >> setpagedevice
-/frases [
- (The board met on Tuesday to review the draft budget and the audit report.)
- (Members asked for the revised forecast before the next quarterly meeting.)
- (Capital spending on the new warehouse is expected to rise by nine percent,)
- (mostly because of delays in the supply of steel and of electrical fittings.)
- (The committee noted the auditor's comments on inventory controls.)
- (A proposal to merge the two regional offices was deferred to June.)
- (Staff turnover fell for the third year running; hiring remains slow.)
- (The chair thanked the finance team for preparing the papers at short notice.)
- (Legal counsel reported no material change in the pending litigation.)
- (Any questions on these papers should be sent to the secretary by Friday.)
- (Risk register: currency exposure, supplier concentration, cyber security.)
-] def
-/texto { /Times-Roman findfont 11 scalefont setfont
-  /y 700 def
-  0 1 29 { /i exch def
-    i 6 mod 5 eq { /y y 16 sub def } if
-    72 y moveto frases i 7 mul 11 mod get show
-    /y y 14 sub def
-  } for } def
-[ /Title (Introduction) /Page 1 /OUT pdfmark
-[ /Rect [72 740 300 760] /Action << /Subtype /URI /URI (https://example.org/) >>
-  /Subtype /Link /Border [0 0 0] /ANN pdfmark
-/Helvetica-Bold findfont 16 scalefont setfont 72 740 moveto (Board pack, copy for review) show
-texto
-0.5 setgray 400 60 150 80 rectfill
-1 0 0 setrgbcolor 72 60 80 40 rectfill
-/Helvetica-Bold findfont 18 scalefont setfont
-0 1 0 0 setcmykcolor 200 70 moveto (CMYK) show 0 0 1 0 setcmykcolor ( Text) show
-showpage
-0 setgray texto showpage
-)";
+// The sample report (two letter pages of text in fonts, with an outline entry, a link and colour
+// on page 1), made into a PDF with its fonts embedded.
+const std::string PS = std::string(MORVIA_SOURCE_DIR) + "/samples/relatorio.ps";
 
 // The document, with f applied to page 1 through qpdf (a turn, a box, a unit).
 void geradocumento(const DIRTEMP& d, const std::function<void(QPDFObjectHandle)>& f) {
-  escrevearquivo(d / "doc.ps", PS);
   roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dPDFSETTINGS=/prepress "
-       "-sOutputFile=base.pdf doc.ps", d);
+       "-sOutputFile=base.pdf " + PS, d);
   QPDF pdf;
   pdf.processFile((d / "base.pdf").c_str());
   f(QPDFPageDocumentHelper(pdf).getAllPages()[0].getObjectHandle());
