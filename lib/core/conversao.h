@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 #include "tipos.h"
@@ -76,8 +77,16 @@ void converte(DI& d, const SI& s) {
   typedef CONVPIXEL<TD, TS> R;
   const int nl = s.n() > 0 ? s.nl() : 0;  // however many rows of no pixels: nothing to convert
   if constexpr (std::is_same<TD, bool>::value) {
+    // 32 pixels to a word, built whole; the bits past the last column keep what they held.
+    const int nc = s.nc();
     for (int l = 0; l < nl; l++)
-      for (int c = 0; c < s.nc(); c++) d.poe(l, c, R::f(s.lin[l][c]));
+      for (int c0 = 0; c0 < nc; c0 += 32) {
+        const int k1 = nc - c0 < 32 ? nc - c0 : 32;
+        uint32_t v = 0;
+        for (int k = 0; k < k1; k++) v |= static_cast<uint32_t>(R::f(s.lin[l][c0 + k])) << (31 - k);
+        uint32_t& w = d.lin[l][c0 >> 5];
+        w = k1 == 32 ? v : (w & (~0u >> k1)) | v;
+      }
   } else if constexpr (std::is_same<TS, bool>::value) {
     for (int l = 0; l < nl; l++)
       for (int c = 0; c < s.nc(); c++) d.lin[l][c] = R::f(s.pega(l, c));

@@ -127,3 +127,22 @@ TEST(Conversao, AlvoDeOutroTamanhoTomaOTamanhoDaFonte) {
   EXPECT_EQ(vazia.n(), 0);
   EXPECT_EQ(vazia.nc(), 0);  // an image without pixels is 0 x 0
 }
+
+// Into IMGBIN a word at a time: the same pixels as the rule applied one by one, for widths that
+// end inside a word and on its edge, and the bits past the last column left as they were.
+TEST(Conversao, ParaBinarioPalavraAPalavraComoPixelAPixel) {
+  unsigned x = 2024;
+  for (int nc : {1, 31, 32, 33, 64, 95, 1700}) {
+    SCOPED_TRACE(nc);
+    IMGGRY g(3, nc);
+    for (int i = 0; i < g.n(); i++) g.data[i] = static_cast<BYTE>((x = x * 1103515245 + 12345) >> 24);
+    IMGBIN b(3, nc);
+    for (int l = 0; l < 3; l++) b.lin[l][b.nwl() - 1] = 0x5A5A5A5Au;
+    const uint32_t fora = nc % 32 ? ~0u >> (nc % 32) : 0;
+    b = g;
+    for (int l = 0; l < 3; l++) {
+      for (int c = 0; c < nc; c++) EXPECT_EQ(b.pega(l, c), g.lin[l][c] >= 128);
+      EXPECT_EQ(b.lin[l][b.nwl() - 1] & fora, 0x5A5A5A5Au & fora);
+    }
+  }
+}
