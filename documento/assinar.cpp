@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,6 +83,7 @@ struct PEDIDO {
   std::vector<int> paginas;      // pages written, from 0
   std::vector<bool> marcar;      // of each written page
   bool camada = false;           // the input's own pages kept, the dots added as a layer
+  bool imagem = false;           // an image input: its pages keep their density and depth
   bool json = false, forca = false, semmarca = false;
   std::string senha;
   std::string renderizada;       // the file pages are rendered from (a decrypted copy)
@@ -94,7 +97,13 @@ struct PAGINAFEITA {
   double falhas = 0;
   RELEITURA lida;
   std::string motivo;  // why refused or weak
-  IMGBIN pagina;       // the page to write, when rasterised
+  // The page to write, when not layered: 1-bit in pagina, or an image input's page at its own
+  // density dpi and depth bits (8 in cinza, 24 in cor).
+  IMGBIN pagina;
+  IMGGRY cinza;
+  IMGCOR cor;
+  int bits = 1;
+  double dpi = 0;
   CAMADA camada;       // its dots, when layered
 };
 
@@ -229,7 +238,9 @@ PEDIDO lepedido(int argc, char** argv) {
   if (mesmoarquivo(p.entrada, p.saida))
     throw ERROUSO{p.saida + " is the input itself: write the marked copy to another file"};
   p.renderizada = p.entrada;
-  p.camada = p.tipo == SAIDA::PDF && !a.tem("--rasterize") && ehpdf(p.entrada.c_str());
+  const bool pdf = ehpdf(p.entrada.c_str());
+  p.camada = p.tipo == SAIDA::PDF && !a.tem("--rasterize") && pdf;
+  p.imagem = !pdf && !a.tem("--rasterize");
   int npaginas = 0;
   if (p.camada) {
     abreentrada(p);
@@ -280,13 +291,34 @@ bool tiraimagem(FITA& f, IMGBIN& b) {
   return true;
 }
 
+template <class I>
+void poepixels(FITA& f, const I& g) {
+  f.poe(g.nl()).poe(g.nc());
+  f.poe(std::string(reinterpret_cast<const char*>(g.data), sizeof *g.data * g.n()));
+}
+
+template <class I>
+bool tirapixels(FITA& f, I& g) {
+  int nl = 0, nc = 0;
+  std::string s;
+  if (!f.tira(nl) || !f.tira(nc) || !f.tira(s) || nl < 0 || nc < 0) return false;
+  I h(nl, nc);
+  if (s.size() != sizeof *h.data * h.n()) return false;
+  if (h.n() > 0) std::memcpy(static_cast<void*>(h.data), s.data(), s.size());
+  g = std::move(h);
+  return true;
+}
+
 std::string empacota(const PAGINAFEITA& r) {
   FITA f;
   f.poe(r.estado).poe(r.neg).poe(r.pos).poe(r.falhas).poe(r.motivo);
   const RELEITURA& l = r.lida;
   f.poe(l.r.veredito).poe(l.r.motivo).poe(l.erros).poe(l.corrigiveis).poe(l.coefmedio);
   f.poe(l.coefminimo);
+  f.poe(r.bits).poe(r.dpi);
   poeimagem(f, r.pagina);
+  poepixels(f, r.cinza);
+  poepixels(f, r.cor);
   poeimagem(f, r.camada.pretos);
   poeimagem(f, r.camada.brancos);
   return f.bytes();
@@ -297,8 +329,9 @@ bool desempacota(const std::string& s, PAGINAFEITA& r) {
   RELEITURA& l = r.lida;
   f.tira(r.estado), f.tira(r.neg), f.tira(r.pos), f.tira(r.falhas), f.tira(r.motivo);
   f.tira(l.r.veredito), f.tira(l.r.motivo), f.tira(l.erros), f.tira(l.corrigiveis);
-  f.tira(l.coefmedio), f.tira(l.coefminimo);
-  return f.ok() && tiraimagem(f, r.pagina) && tiraimagem(f, r.camada.pretos) &&
+  f.tira(l.coefmedio), f.tira(l.coefminimo), f.tira(r.bits), f.tira(r.dpi);
+  return f.ok() && tiraimagem(f, r.pagina) && tirapixels(f, r.cinza) && tirapixels(f, r.cor) &&
+         tiraimagem(f, r.camada.pretos) &&
          tiraimagem(f, r.camada.brancos) && f.acabou();
 }
 
@@ -319,26 +352,59 @@ void julgaleitura(const PEDIDO& p, PAGINAFEITA& r) {
                              : "sign with a shorter payload");
 }
 
+// An image input's page as it will be written: in the class of its depth (1-bit for .pbm).
+void guardaimagem(const PEDIDO& p, PAGINAFEITA& r, const IMGCOR& img) {
+  if (r.bits == 1 || terminaem(p.saida.c_str(), ".pbm")) {
+    r.bits = 1;
+    r.pagina = IMGBIN(img);
+  } else if (r.bits == 8) {
+    r.cinza = IMGGRY(img);
+  } else {
+    r.cor = img;
+  }
+}
+
 std::string marcapagina(const PEDIDO& p, int i) {
   const int k = p.paginas[i];
   fixaperfil(p.dpi == 200 ? '2' : '4');
   PAGINAFEITA r;
   IMGBIN doc;
-  if (p.camada)
+  IMAGEMORIGINAL o;  // an image input's page as stored
+  double escala = 1;  // its density over the document's, as the rendering took it
+  if (p.camada) {
     lepdf(doc, p.renderizada.c_str(), k, p.dpi * p.vistas[k].unidade);
-  else
+  } else {
     doc = paginadocumento(p.renderizada.c_str(), k, p.dpi);
+    if (p.imagem) {
+      o = imagemoriginal(p.renderizada.c_str(), k);
+      r.bits = o.bits;
+      r.dpi = o.dpi > 0 ? o.dpi : p.dpi;
+      // Within 2 % the rendering took the image as it is.
+      if (std::fabs(r.dpi - p.dpi) > 0.02 * std::max(r.dpi, static_cast<double>(p.dpi)))
+        escala = r.dpi / p.dpi;
+    }
+  }
+  // What verify would read from a perfect scan of an image at its own density.
+  const auto vista = [&](const IMGCOR& img) { return nadensidade(IMGGRY(img), r.dpi, p.dpi); };
+  // The page as it is, when it is written unmarked.
+  const auto comoesta = [&] {
+    if (p.imagem)
+      guardaimagem(p, r, o.cor);
+    else if (!p.camada)
+      r.pagina = std::move(doc);
+  };
   if (!p.marcar[i]) {
     r.estado = ESTADO::NAOESCOLHIDA;
-    r.pagina = std::move(doc);
+    comoesta();
     return empacota(r);
   }
   if (!p.forca) {
-    const RELEITURA antes = relepagina(doc, p.dpi, p.semente, p.selo, VETORBIT(), false);
+    const RELEITURA antes = relepagina(p.imagem ? vista(o.cor) : IMGGRY(doc), p.dpi, p.semente,
+                                       p.selo, VETORBIT(), false);
     if (antes.r.veredito == "verified") {
       r.motivo = "the page already carries a mark (" + antes.r.especie + ": " + antes.r.carga +
                  "); --force marks it anyway, and both marks are then lost";
-      if (!p.camada) r.pagina = std::move(doc);
+      comoesta();
       return empacota(r);
     }
   }
@@ -348,14 +414,62 @@ std::string marcapagina(const PEDIDO& p, int i) {
   r.neg = m.neg;
   r.pos = m.pos;
   r.falhas = m.falhas;
-  r.lida = relepagina(marcada, p.dpi, p.semente, p.selo, p.embutido, p.bitsplanos);
-  julgaleitura(p, r);
-  if (p.camada) {
-    r.camada = camadade(k, doc, marcada);
-  } else {
-    r.pagina = r.estado == ESTADO::RECUSADA ? std::move(doc) : std::move(marcada);
+  if (p.imagem) {
+    // The dots drawn at the image's own density, read back as verify would read that image.
+    IMGCOR final = o.cor;
+    pintapontos(final, camadade(k, doc, marcada), escala);
+    r.lida = relepagina(vista(final), p.dpi, p.semente, p.selo, p.embutido, p.bitsplanos);
+    julgaleitura(p, r);
+    guardaimagem(p, r, r.estado == ESTADO::RECUSADA ? o.cor : final);
+    return empacota(r);
   }
+  r.lida = relepagina(IMGGRY(marcada), p.dpi, p.semente, p.selo, p.embutido, p.bitsplanos);
+  julgaleitura(p, r);
+  if (p.camada)
+    r.camada = camadade(k, doc, marcada);
+  else
+    r.pagina = r.estado == ESTADO::RECUSADA ? std::move(doc) : std::move(marcada);
   return empacota(r);
+}
+
+// An image input's pages: each in its own class at its own density; in one PDF all in the
+// widest class, at the first page's density when they all share it.
+void escreveimagens(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas,
+                    const std::string& nome) {
+  if (p.tipo == SAIDA::PDF) {
+    int bits = 1;
+    bool mesma = true;
+    for (const PAGINAFEITA& f : feitas) {
+      bits = std::max(bits, f.bits);
+      mesma = mesma && f.dpi == feitas[0].dpi;
+    }
+    const double dpi = mesma ? feitas[0].dpi : p.dpi;
+    std::vector<IMGCOR> cores;
+    std::vector<IMGGRY> cinzas;
+    std::vector<IMGBIN> bins;
+    for (const PAGINAFEITA& f : feitas) {
+      const IMGCOR c = f.bits == 24 ? f.cor : f.bits == 8 ? IMGCOR(f.cinza) : IMGCOR(f.pagina);
+      if (bits == 24) cores.push_back(c);
+      if (bits == 8) cinzas.push_back(IMGGRY(c));
+      if (bits == 1) bins.push_back(f.pagina);
+    }
+    if (bits == 24) imppdf(cores, nome.c_str(), dpi);
+    if (bits == 8) imppdf(cinzas, nome.c_str(), dpi);
+    if (bits == 1) imppdf(bins, nome.c_str(), dpi);
+    return;
+  }
+  for (size_t k = 0; k < feitas.size(); k++) {
+    const PAGINAFEITA& f = feitas[k];
+    if (p.tipo == SAIDA::TIFF) {
+      if (f.bits == 1) imptif(f.pagina, nome.c_str(), f.dpi, k > 0);
+      if (f.bits == 8) imptif(f.cinza, nome.c_str(), f.dpi, k > 0);
+      if (f.bits == 24) imptif(f.cor, nome.c_str(), f.dpi, k > 0);
+    } else {
+      if (f.bits == 1) imp(f.pagina, nome.c_str(), f.dpi);
+      if (f.bits == 8) imp(f.cinza, nome.c_str(), f.dpi);
+      if (f.bits == 24) imp(f.cor, nome.c_str(), f.dpi);
+    }
+  }
 }
 
 // The output; a layered PDF keeps the input's encryption when cifra.
@@ -366,6 +480,10 @@ void escreve(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas, const std:
     for (const PAGINAFEITA& f : feitas)
       if (f.estado == ESTADO::MARCADA || f.estado == ESTADO::FRACA) camadas.push_back(f.camada);
     escrevecamadas(p.entrada, p.senha, camadas, p.dpi, nome, cifra);
+    return;
+  }
+  if (p.imagem) {
+    escreveimagens(p, feitas, nome);
     return;
   }
   std::vector<IMGBIN> paginas;
@@ -426,7 +544,8 @@ int contaestado(const std::vector<PAGINAFEITA>& feitas, ESTADO e) {
 
 // With --allow-unmarked a refused page is copied as it is, when there is a copy to write.
 void deixasemmarca(const PEDIDO& p, PAGINAFEITA& r) {
-  if (r.estado == ESTADO::RECUSADA && p.semmarca && (p.camada || r.pagina.n() > 0))
+  const bool copia = r.pagina.n() > 0 || r.cinza.n() > 0 || r.cor.n() > 0;
+  if (r.estado == ESTADO::RECUSADA && p.semmarca && (p.camada || copia))
     r.estado = ESTADO::SEMMARCA;
 }
 

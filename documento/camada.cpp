@@ -263,6 +263,18 @@ CAMADA camadade(int pagina, const IMGBIN& original, const IMGBIN& marcada) {
   return c;
 }
 
+void pintapontos(IMGCOR& img, const CAMADA& c, double escala) {
+  const auto de = [&](int k, int n) { return std::min(n, static_cast<int>(std::floor(k * escala))); };
+  for (int l = 0; l < c.pretos.nl(); l++)
+    for (int k = 0; k < c.pretos.nc(); k++) {
+      const bool preto = !c.pretos.pega(l, k), branco = !c.brancos.pega(l, k);
+      if (!preto && !branco) continue;
+      const COR cor = preto ? COR(0, 0, 0) : COR(255, 255, 255);
+      for (int y = de(l, img.nl()); y < de(l + 1, img.nl()); y++)
+        for (int x = de(k, img.nc()); x < de(k + 1, img.nc()); x++) img.lin[y][x] = cor;
+    }
+}
+
 MATRIZ matrizdacamada(const VISTA& v, int l0, int c0, int nl, int nc, double dpi) {
   // The shown page's frame S (from its top-left corner, x right, y down, user units) in user
   // space: u = A S + t, a quarter turn per 90 degrees of /Rotate.

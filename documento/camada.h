@@ -30,6 +30,11 @@ struct CAMADA {
 // marcada is black, white where original was black and marcada is white.
 CAMADA camadade(int pagina, const IMGBIN& original, const IMGBIN& marcada);
 
+// The dots drawn into an image of the same page at another density: pixel (l, c) of the grid is
+// the block of rows [l e, (l + 1) e) and columns [c e, (c + 1) e) of img, e = the image's
+// density over the grid's, painted black or white.
+void pintapontos(IMGCOR& img, const CAMADA& c, double escala);
+
 // The matrix [a b c d e f] that maps the unit square of an image of nl x nc pixels onto the
 // rectangle of the rendering at dpi * v.unidade whose top-left pixel is (l0, c0), in the page's
 // user space.

@@ -54,6 +54,23 @@ IMGBIN paginadocumento(const char* nome, int k, int dpi) {
   return b;
 }
 
+IMAGEMORIGINAL imagemoriginal(const char* nome, int k) {
+  IMAGEMORIGINAL o;
+  if (ehtiff(nome))
+    letif(o.cor, nome, k);
+  else
+    le(o.cor, nome);
+  o.dpi = densidadede(nome, k);
+  bool cinza = true, binaria = true;
+  for (int i = 0; i < o.cor.n() && cinza; i++) {
+    const COR& c = o.cor.data[i];
+    cinza = c.r == c.g && c.g == c.b;
+    binaria = binaria && (c.r == 0 || c.r == 255);
+  }
+  o.bits = !cinza ? 24 : binaria ? 1 : 8;
+  return o;
+}
+
 IMGGRY paginascan(const char* nome, int k, int dpirender, double& dpiscan) {
   IMGGRY g;
   if (ehpdf(nome)) {

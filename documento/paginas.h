@@ -11,6 +11,16 @@ int contapaginas(const char* nome);
 // and, when it records another density, resampled to dpi first.
 IMGBIN paginadocumento(const char* nome, int k, int dpi);
 
+// Page k of an image file (not a PDF) as it is stored: its pixels, the density it records (0
+// when none), and its depth: 1 when every pixel is black or white,
+// 8 when every pixel is grey, 24 otherwise.
+struct IMAGEMORIGINAL {
+  IMGCOR cor;
+  double dpi = 0;
+  int bits = 24;
+};
+IMAGEMORIGINAL imagemoriginal(const char* nome, int k);
+
 // Page k of a scan as grey, with the density it was scanned at (0 when the file records none).
 // A PDF page that is not one stored scan is rendered at dpirender.
 IMGGRY paginascan(const char* nome, int k, int dpirender, double& dpiscan);

@@ -14,7 +14,7 @@ constexpr int CABECALHO = 16;  // bits of the embedded vector's length header
 
 }  // namespace
 
-RELEITURA relepagina(const IMGBIN& pagina, int dpi, int semente, const SELO& selo,
+RELEITURA relepagina(const IMGGRY& pagina, int dpi, int semente, const SELO& selo,
                      const VETORBIT& embutido, bool bitsplanos) {
   const int n = quadrodoperfil(dpi);
   const int ngrupos = bitsplanos ? embutido.n() - CABECALHO : 8 * n;
@@ -24,7 +24,7 @@ RELEITURA relepagina(const IMGBIN& pagina, int dpi, int semente, const SELO& sel
   isola(
       1,
       [&](int) {
-        const std::vector<LEITURAGRUPO> g = verificagrupos(IMGGRY(pagina), semente, ngrupos);
+        const std::vector<LEITURAGRUPO> g = verificagrupos(pagina, semente, ngrupos);
         FITA f;
         for (const LEITURAGRUPO& x : g) f.poe(x.bit).poe(x.coef);
         return f.bytes();

@@ -19,9 +19,9 @@ struct RELEITURA {
   double coefminimo = 0; // the weakest group's
 };
 
-// Reads the page's frame with the layout of semente at the profile of dpi, in a child process
+// Reads the page's frame (a page at the document's density) with the layout of semente at the profile of dpi, in a child process
 // of its own (a failed phase ends only that child). embutido is what was embedded (16-bit
 // header then the frame or the plain bits), or empty to read a frame of the profile's size;
 // plain bits are verified when they read back exactly.
-RELEITURA relepagina(const IMGBIN& pagina, int dpi, int semente, const SELO& selo,
+RELEITURA relepagina(const IMGGRY& pagina, int dpi, int semente, const SELO& selo,
                      const VETORBIT& embutido, bool bitsplanos);

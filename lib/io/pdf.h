@@ -37,6 +37,7 @@ double lepdfdigitalizado(IMGGRY& img, const char* nome, int pagina);
 // it (a printer's 600 dpi from 200 dpi pages).
 void imppdf(const std::vector<IMGBIN>& paginas, const char* nome, double dpi);
 void imppdf(const IMGBIN& pagina, const char* nome, double dpi);
-// Grey pages, as 8-bit images (Flate).
+// Grey pages, as 8-bit images (Flate); colour pages as 8-bit RGB images (Flate).
 void imppdf(const std::vector<IMGGRY>& paginas, const char* nome, double dpi);
 void imppdf(const IMGGRY& pagina, const char* nome, double dpi);
+void imppdf(const std::vector<IMGCOR>& paginas, const char* nome, double dpi);

@@ -36,14 +36,29 @@ std::string bytes(const IMGGRY& g) {
   return std::string(reinterpret_cast<const char*>(g.data), static_cast<size_t>(g.n()));
 }
 
+std::string bytes(const IMGCOR& g) {
+  std::string s(3 * static_cast<size_t>(g.n()), '\0');
+  for (int i = 0; i < g.n(); i++) {
+    s[3 * i] = static_cast<char>(g.data[i].r);
+    s[3 * i + 1] = static_cast<char>(g.data[i].g);
+    s[3 * i + 2] = static_cast<char>(g.data[i].b);
+  }
+  return s;
+}
+
 int bits(const IMGBIN&) { return 1; }
 int bits(const IMGGRY&) { return 8; }
+int bits(const IMGCOR&) { return 8; }
+const char* espaco(const IMGGRY&) { return "/DeviceGray"; }
+const char* espaco(const IMGCOR&) { return "/DeviceRGB"; }
+const char* espaco(const IMGBIN&) { return ""; }
 
 // A 1-bit page is an image mask painted black: at the page's dpi and at integer multiples of it
 // ghostscript and poppler reproduce every pixel of a mask, while both poppler and cairo smooth
 // a 1-bit image (tens of thousands of pixels changed on a text page).
 bool mascara(const IMGBIN&) { return true; }
 bool mascara(const IMGGRY&) { return false; }
+bool mascara(const IMGCOR&) { return false; }
 
 template <class I>
 QPDFObjectHandle imagem(QPDF& pdf, const I& img) {
@@ -53,7 +68,7 @@ QPDFObjectHandle imagem(QPDF& pdf, const I& img) {
   if (mascara(img))
     d << " /ImageMask true";
   else
-    d << " /ColorSpace /DeviceGray /BitsPerComponent " << bits(img);
+    d << " /ColorSpace " << espaco(img) << " /BitsPerComponent " << bits(img);
   d << " /Interpolate false >>";
   s.replaceDict(QPDFObjectHandle::parse(d.str()));
   s.replaceStreamData(bytes(img), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
@@ -107,4 +122,7 @@ void imppdf(const std::vector<IMGGRY>& paginas, const char* nome, double dpi) {
 }
 void imppdf(const IMGGRY& pagina, const char* nome, double dpi) {
   imppdfde(std::vector<IMGGRY>{pagina}, nome, dpi);
+}
+void imppdf(const std::vector<IMGCOR>& paginas, const char* nome, double dpi) {
+  imppdfde(paginas, nome, dpi);
 }

@@ -18,7 +18,10 @@
 #include <vector>
 
 #include "apoio.h"
+#include "imagens_teste.h"
 #include "camada.h"
+#include "io/tiff.h"
+#include "paginas.h"
 #include "io/leimp.h"
 #include "io/pdf.h"
 #include "pares.h"
@@ -370,6 +373,69 @@ TEST(Camada, ModoDaSaidaECifraMantida) {
   roda("qpdf --decrypt --password=user m.pdf claro.pdf", d);
   SAIDA v = doc({"verify", d / "claro.pdf", "--json"});
   EXPECT_EQ(linhasjson(v.out)[0]["payload"], "3") << v.out;
+}
+
+}  // namespace
+
+namespace {
+
+// An image input keeps its density and depth: a 600 dpi 1-bit TIFF stays one (each dot a block
+// of 3 x 3 pixels), a 300 dpi grey PNG and a colour PNG stay grey and colour; every pixel
+// outside the dots is the input's, and the output reads back.
+TEST(Camada, ImagensGuardamDensidadeEProfundidade) {
+  DIRTEMP d;
+  ASSERT_EQ(executa(programa("geradoc"), {d / "g.bmp", "200", "31"}).status, 0);
+  const IMGBIN base = lido<IMGBIN>(d / "g.bmp");
+  // The page at 600 dpi, each pixel a 3 x 3 block.
+  IMGBIN b600(base.nl() * 3, base.nc() * 3);
+  for (int l = 0; l < b600.nl(); l++)
+    for (int c = 0; c < b600.nc(); c++) b600.poe(l, c, base.pega(l / 3, c / 3));
+  imptif(b600, (d / "b600.tif").c_str(), 600);
+  // Grey at 300 dpi with a light grey band; colour at 200 dpi with red text lines.
+  IMGGRY g300(base.nl() * 3 / 2, base.nc() * 3 / 2);
+  for (int l = 0; l < g300.nl(); l++)
+    for (int c = 0; c < g300.nc(); c++)
+      g300.lin[l][c] = base.pega(l * 2 / 3, c * 2 / 3) ? (l < 300 ? 235 : 255) : 30;
+  imp(g300, (d / "g300.png").c_str(), 300);
+  IMGCOR cor(base.nl(), base.nc());
+  for (int l = 0; l < cor.nl(); l++)
+    for (int c = 0; c < cor.nc(); c++)
+      cor.lin[l][c] = base.pega(l, c) ? COR(255, 255, 255) : l < 600 ? COR(200, 0, 0) : COR(0, 0, 0);
+  imp(cor, (d / "cor.png").c_str(), 200);
+  struct CASO {
+    std::string entrada, saida;
+    double dpi;
+    int bits, bloco;
+  };
+  const CASO casos[] = {
+      {"b600.tif", "m600.tif", 600, 1, 3},
+      {"g300.png", "m300.png", 300, 8, 2},
+      {"cor.png", "mcor.png", 200, 24, 1},
+  };
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.entrada);
+    SAIDA s = doc({"sign", d / c.entrada, d / c.saida, "--number", "77", "--json"});
+    ASSERT_EQ(s.status, 0) << s.out << s.err;
+    const IMAGEMORIGINAL antes = imagemoriginal((d / c.entrada).c_str(), 0);
+    const IMAGEMORIGINAL depois = imagemoriginal((d / c.saida).c_str(), 0);
+    EXPECT_EQ(depois.dpi, c.dpi);
+    EXPECT_EQ(depois.bits, c.bits);
+    ASSERT_EQ(depois.cor.nl(), antes.cor.nl());
+    ASSERT_EQ(depois.cor.nc(), antes.cor.nc());
+    // Every changed pixel is black or white, and no changed region is larger than a dot.
+    IMGGRY a(antes.cor.nl(), antes.cor.nc()), b(a.nl(), a.nc());
+    for (int i = 0; i < a.n(); i++) {
+      const COR x = antes.cor.data[i], y = depois.cor.data[i];
+      a.data[i] = x == y ? 0 : 1;
+      b.data[i] = 0;
+      if (x != y) EXPECT_TRUE(y == COR(0, 0, 0) || y == COR(255, 255, 255));
+    }
+    const PONTOS p = pontosentre(a, b);
+    EXPECT_GT(p.n, 1000);
+    EXPECT_LE(p.maiorlado, 3 * c.bloco);
+    SAIDA v = doc({"verify", d / c.saida, "--json"});
+    EXPECT_EQ(linhasjson(v.out)[0]["payload"], "77") << v.out;
+  }
 }
 
 }  // namespace
