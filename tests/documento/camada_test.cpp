@@ -46,10 +46,12 @@ const std::string PS = std::string(MORVIA_SOURCE_DIR) + "/samples/relatorio.ps";
 void geradocumento(const DIRTEMP& d, const std::function<void(QPDFObjectHandle)>& f) {
   roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dPDFSETTINGS=/prepress "
        "-sOutputFile=base.pdf " + PS, d);
+  // qpdf keeps the names it is given, not copies: they must outlive it.
+  const std::string base = d / "base.pdf", nome = d / "doc.pdf";
   QPDF pdf;
-  pdf.processFile((d / "base.pdf").c_str());
+  pdf.processFile(base.c_str());
   f(QPDFPageDocumentHelper(pdf).getAllPages()[0].getObjectHandle());
-  QPDFWriter w(pdf, (d / "doc.pdf").c_str());
+  QPDFWriter w(pdf, nome.c_str());
   w.write();
 }
 
