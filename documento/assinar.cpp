@@ -651,12 +651,6 @@ int assinar(int argc, char** argv) {
     tmp = temporarioao(p.saida, erro);
     escrito = !tmp.empty() && escreveconferido(p, feitas, tmp, erro);
   }
-  // Every page's line once its dots are known to show in the written file.
-  for (int i = 0; i < n; i++) {
-    const std::string l = p.json ? jsondapagina(p, p.paginas[i], feitas[i])
-                                 : linhadapagina(p, p.paginas[i], feitas[i]);
-    std::printf("%s\n", l.c_str());
-  }
   std::vector<int> recusadas;
   for (int i = 0; i < n; i++)
     if (feitas[i].estado == ESTADO::RECUSADA) recusadas.push_back(p.paginas[i] + 1);
@@ -666,6 +660,13 @@ int assinar(int argc, char** argv) {
     escrito = publica(tmp, p.saida, erro);
   }
   if (!escrito && !tmp.empty()) std::remove(tmp.c_str());
+  // Every page's line once its dots are known to show in the written file, and after the file
+  // is in place or gone: a reader that closes the pipe early leaves no temporary file behind.
+  for (int i = 0; i < n; i++) {
+    const std::string l = p.json ? jsondapagina(p, p.paginas[i], feitas[i])
+                                 : linhadapagina(p, p.paginas[i], feitas[i]);
+    std::printf("%s\n", l.c_str());
+  }
   const int marcadas = contaestado(feitas, ESTADO::MARCADA) + contaestado(feitas, ESTADO::FRACA);
   if (p.json) {
     OBJETOJSON j;
