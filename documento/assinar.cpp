@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -272,12 +271,7 @@ PEDIDO lepedido(int argc, char** argv) {
   return p;
 }
 
-void poeimagem(FITA& f, const IMGBIN& b) {
-  const size_t nb = (static_cast<size_t>(b.nc()) + 7) / 8;
-  std::string s(nb * static_cast<size_t>(b.nl()), '\0');
-  for (int l = 0; l < b.nl(); l++) bytesdalinha(b, l, reinterpret_cast<BYTE*>(&s[l * nb]), nb);
-  f.poe(b.nl()).poe(b.nc()).poe(s);
-}
+void poeimagem(FITA& f, const IMGBIN& b) { f.poe(b.nl()).poe(b.nc()).poe(bytesdaimagem(b)); }
 
 bool tiraimagem(FITA& f, IMGBIN& b) {
   int nl = 0, nc = 0;
@@ -379,9 +373,7 @@ std::string marcapagina(const PEDIDO& p, int i) {
       o = imagemoriginal(p.renderizada.c_str(), k);
       r.bits = o.bits;
       r.dpi = o.dpi > 0 ? o.dpi : p.dpi;
-      // Within 2 % the rendering took the image as it is.
-      if (std::fabs(r.dpi - p.dpi) > 0.02 * std::max(r.dpi, static_cast<double>(p.dpi)))
-        escala = r.dpi / p.dpi;
+      escala = densidadetomada(o.dpi, p.dpi) / p.dpi;
     }
   }
   // What verify would read from a perfect scan of an image at its own density.
@@ -448,9 +440,9 @@ void escreveimagens(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas,
     std::vector<IMGGRY> cinzas;
     std::vector<IMGBIN> bins;
     for (const PAGINAFEITA& f : feitas) {
-      const IMGCOR c = f.bits == 24 ? f.cor : f.bits == 8 ? IMGCOR(f.cinza) : IMGCOR(f.pagina);
-      if (bits == 24) cores.push_back(c);
-      if (bits == 8) cinzas.push_back(IMGGRY(c));
+      if (bits == 24)
+        cores.push_back(f.bits == 24 ? f.cor : f.bits == 8 ? IMGCOR(f.cinza) : IMGCOR(f.pagina));
+      if (bits == 8) cinzas.push_back(f.bits == 8 ? f.cinza : IMGGRY(f.pagina));
       if (bits == 1) bins.push_back(f.pagina);
     }
     if (bits == 24) imppdf(cores, nome.c_str(), dpi);
@@ -557,10 +549,9 @@ long pontosausentes(const std::string& pdf, int k, double dpi, const CAMADA& c) 
   if (b.nl() != c.pretos.nl() || b.nc() != c.pretos.nc()) return -1;
   long n = 0;
   const int nw = b.nwl();
-  const uint32_t ultima = b.nc() % 32 ? ~(~0u >> (b.nc() % 32)) : ~0u;  // columns in the last word
   for (int l = 0; l < b.nl(); l++)
     for (int w = 0; w < nw; w++) {
-      const uint32_t dentro = w == nw - 1 ? ultima : ~0u;
+      const uint32_t dentro = w == nw - 1 ? b.mascarafinal() : ~0u;
       n += __builtin_popcount(~c.pretos.lin[l][w] & b.lin[l][w] & dentro) +
            __builtin_popcount(~c.brancos.lin[l][w] & ~b.lin[l][w] & dentro);
     }

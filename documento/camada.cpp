@@ -86,14 +86,11 @@ std::string comprime(const std::string& s) {
 
 // An image mask of the page's grid, Flate-compressed: 0 paints, 1 leaves the page as it is.
 QPDFObjectHandle mascara(QPDF& pdf, const IMGBIN& m) {
-  const size_t nb = (static_cast<size_t>(m.nc()) + 7) / 8;
-  std::string s(nb * static_cast<size_t>(m.nl()), '\0');
-  for (int l = 0; l < m.nl(); l++) bytesdalinha(m, l, reinterpret_cast<BYTE*>(&s[l * nb]), nb);
   QPDFObjectHandle x = pdf.newStream();
   x.replaceDict(QPDFObjectHandle::parse(
       "<< /Type /XObject /Subtype /Image /ImageMask true /Interpolate false /Width " +
       std::to_string(m.nc()) + " /Height " + std::to_string(m.nl()) + " >>"));
-  x.replaceStreamData(comprime(s), QPDFObjectHandle::newName("/FlateDecode"),
+  x.replaceStreamData(comprime(bytesdaimagem(m)), QPDFObjectHandle::newName("/FlateDecode"),
                       QPDFObjectHandle::newNull());
   return x;
 }
@@ -187,7 +184,7 @@ RETANGULO caixadospontos(const IMGBIN& m) {
   for (int l = 0; l < m.nl(); l++)
     for (int w = 0; w < m.nwl(); w++) {
       uint32_t pontos = ~m.lin[l][w];
-      if (w == m.nwl() - 1 && m.nc() % 32) pontos &= ~(~0u >> (m.nc() % 32));
+      if (w == m.nwl() - 1) pontos &= m.mascarafinal();
       if (!pontos) continue;
       l0 = std::min(l0, l), l1 = l;
       c0 = std::min(c0, 32 * w + __builtin_clz(pontos));
@@ -252,7 +249,7 @@ CAMADA camadade(int pagina, const IMGBIN& original, const IMGBIN& marcada) {
   CAMADA c{pagina, IMGBIN(original.nl(), original.nc()), IMGBIN(original.nl(), original.nc())};
   const int nw = original.nwl();
   // Bits past the last column are never dots, whatever the images hold there.
-  const uint32_t fora = original.nc() % 32 ? ~0u >> (original.nc() % 32) : 0;
+  const uint32_t fora = ~original.mascarafinal();
   for (int l = 0; l < original.nl(); l++)
     for (int w = 0; w < nw; w++) {
       const uint32_t o = original.lin[l][w], m = marcada.lin[l][w];

@@ -36,6 +36,10 @@ int contapaginas(const char* nome) {
   return 1;
 }
 
+double densidadetomada(double registrada, int dpi) {
+  return registrada > 0 && !proximo(registrada, dpi, 0.02) ? registrada : dpi;
+}
+
 IMGBIN paginadocumento(const char* nome, int k, int dpi) {
   IMGBIN doc;
   if (ehpdf(nome)) {
@@ -47,8 +51,8 @@ IMGBIN paginadocumento(const char* nome, int k, int dpi) {
     letif(g, nome, k);
   else
     le(g, nome);
-  const double registrado = densidadede(nome, k);
-  if (registrado > 0 && !proximo(registrado, dpi, 0.02)) g = reamostra(g, dpi / registrado);
+  const double tomada = densidadetomada(densidadede(nome, k), dpi);
+  if (tomada != dpi) g = reamostra(g, dpi / tomada);
   IMGBIN b(g.nl(), g.nc());
   converte(b, g);
   return b;

@@ -11,6 +11,10 @@ int contapaginas(const char* nome);
 // and, when it records another density, resampled to dpi first.
 IMGBIN paginadocumento(const char* nome, int k, int dpi);
 
+// The density paginadocumento takes an image to have: the one it records (registrada, 0 for
+// none) when that is more than 2 % from dpi, dpi otherwise (the image is then used as it is).
+double densidadetomada(double registrada, int dpi);
+
 // Page k of an image file (not a PDF) as it is stored: its pixels, the density it records (0
 // when none), and its depth: 1 when every pixel is black or white,
 // 8 when every pixel is grey, 24 otherwise.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "../core/campos.h"
 #include "../core/imgbin.h"
@@ -25,4 +26,12 @@ inline void linhadosbytes(IMGBIN& b, int l, const BYTE* s, size_t nb, bool inver
     for (size_t k = 0; k < 4 && i + k < nb; k++) q[k] = s[i + k];
     b.lin[l][w] = lebe32(q) ^ x;
   }
+}
+
+// Every row of b in turn, each in whole bytes as bytesdalinha gives it.
+inline std::string bytesdaimagem(const IMGBIN& b) {
+  const size_t nb = (static_cast<size_t>(b.nc()) + 7) / 8;
+  std::string s(nb * static_cast<size_t>(b.nl()), '\0');
+  for (int l = 0; l < b.nl(); l++) bytesdalinha(b, l, reinterpret_cast<BYTE*>(&s[l * nb]), nb);
+  return s;
 }

@@ -25,12 +25,7 @@ std::string pontos(double pixels, double dpi) {
 }
 
 // Rows of a 1-bit page as PDF image bytes: 1 = white (left unpainted by the mask).
-std::string bytes(const IMGBIN& b) {
-  const size_t nb = (static_cast<size_t>(b.nc()) + 7) / 8;
-  std::string s(nb * static_cast<size_t>(b.nl()), '\0');
-  for (int l = 0; l < b.nl(); l++) bytesdalinha(b, l, reinterpret_cast<BYTE*>(&s[l * nb]), nb);
-  return s;
-}
+std::string bytes(const IMGBIN& b) { return bytesdaimagem(b); }
 
 std::string bytes(const IMGGRY& g) {
   return std::string(reinterpret_cast<const char*>(g.data), static_cast<size_t>(g.n()));
