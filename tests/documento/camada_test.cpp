@@ -430,7 +430,9 @@ TEST(Camada, ImagensGuardamDensidadeEProfundidade) {
       const COR x = antes.cor.data[i], y = depois.cor.data[i];
       a.data[i] = x == y ? 0 : 1;
       b.data[i] = 0;
-      if (x != y) EXPECT_TRUE(y == COR(0, 0, 0) || y == COR(255, 255, 255));
+      if (x != y) {
+        EXPECT_TRUE(y == COR(0, 0, 0) || y == COR(255, 255, 255));
+      }
     }
     const PONTOS p = pontosentre(a, b);
     EXPECT_GT(p.n, 1000);
