@@ -187,13 +187,12 @@ void abreentrada(PEDIDO& p) {
   PDFABERTO a;
   try {
     a = abrepdf(p.entrada, p.senha);
+  } catch (const SENHAERRADA&) {
+    throw ERROUSO{p.entrada + ": the PDF is encrypted: " +
+                  (p.senha.empty() ? "give its password with --password"
+                                   : "the password given does not open it")};
   } catch (const std::exception& e) {
-    const std::string m = e.what();
-    if (m.find("password") != std::string::npos)
-      throw ERROUSO{p.entrada + ": the PDF is encrypted: " +
-                    (p.senha.empty() ? "give its password with --password"
-                                     : "the password given does not open it")};
-    throw ERROUSO{p.entrada + ": not a PDF that can be read: " + m};
+    throw ERROUSO{p.entrada + ": not a PDF that can be read: " + e.what()};
   }
   if (a.assinado && !p.forca)
     throw ERROUSO{p.entrada +

@@ -10,6 +10,7 @@
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFTokenizer.hh>
@@ -71,7 +72,12 @@ bool temassinatura(QPDF& pdf) {
 
 void abre(QPDF& pdf, const std::string& nome, const std::string& senha) {
   pdf.setSuppressWarnings(true);
-  pdf.processFile(nome.c_str(), senha.empty() ? nullptr : senha.c_str());
+  try {
+    pdf.processFile(nome.c_str(), senha.empty() ? nullptr : senha.c_str());
+  } catch (const QPDFExc& e) {
+    if (e.getErrorCode() == qpdf_e_password) throw SENHAERRADA(e.what());
+    throw;
+  }
 }
 
 std::string comprime(const std::string& s) {

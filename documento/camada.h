@@ -3,6 +3,7 @@
 // exact pixels of the rendering they were placed on.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,13 @@ struct MATRIZ {
 };
 MATRIZ matrizdacamada(const VISTA& v, int l0, int c0, int nl, int nc, double dpi);
 
-// What a PDF holds that signing must know. Throws std::exception when qpdf cannot read it.
+// An encrypted PDF that the password given (or none) does not open.
+struct SENHAERRADA : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// What a PDF holds that signing must know. Throws SENHAERRADA, or another std::exception when
+// qpdf cannot read it.
 struct PDFABERTO {
   std::vector<VISTA> vistas;  // one per page
   bool cifrado = false;
