@@ -16,6 +16,7 @@
 #include "carga.h"
 #include "comandos.h"
 #include "core/paralelo.h"
+#include "entradas.h"
 #include "core/sufixo.h"
 #include "core/vetorbit.h"
 #include "fita.h"
@@ -29,7 +30,7 @@
 #include "marca.h"
 #include "opcoes.h"
 #include "paginas.h"
-#include "perfil.h"
+#include "perfis.h"
 #include "releitura.h"
 
 namespace {
@@ -72,7 +73,8 @@ const char* nomede(ESTADO e) {
 constexpr double COEFFRACO = 0.2;
 
 struct PEDIDO {
-  std::string entrada, saida;
+  std::string entrada, saida;  // entrada: the file read (standard input's copy for "-")
+  std::string nomedado;        // the input as the user named it
   SAIDA tipo = SAIDA::PDF;
   int dpi = 200, semente = 7;
   int furos[4] = {9, 12, 3, 2};  // tamegpos, tamegneg, tamfuropos, tamfuroneg
@@ -107,6 +109,7 @@ struct PAGINAFEITA {
 };
 
 SAIDA tipodasaida(const std::string& nome) {
+  if (nome == "-") return SAIDA::PDF;
   for (const SUFIXO& s : SUFIXOS)
     if (terminaem(nome.c_str(), s.sufixo)) return s.saida;
   throw ERROUSO{"OUTPUT must end in .pdf, .tif, .tiff, .png, .bmp or .pbm: " + nome};
@@ -124,16 +127,17 @@ VETORBIT embutidode(const ARGUMENTOS& a, int dpi, const SELO& selo) {
   int dados = 0;
   for (const char* t : tipos) dados += a.tem(t);
   if (dados != 1) throw ERROUSO{"give exactly one of --text, --number, --hex or --bits"};
-  const int n = quadrodoperfil(dpi);
+  const PERFILDOC perfil = perfildoc(dpi);
+  const int n = perfil.bytes;
   if (a.tem("--bits")) {
     if (a.tem("--key")) throw ERROUSO{"--bits embeds plain bits, with no frame to prove: no --key"};
     VETORBIT v;
     le(v, a.opcoes.at("--bits").c_str());  // a bad file ends the run here, before any work
     if (v.n() < 1) throw ERROUSO{"--bits: the payload is empty"};
-    if (v.n() > nbitslivres)
+    if (v.n() > perfil.bitslivres)
       throw ERROUSO{"--bits: " + std::to_string(v.n()) + " bits do not fit: at " +
                     std::to_string(dpi) + " dpi a page takes at most " +
-                    std::to_string(nbitslivres)};
+                    std::to_string(perfil.bitslivres)};
     return vetorembutido(v);
   }
   CARGA c;
@@ -188,14 +192,14 @@ void abreentrada(PEDIDO& p) {
   try {
     a = abrepdf(p.entrada, p.senha);
   } catch (const SENHAERRADA&) {
-    throw ERROUSO{p.entrada + ": the PDF is encrypted: " +
+    throw ERROARQUIVO{p.entrada + ": the PDF is encrypted: " +
                   (p.senha.empty() ? "give its password with --password"
                                    : "the password given does not open it")};
   } catch (const std::exception& e) {
-    throw ERROUSO{p.entrada + ": not a PDF that can be read: " + e.what()};
+    throw ERROARQUIVO{p.entrada + ": not a PDF that can be read: " + e.what()};
   }
   if (a.assinado && !p.forca)
-    throw ERROUSO{p.entrada +
+    throw ERROARQUIVO{p.entrada +
                   ": the PDF is digitally signed, and adding the mark would break its "
                   "signature: sign the unsigned original, or give --force"};
   if (a.assinado)
@@ -204,12 +208,11 @@ void abreentrada(PEDIDO& p) {
   p.vistas = a.vistas;
   if (!a.cifrado) return;
   std::string erro;
-  const char* t = std::getenv("TMPDIR");
-  const std::string tmp = temporarioao(std::string(t && *t ? t : "/tmp") + "/morvia-doc.pdf", erro);
-  if (tmp.empty()) throw ERROUSO{"cannot make a temporary file: " + erro};
+  const std::string tmp = temporarioao(pastatemporaria() + "/morvia-doc.pdf", erro);
+  if (tmp.empty()) throw ERROARQUIVO{"cannot make a temporary file: " + erro};
   p.renderizada = tmp;
   isolado([&] { return decifra(p.entrada, p.senha, tmp), std::string("ok"); }, erro);
-  if (!erro.empty()) throw ERROUSO{p.entrada + ": cannot decrypt: " + erro};
+  if (!erro.empty()) throw ERROARQUIVO{p.entrada + ": cannot decrypt: " + erro};
 }
 
 PEDIDO lepedido(int argc, char** argv) {
@@ -219,9 +222,16 @@ PEDIDO lepedido(int argc, char** argv) {
                               {"--json", "--force", "--allow-unmarked", "--rasterize"});
   if (a.posicionais.size() != 2) throw ERROUSO{"sign takes INPUT and OUTPUT"};
   PEDIDO p;
-  p.entrada = a.posicionais[0];
+  p.nomedado = a.posicionais[0];
   p.saida = a.posicionais[1];
   p.tipo = tipodasaida(p.saida);
+  if (p.saida == "-" && isatty(STDOUT_FILENO))
+    throw ERROUSO{"OUTPUT - writes the PDF to standard output, which is a terminal: redirect it"};
+  std::string erro;
+  p.entrada = arquivodaentrada(p.nomedado, erro);
+  if (p.entrada.empty()) throw ERROARQUIVO{erro};
+  const std::string porque = porquenaole(p.entrada);
+  if (!porque.empty()) throw ERROARQUIVO{p.nomedado + ": the file cannot be read: " + porque};
   p.dpi = dpidoperfil(a);
   const AUTORIA autoria = autoriade(a, false);
   p.semente = autoria.semente;
@@ -244,10 +254,9 @@ PEDIDO lepedido(int argc, char** argv) {
     abreentrada(p);
     npaginas = static_cast<int>(p.vistas.size());
   } else {
-    std::string erro;
     const std::string n =
         isolado([&] { return std::to_string(contapaginas(p.entrada.c_str())); }, erro);
-    if (n.empty()) throw ERROUSO{p.entrada + ": " + erro};
+    if (n.empty()) throw ERROARQUIVO{p.nomedado + ": " + textodomotivo(MOTIVO::ARQUIVO)};
     npaginas = std::stoi(n);
   }
   std::vector<int> escolhidas;
@@ -306,7 +315,8 @@ std::string empacota(const PAGINAFEITA& r) {
   FITA f;
   f.poe(r.estado).poe(r.neg).poe(r.pos).poe(r.falhas).poe(r.motivo);
   const RELEITURA& l = r.lida;
-  f.poe(l.r.veredito).poe(l.r.motivo).poe(l.erros).poe(l.corrigiveis).poe(l.coefmedio);
+  poe(f, l.r);
+  f.poe(l.erros).poe(l.corrigiveis).poe(l.coefmedio);
   f.poe(l.coefminimo);
   f.poe(r.bits).poe(r.dpi);
   poeimagem(f, r.pagina);
@@ -321,7 +331,7 @@ bool desempacota(const std::string& s, PAGINAFEITA& r) {
   FITA f(s);
   RELEITURA& l = r.lida;
   f.tira(r.estado), f.tira(r.neg), f.tira(r.pos), f.tira(r.falhas), f.tira(r.motivo);
-  f.tira(l.r.veredito), f.tira(l.r.motivo), f.tira(l.erros), f.tira(l.corrigiveis);
+  tira(f, l.r), f.tira(l.erros), f.tira(l.corrigiveis);
   f.tira(l.coefmedio), f.tira(l.coefminimo), f.tira(r.bits), f.tira(r.dpi);
   return f.ok() && tiraimagem(f, r.pagina) && tirapixels(f, r.cinza) && tirapixels(f, r.cor) &&
          tiraimagem(f, r.camada.pretos) &&
@@ -331,9 +341,9 @@ bool desempacota(const std::string& s, PAGINAFEITA& r) {
 // The page's status from its read back: marked, weak with the remedy, or refused.
 void julgaleitura(const PEDIDO& p, PAGINAFEITA& r) {
   const RELEITURA& l = r.lida;
-  if (l.r.veredito != "verified") {
+  if (l.r.veredito != VEREDITO::VERIFICADO) {
     r.estado = ESTADO::RECUSADA;
-    r.motivo = "the marked page does not read back: " + l.r.motivo;
+    r.motivo = "the marked page does not read back: " + motivodo(l.r);
     return;
   }
   const bool fraca = (l.corrigiveis > 0 && 2 * l.erros > l.corrigiveis) ||
@@ -359,7 +369,7 @@ void guardaimagem(const PEDIDO& p, PAGINAFEITA& r, const IMGCOR& img) {
 
 std::string marcapagina(const PEDIDO& p, int i) {
   const int k = p.paginas[i];
-  fixaperfil(p.dpi == 200 ? '2' : '4');
+  usaperfil(p.dpi);
   PAGINAFEITA r;
   IMGBIN doc;
   IMAGEMORIGINAL o;  // an image input's page as stored
@@ -392,7 +402,7 @@ std::string marcapagina(const PEDIDO& p, int i) {
   if (!p.forca) {
     const RELEITURA antes = relepagina(p.imagem ? vista(o.cor) : IMGGRY(doc), p.dpi, p.semente,
                                        p.selo, VETORBIT(), false);
-    if (antes.r.veredito == "verified") {
+    if (antes.r.veredito == VEREDITO::VERIFICADO) {
       r.motivo = "the page already carries a mark (" + antes.r.especie + ": " + antes.r.carga +
                  "); --force marks it anyway, and both marks are then lost";
       comoesta();
@@ -628,7 +638,10 @@ int assinar(int argc, char** argv) {
         PAGINAFEITA& r = feitas[i];
         if (!d.ok || !desempacota(d.dados, r)) {
           r = PAGINAFEITA();
-          r.motivo = "the page could not be marked: " + (d.ok ? "lost its result" : d.erro);
+          r.motivo = "the page could not be marked: " +
+                     (d.ok ? "its result was lost"
+                      : d.fim == FIM::FALHOU ? "its rendering or marking stopped (" + d.erro + ")"
+                                             : descricaodofim(d.fim, d.sinal));
         }
         r.camada.pagina = p.paginas[i];
         deixasemmarca(p, r);
@@ -638,24 +651,28 @@ int assinar(int argc, char** argv) {
   std::string tmp;
   bool escrito = false;
   if (contaestado(feitas, ESTADO::RECUSADA) == 0) {
-    tmp = temporarioao(p.saida, erro);
+    tmp = temporarioao(p.saida == "-" ? pastatemporaria() + "/morvia-doc.pdf" : p.saida, erro);
     escrito = !tmp.empty() && escreveconferido(p, feitas, tmp, erro);
   }
   std::vector<int> recusadas;
   for (int i = 0; i < n; i++)
     if (feitas[i].estado == ESTADO::RECUSADA) recusadas.push_back(p.paginas[i] + 1);
   escrito = escrito && recusadas.empty();
-  if (escrito) {
+  if (escrito && p.saida == "-") {
+    escrito = copiaparasaida(tmp, erro);
+  } else if (escrito) {
     mododasaida(tmp, p.saida);
     escrito = publica(tmp, p.saida, erro);
   }
-  if (!escrito && !tmp.empty()) std::remove(tmp.c_str());
+  if ((!escrito || p.saida == "-") && !tmp.empty()) std::remove(tmp.c_str());
+  // With the document on standard output, the lines go to standard error.
+  FILE* linhas = p.saida == "-" ? stderr : stdout;
   // Every page's line once its dots are known to show in the written file, and after the file
   // is in place or gone: a reader that closes the pipe early leaves no temporary file behind.
   for (int i = 0; i < n; i++) {
     const std::string l = p.json ? jsondapagina(p, p.paginas[i], feitas[i])
                                  : linhadapagina(p, p.paginas[i], feitas[i]);
-    std::printf("%s\n", l.c_str());
+    std::fprintf(linhas, "%s\n", l.c_str());
   }
   const int marcadas = contaestado(feitas, ESTADO::MARCADA) + contaestado(feitas, ESTADO::FRACA);
   if (p.json) {
@@ -664,9 +681,9 @@ int assinar(int argc, char** argv) {
     j.numero("pages", n).numero("marked", marcadas).numero("weak", contaestado(feitas, ESTADO::FRACA));
     j.numero("copied_unmarked", contaestado(feitas, ESTADO::SEMMARCA));
     j.numero("refused", static_cast<int>(recusadas.size()));
-    std::printf("%s\n", j.linha().c_str());
+    std::fprintf(linhas, "%s\n", j.linha().c_str());
   }
-  std::fflush(stdout);
+  std::fflush(linhas);
   if (!recusadas.empty()) {
     std::string lista;
     for (size_t k = 0; k < recusadas.size(); k++)
@@ -684,7 +701,7 @@ int assinar(int argc, char** argv) {
     return 1;
   }
   if (!p.json)
-    std::printf("written: %s (%d page%s, %d marked at %d dpi)\n", p.saida.c_str(), n,
+    std::fprintf(linhas, "written: %s (%d page%s, %d marked at %d dpi)\n", p.saida.c_str(), n,
                 n > 1 ? "s" : "", marcadas, p.dpi);
   return 0;
 }

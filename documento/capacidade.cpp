@@ -3,21 +3,16 @@
 
 #include "comandos.h"
 #include "opcoes.h"
-#include "perfil.h"
+#include "perfis.h"
 #include "quadro.h"
-
-int quadrodoperfil(int dpi) {
-  fixaperfil(dpi == 400 ? '4' : '2');
-  return bytesdoquadro(nbitslivres);
-}
 
 int capacidade(int argc, char** argv) {
   const ARGUMENTOS a = separa(argc, argv, {"--dpi", "--key", "--public-key"}, {});
   if (!a.posicionais.empty()) throw ERROUSO{"capacity takes no file"};
   const SELO s = autoriade(a, true).selo;
-  const int dpi = dpidoperfil(a), n = quadrodoperfil(dpi), m = cargamaxima(n, s);
+  const int dpi = dpidoperfil(a), n = perfildoc(dpi).bytes, m = cargamaxima(n, s);
   std::printf("At %d dpi a page carries a frame of %d bytes (%d of its %d payload bits).\n", dpi, n,
-              8 * n, nbitslivres);
+              8 * n, perfildoc(dpi).bitslivres);
   std::printf("Proof: %s (%d bytes).\n",
               s.prova == PROVA::CRC   ? "CRC-32, no key"
               : s.prova == PROVA::MAC ? "HMAC-SHA-256 under the key"

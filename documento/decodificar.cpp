@@ -5,6 +5,7 @@
 #include "core/vetorbit.h"
 #include "io/leimp.h"
 #include "opcoes.h"
+#include "perfis.h"
 #include "quadro.h"
 #include "resultado.h"
 
@@ -16,8 +17,8 @@ int decodificar(int argc, char** argv) {
   VETORBIT v;
   le(v, nome.c_str());
   // Without --dpi, a file long enough for the 400 dpi frame is taken as one.
-  const int dpi = a.tem("--dpi") ? dpidoperfil(a) : v.n() >= 8 * quadrodoperfil(400) ? 400 : 200;
-  const int n = quadrodoperfil(dpi);
+  const int dpi = a.tem("--dpi") ? dpidoperfil(a) : v.n() >= 8 * perfildoc(400).bytes ? 400 : 200;
+  const int n = perfildoc(dpi).bytes;
   // Bytes the file lacks (a misread length header cut the read short) go to the code as
   // erasures.
   std::vector<uint8_t> lido(n, 0);
@@ -29,6 +30,7 @@ int decodificar(int argc, char** argv) {
   }
   RESULTADO r;
   r.arquivo = nome;
+  r.dpi = dpi;
   julga(r, lido, confianca, autoria.selo);
   std::printf("%s\n", (a.tem("--json") ? linhajson(r) : linhadetexto(r)).c_str());
   return statusdos({r});

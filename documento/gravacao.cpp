@@ -48,3 +48,24 @@ bool mesmoarquivo(const std::string& a, const std::string& b) {
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
+
+bool copiaparasaida(const std::string& tmp, std::string& erro) {
+  FILE* f = std::fopen(tmp.c_str(), "rb");
+  if (!f) {
+    erro = std::strerror(errno);
+    return false;
+  }
+  char b[65536];
+  size_t k;
+  bool ok = true;
+  while (ok && (k = std::fread(b, 1, sizeof b, f)) > 0) ok = std::fwrite(b, 1, k, stdout) == k;
+  ok = ok && !std::ferror(f) && std::fflush(stdout) == 0;
+  if (!ok) erro = std::string("standard output: ") + std::strerror(errno);
+  std::fclose(f);
+  return ok;
+}
+
+std::string pastatemporaria() {
+  const char* t = std::getenv("TMPDIR");
+  return t && *t ? t : "/tmp";
+}

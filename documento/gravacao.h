@@ -11,6 +11,12 @@ std::string temporarioao(const std::string& destino, std::string& erro);
 // Flushes tmp to the disk and renames it to destino; on failure removes tmp and says why.
 bool publica(const std::string& tmp, const std::string& destino, std::string& erro);
 
+// Copies the finished file tmp to standard output, all of it or false with the reason.
+bool copiaparasaida(const std::string& tmp, std::string& erro);
+
+// The folder for private temporary files: TMPDIR, or /tmp.
+std::string pastatemporaria();
+
 // Whether a and b name the same file (by any path, link or symbolic link); false when either
 // does not exist.
 bool mesmoarquivo(const std::string& a, const std::string& b);

@@ -1,23 +1,26 @@
 #include "isolamento.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <map>
-#include <vector>
+#include <new>
+#include <thread>
+#include <utility>
+
+#include "core/paralelo.h"
 
 namespace {
-
-constexpr rlim_t SEGUNDOSPORTAREFA = 600;
-constexpr rlim_t MEMORIAPORTAREFA = rlim_t(6) << 30;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool SANITIZADO = true;
@@ -31,11 +34,32 @@ constexpr bool SANITIZADO = false;
 constexpr bool SANITIZADO = false;
 #endif
 
+// A child's own exit statuses past 1 (a fatal report or an exception).
+constexpr int NAOENTREGOU = 3;  // its result could not be written
+constexpr int SEMMEMORIA = 4;
+
+using RELOGIO = std::chrono::steady_clock;
+
 struct FILHO {
   pid_t pid = -1;
   FILE* saida = nullptr;  // what the task returned
   FILE* erros = nullptr;  // the child's standard error
+  RELOGIO::time_point inicio;
+  bool morto = false;  // killed here, at the wall-clock limit
 };
+
+// In a child: where its hook's record goes, and the hook. One exit handler serves every level
+// of nesting, since a grandchild inherits it and resets these.
+FILE* saidadofilho = nullptr;
+std::function<std::string()> ultimadofilho;
+bool handlerposto = false;
+
+void entregaaofim() {
+  if (!saidadofilho || !ultimadofilho) return;
+  const std::string r = ultimadofilho();
+  std::fwrite(r.data(), 1, r.size(), saidadofilho);
+  std::fflush(saidadofilho);
+}
 
 std::string conteudo(FILE* f) {
   std::string s;
@@ -54,109 +78,174 @@ std::string ultimalinha(const std::string& s) {
   return s.substr(ini, fim - ini + 1);
 }
 
-void limita() {
-  rlimit cpu = {SEGUNDOSPORTAREFA, SEGUNDOSPORTAREFA + 5};
+void limita(const LIMITES& l) {
+  rlimit cpu = {l.cpu, l.cpu + 5};
   setrlimit(RLIMIT_CPU, &cpu);
   // The sanitizers reserve far more address space than they use.
   if (!SANITIZADO) {
-    rlimit mem = {MEMORIAPORTAREFA, MEMORIAPORTAREFA};
+    rlimit mem = {l.memoria, l.memoria};
     setrlimit(RLIMIT_AS, &mem);
   }
 }
 
-// lado: other children run beside this one, which then keeps its loops to one thread.
-[[noreturn]] void rodanofilho(const FILHO& f, int i,
-                              const std::function<std::string(int)>& tarefa, bool lado) {
-  if (lado) setenv("MORVIA_THREADS", "1", 1);
+[[noreturn]] void rodanofilho(const FILHO& f, int i, const std::function<std::string(int)>& tarefa,
+                              int fios, const LIMITES& l) {
+  setenv("MORVIA_THREADS", std::to_string(fios).c_str(), 1);
   const int nulo = open("/dev/null", O_WRONLY);
   if (nulo >= 0) dup2(nulo, STDOUT_FILENO);
   dup2(fileno(f.erros), STDERR_FILENO);
-  limita();
+  limita(l);
+  saidadofilho = f.saida;
+  ultimadofilho = nullptr;
+  if (!handlerposto) handlerposto = std::atexit(entregaaofim) == 0;
   try {
     const std::string r = tarefa(i);
     if (std::fwrite(r.data(), 1, r.size(), f.saida) != r.size() || std::fflush(f.saida) != 0)
-      _exit(3);
+      _exit(NAOENTREGOU);
   } catch (const std::bad_alloc&) {
     std::fputs("out of memory\n", stderr);
-    _exit(1);
+    std::fflush(stderr);
+    _exit(SEMMEMORIA);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
+    std::fflush(stderr);
     _exit(1);
   }
-  std::fflush(stdout);
   _exit(0);
 }
 
-std::string fimanormal(int status) {
-  if (WIFSIGNALED(status)) {
-    const int s = WTERMSIG(status);
-    if (s == SIGXCPU || s == SIGKILL) return "took too long (over the processor-time limit)";
-    return std::string("crashed (signal ") + std::to_string(s) + ")";
-  }
-  return "ended with status " + std::to_string(WEXITSTATUS(status));
-}
+double segundos(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
 
-TAREFAFEITA colhe(const FILHO& f, int status) {
+TAREFAFEITA colhe(const FILHO& f, int status, const rusage& uso, const LIMITES& l) {
   TAREFAFEITA d;
-  d.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (d.ok)
-    d.dados = conteudo(f.saida);
-  else {
+  if (WIFEXITED(status)) {
+    const int s = WEXITSTATUS(status);
+    d.fim = s == 0 ? FIM::OK : s == SEMMEMORIA ? FIM::MEMORIA : FIM::FALHOU;
+  } else {
+    d.sinal = WTERMSIG(status);
+    const double cpu = segundos(uso.ru_utime) + segundos(uso.ru_stime);
+    if (f.morto)
+      d.fim = FIM::PAREDE;
+    else if (d.sinal == SIGXCPU || (d.sinal == SIGKILL && cpu >= static_cast<double>(l.cpu)))
+      d.fim = FIM::CPU;
+    else if (d.sinal == SIGKILL)
+      d.fim = FIM::MEMORIA;
+    else
+      d.fim = FIM::SINAL;
+  }
+  d.ok = d.fim == FIM::OK;
+  if (d.ok || d.fim == FIM::FALHOU) d.dados = conteudo(f.saida);
+  if (!d.ok) {
     d.relato = conteudo(f.erros);
-    d.erro = ultimalinha(d.relato);
-    if (d.erro.empty() || !WIFEXITED(status)) d.erro = fimanormal(status);
+    d.erro = d.fim == FIM::FALHOU ? ultimalinha(d.relato) : "";
+    if (d.erro.empty()) d.erro = descricaodofim(d.fim, d.sinal);
   }
   std::fclose(f.saida);
   std::fclose(f.erros);
   return d;
 }
 
-FILHO lanca(int i, const std::function<std::string(int)>& tarefa, bool lado) {
-  FILHO f;
+// A child started, or the reason it could not be (fim LANCAMENTO).
+bool lanca(FILHO& f, int i, const std::function<std::string(int)>& tarefa, int fios,
+           const LIMITES& l, TAREFAFEITA& falha) {
   f.saida = std::tmpfile();
-  f.erros = std::tmpfile();
-  if (!f.saida || !f.erros) {
-    std::perror("morvia-doc: temporary file");
-    std::exit(1);
+  f.erros = f.saida ? std::tmpfile() : nullptr;
+  if (f.erros) {
+    std::fflush(stdout);  // nothing buffered may be written twice
+    std::fflush(stderr);
+    f.inicio = RELOGIO::now();
+    f.pid = fork();
+    if (f.pid == 0) rodanofilho(f, i, tarefa, fios, l);
+    if (f.pid > 0) return true;
   }
-  std::fflush(stdout);  // nothing buffered may be written twice
-  std::fflush(stderr);
-  f.pid = fork();
-  if (f.pid < 0) {
-    std::perror("morvia-doc: fork");
-    std::exit(1);
-  }
-  if (f.pid == 0) rodanofilho(f, i, tarefa, lado);
-  return f;
+  falha.fim = FIM::LANCAMENTO;
+  falha.erro = descricaodofim(FIM::LANCAMENTO, 0) + ": " + std::strerror(errno);
+  if (f.saida) std::fclose(f.saida);
+  if (f.erros) std::fclose(f.erros);
+  return false;
 }
 
 }  // namespace
 
+std::string descricaodofim(FIM f, int sinal) {
+  switch (f) {
+    case FIM::OK: return "done";
+    case FIM::FALHOU: return "ended with a fatal report";
+    case FIM::MEMORIA: return "ran out of memory";
+    case FIM::CPU: return "took too long (over the processor-time limit)";
+    case FIM::PAREDE: return "took too long (over the wall-clock limit)";
+    case FIM::SINAL: {
+      const char* nome = sigabbrev_np(sinal);
+      return std::string("crashed (signal ") + (nome ? std::string("SIG") + nome : std::to_string(sinal)) + ")";
+    }
+    case FIM::LANCAMENTO: return "could not be started";
+  }
+  return "";
+}
+
+void aoabortar(std::function<std::string()> ultima) { ultimadofilho = std::move(ultima); }
+
 void isola(int n, const std::function<std::string(int)>& tarefa,
-           const std::function<void(int, const TAREFAFEITA&)>& aotermino, int paralelos) {
-  if (paralelos < 1) paralelos = 1;
-  std::map<pid_t, std::pair<int, FILHO>> vivos;
+           const std::function<void(int, const TAREFAFEITA&)>& aotermino, int paralelos,
+           const LIMITES& limites) {
+  paralelos = std::max(1, std::min(paralelos, n));
+  // The machine's threads shared out among the children running at once.
+  const int fios = std::max(1, fiosdamaquina() / paralelos);
+  std::map<int, FILHO> vivos;  // by task
   std::map<int, TAREFAFEITA> prontos;
   int proximo = 0, entregue = 0;
+  auto espera = std::chrono::microseconds(500);
   while (entregue < n) {
     while (proximo < n && static_cast<int>(vivos.size()) < paralelos) {
-      FILHO f = lanca(proximo, tarefa, paralelos > 1 && n > 1);
-      vivos[f.pid] = {proximo++, f};
+      FILHO f;
+      TAREFAFEITA falha;
+      if (lanca(f, proximo, tarefa, fios, limites, falha))
+        vivos[proximo] = f;
+      else
+        prontos[proximo] = falha;
+      proximo++;
     }
-    int status = 0;
-    const pid_t pid = waitpid(-1, &status, 0);
-    if (pid < 0) {
-      if (errno == EINTR) continue;
-      std::perror("morvia-doc: wait");
-      std::exit(1);
+    bool algum = false;
+    for (auto it = vivos.begin(); it != vivos.end();) {
+      FILHO& f = it->second;
+      int status = 0;
+      rusage uso{};
+      const pid_t r = wait4(f.pid, &status, WNOHANG, &uso);
+      if (r == f.pid) {
+        prontos[it->first] = colhe(f, status, uso, limites);
+        it = vivos.erase(it);
+        algum = true;
+        continue;
+      }
+      if (r < 0 && errno != EINTR) {  // not ours after all: nothing to wait for
+        TAREFAFEITA d;
+        d.fim = FIM::SINAL;
+        d.erro = "lost (its process could not be waited for)";
+        std::fclose(f.saida);
+        std::fclose(f.erros);
+        prontos[it->first] = d;
+        it = vivos.erase(it);
+        algum = true;
+        continue;
+      }
+      const std::chrono::duration<double> passou = RELOGIO::now() - f.inicio;
+      if (!f.morto && passou.count() > limites.parede) {
+        kill(f.pid, SIGKILL);
+        f.morto = true;
+      }
+      ++it;
     }
-    auto it = vivos.find(pid);
-    if (it == vivos.end()) continue;
-    prontos[it->second.first] = colhe(it->second.second, status);
-    vivos.erase(it);
     for (auto p = prontos.find(entregue); p != prontos.end(); p = prontos.find(entregue)) {
       aotermino(entregue++, p->second);
       prontos.erase(p);
+      algum = true;
+    }
+    if (algum) {
+      espera = std::chrono::microseconds(500);
+    } else if (entregue < n) {
+      // Nothing ended: wait a little longer each time, up to 20 ms.
+      std::this_thread::sleep_for(espera);
+      espera = std::min(espera * 2, std::chrono::microseconds(20000));
     }
   }
 }

@@ -3,20 +3,52 @@
 // side on the machine's cores.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <functional>
 #include <string>
 
+// How a child ended.
+enum class FIM {
+  OK,          // returned its result
+  FALHOU,      // ended by a fatal report or an exception: its hook's record, if any, is in dados
+  MEMORIA,     // ran out of memory, or was killed by the system (which does that for memory)
+  CPU,         // over its processor-time limit
+  PAREDE,      // over its wall-clock limit, and killed
+  SINAL,       // crashed: ended by another signal
+  LANCAMENTO,  // could not be started (no process or no temporary file left)
+};
+
+// What the end says, in English, for a report: "took too long (over the wall-clock limit)".
+std::string descricaodofim(FIM f, int sinal);
+
 struct TAREFAFEITA {
-  bool ok = false;
-  std::string dados;   // what the task returned, when ok
-  std::string erro;    // why not, when not ok: the child's last report line or its end
-  std::string relato;  // all the child wrote to its standard error, when not ok
+  FIM fim = FIM::LANCAMENTO;
+  int sinal = 0;       // the signal, when SINAL
+  bool ok = false;     // fim == OK
+  std::string dados;   // what the task returned; when FALHOU, what its hook handed back (or "")
+  std::string erro;    // when not ok: the child's last report line, or else how it ended
+  std::string relato;  // when not ok: all the child wrote to its standard error
+};
+
+// The limits of each child. The wall clock catches a page stuck waiting; the processor time
+// one that computes without end; memory, one that would take the machine's.
+struct LIMITES {
+  rlim_t cpu = 600;                 // seconds of processor time
+  double parede = 1200;             // seconds of wall-clock time
+  rlim_t memoria = rlim_t(6) << 30; // bytes of address space (not under the sanitizers)
 };
 
 // Runs tarefa(i) for i = 0 .. n-1, at most paralelos at a time, and calls aotermino(i, d) for
 // each in order of i as soon as it and those before it are done. A child has its standard
-// output discarded, its standard error kept for the report, and limits on processor time and
-// memory. With others beside it, a child keeps its own loops to one thread (MORVIA_THREADS=1);
-// callers take paralelos from fiosdamaquina() (core/paralelo.h).
+// output discarded, its standard error kept for the report, and the limits. Only this call's
+// own children are waited for. A child's loops share the machine's threads with the children
+// beside it (MORVIA_THREADS); callers take paralelos from fiosdamaquina() (core/paralelo.h).
 void isola(int n, const std::function<std::string(int)>& tarefa,
-           const std::function<void(int, const TAREFAFEITA&)>& aotermino, int paralelos);
+           const std::function<void(int, const TAREFAFEITA&)>& aotermino, int paralelos,
+           const LIMITES& limites = LIMITES());
+
+// Called in a task: if the child is then ended by a fatal report (which exits the process),
+// ultima() is what it hands back, in dados, instead of nothing. A task keeps its record up to
+// date as it goes and names it here once.
+void aoabortar(std::function<std::string()> ultima);

@@ -9,7 +9,7 @@
 #include "core/paralelo.h"
 #include "isolamento.h"
 #include "marca.h"
-#include "perfil.h"
+#include "perfis.h"
 #include "verifica.h"
 
 namespace {
@@ -17,7 +17,8 @@ namespace {
 constexpr int PERFIS[] = {200, 400};
 
 std::string le(int semente, int dpi) {
-  const int n = quadrodoperfil(dpi);
+  usaperfil(dpi);
+  const int n = perfildoc(dpi).bytes;
   const IMGBIN branca(11 * dpi, 17 * dpi / 2, true);
   const IMGBIN marcada = marca(branca, vetorembutido(VETORBIT(8 * n)), 9, 12, 3, 2, semente);
   IMGGRY g(marcada.nl(), marcada.nc());

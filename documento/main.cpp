@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "comandos.h"
+#include "core/aborta.h"
 #include "opcoes.h"
+
+// morvia-doc starts quietly: a run that goes well writes nothing on standard error.
+bool faixanainicio() { return false; }
 
 namespace {
 
@@ -20,6 +24,7 @@ const char USO[] =
     "  morvia-doc decode F.vet [--dpi 200|400] [--json] [--key K | --public-key K.pub]\n"
     "  morvia-doc capacity [--dpi 200|400] [--key K | --public-key K.pub]\n"
     "  morvia-doc keygen [--public] KEYFILE\n"
+    "  morvia-doc --version | --help\n"
     "\n"
     "sign     marks every page of INPUT (PDF, multi-page TIFF, or an image) with the payload\n"
     "         and writes OUTPUT by its suffix. A PDF from a PDF is the input plus a layer of\n"
@@ -28,12 +33,15 @@ const char USO[] =
     "         is written unless every selected page is marked.\n"
     "verify   reads the payload back from scans (PDF, TIFF, PNG, JPEG, PNM, TGA, BMP): one line\n"
     "         per page, \"verified\" only when the payload's check passes after correction.\n"
+    "         A file named - is standard input; sign's OUTPUT - writes a PDF to standard\n"
+    "         output (the page lines then go to standard error).\n"
     "decode   checks the bits that `morvia v2s` or `morvia v4s` wrote to a .vet file.\n"
     "capacity says how many bytes fit on a page and how many errors are then corrected.\n"
     "keygen   writes a secret key (mode 0600); with --public, a signing key pair: KEYFILE\n"
     "         (secret) and KEYFILE.pub (public). A key never overwrites a file.\n"
     "\n"
-    "  --dpi      document resolution: 200 (default, letter or A4 at 2200 pixels) or 400\n"
+    "  --dpi      document resolution: 200 (default, letter or A4 at 2200 pixels) or 400;\n"
+    "             verify without it tries 200 and then 400, and says when it found 400\n"
     "  --seed     layout seed shared by sign and verify (default 7)\n"
     "  --pages    pages to mark, from 1, as in 1,3,5-7 (default all)\n"
     "  --password the password of an encrypted PDF to sign (the output stays encrypted)\n"
@@ -50,8 +58,9 @@ const char USO[] =
     "             the key); a signing key needs --dpi 400\n"
     "  --public-key  a public key file: checks signed marks, cannot make them\n"
     "\n"
-    "Exit status: 0 success (every page verified); 1 usage or file error, or a page that\n"
-    "could not be marked; 2 some page not verified.\n";
+    "Exit status: 0 success (every page verified); 1 usage or file error, a file or page\n"
+    "that could not be read (verdict \"error\"), or a page that could not be marked;\n"
+    "2 some page not verified.\n";
 
 struct COMANDO {
   const char* nome;
@@ -75,6 +84,10 @@ int main(int argc, char** argv) {
     std::fputs(USO, stdout);
     return 0;
   }
+  if (argc == 2 && !std::strcmp(argv[1], "--version")) {
+    std::printf("morvia-doc %d.%02d\n", VERSAO_MAIOR, VERSAO_MENOR);
+    return 0;
+  }
   try {
     if (argc < 2) throw ERROUSO{"no command given"};
     for (const COMANDO& c : COMANDOS)
@@ -82,6 +95,9 @@ int main(int argc, char** argv) {
     throw ERROUSO{std::string("unknown command '") + argv[1] + "'"};
   } catch (const ERROUSO& e) {
     std::fprintf(stderr, "morvia-doc: %s\nTry 'morvia-doc --help'.\n", e.msg.c_str());
+    return 1;
+  } catch (const ERROARQUIVO& e) {
+    std::fprintf(stderr, "morvia-doc: %s\n", e.msg.c_str());
     return 1;
   }
 }

@@ -92,7 +92,7 @@ AUTORIA autoriade(const ARGUMENTOS& a, bool publica) {
   const std::string nome = a.opcoes.at(chave ? "--key" : "--public-key");
   CHAVE k;
   std::string erro;
-  if (!lechave(nome, k, erro)) throw ERROUSO{erro};
+  if (!lechave(nome, k, erro)) throw ERROARQUIVO{erro};
   if (chave && k.tipo == TIPOCHAVE::PUBLICA)
     throw ERROUSO{nome + " is a public key: it checks marks (--public-key) but cannot make them"};
   if (pub && k.tipo != TIPOCHAVE::PUBLICA)

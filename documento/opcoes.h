@@ -19,6 +19,12 @@ struct ERROUSO {
   std::string msg;
 };
 
+// Thrown for a file that cannot be used; the message names it. No usage hint goes with it: help
+// does not mend a broken file.
+struct ERROARQUIVO {
+  std::string msg;
+};
+
 // Splits argv[2..] by the options of the command: those in comvalor take the next argument
 // (or --name=value), those in chaves take none; anything else starting with "--" is refused.
 ARGUMENTOS separa(int argc, char** argv, const std::set<std::string>& comvalor,

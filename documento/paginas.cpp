@@ -75,13 +75,15 @@ IMAGEMORIGINAL imagemoriginal(const char* nome, int k) {
   return o;
 }
 
-IMGGRY paginascan(const char* nome, int k, int dpirender, double& dpiscan) {
+IMGGRY paginascan(const char* nome, int k, int dpirender, double& dpiscan, bool* renderizada) {
   IMGGRY g;
+  if (renderizada) *renderizada = false;
   if (ehpdf(nome)) {
     dpiscan = lepdfdigitalizado(g, nome, k);
     if (dpiscan <= 0) {
       lepdf(g, nome, k, dpirender);
       dpiscan = dpirender;
+      if (renderizada) *renderizada = true;
     }
     return g;
   }

@@ -26,8 +26,9 @@ struct IMAGEMORIGINAL {
 IMAGEMORIGINAL imagemoriginal(const char* nome, int k);
 
 // Page k of a scan as grey, with the density it was scanned at (0 when the file records none).
-// A PDF page that is not one stored scan is rendered at dpirender.
-IMGGRY paginascan(const char* nome, int k, int dpirender, double& dpiscan);
+// A PDF page that is not one stored scan is rendered at dpirender, and renderizada says so.
+IMGGRY paginascan(const char* nome, int k, int dpirender, double& dpiscan,
+                  bool* renderizada = nullptr);
 
 // The sheets pages are printed on, in inches.
 struct FOLHA {

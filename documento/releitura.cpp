@@ -5,6 +5,7 @@
 #include "comandos.h"
 #include "fita.h"
 #include "isolamento.h"
+#include "perfis.h"
 #include "quadro.h"
 #include "verifica.h"
 
@@ -16,7 +17,7 @@ constexpr int CABECALHO = 16;  // bits of the embedded vector's length header
 
 RELEITURA relepagina(const IMGGRY& pagina, int dpi, int semente, const SELO& selo,
                      const VETORBIT& embutido, bool bitsplanos) {
-  const int n = quadrodoperfil(dpi);
+  const int n = perfildoc(dpi).bytes;
   const int ngrupos = bitsplanos ? embutido.n() - CABECALHO : 8 * n;
   RELEITURA rl;
   rl.r.prova = nomedaprova(selo.prova);
@@ -24,14 +25,25 @@ RELEITURA relepagina(const IMGGRY& pagina, int dpi, int semente, const SELO& sel
   isola(
       1,
       [&](int) {
-        const std::vector<LEITURAGRUPO> g = verificagrupos(pagina, semente, ngrupos);
+        int fase = 1;
+        aoabortar([&] { return FITA().poe(static_cast<int32_t>(fase)).bytes(); });
+        usaperfil(dpi);
+        const std::vector<LEITURAGRUPO> g = verificagrupos(pagina, semente, ngrupos, &fase);
         FITA f;
         for (const LEITURAGRUPO& x : g) f.poe(x.bit).poe(x.coef);
         return f.bytes();
       },
       [&](int, const TAREFAFEITA& d) { feita = d; }, 1);
   if (!feita.ok) {
-    semmarca(rl.r, feita.erro);
+    FITA f(feita.dados);
+    int32_t fase = 0;
+    if (feita.fim == FIM::FALHOU && f.tira(fase) && fase >= 1 && fase <= 4) {
+      paradoem(rl.r, static_cast<FASE>(static_cast<int>(FASE::PONTOS) + fase - 1), feita.erro);
+    } else {
+      rl.r.veredito = VEREDITO::ERRO;
+      rl.r.motivo = motivodofim(feita.fim);
+      rl.r.detalhe = feita.erro;
+    }
     return rl;
   }
   FITA f(feita.dados);
@@ -44,7 +56,8 @@ RELEITURA relepagina(const IMGGRY& pagina, int dpi, int semente, const SELO& sel
     bits[k] = b;
   }
   if (!f.ok() || !f.acabou() || ngrupos < 1) {
-    semmarca(rl.r, "");
+    rl.r.veredito = VEREDITO::ERRO;
+    rl.r.motivo = MOTIVO::PERDIDO;
     return rl;
   }
   double soma = 0;
@@ -53,9 +66,9 @@ RELEITURA relepagina(const IMGGRY& pagina, int dpi, int semente, const SELO& sel
   rl.coefminimo = *std::min_element(coef.begin(), coef.end());
   if (bitsplanos) {
     for (int k = 0; k < ngrupos; k++) rl.erros += bits[k] != embutido(CABECALHO + k);
-    rl.r.veredito = rl.erros == 0 ? "verified" : "unverified";
+    rl.r.veredito = rl.erros == 0 ? VEREDITO::VERIFICADO : VEREDITO::NAOVERIFICADO;
     rl.r.especie = "bits";
-    if (rl.erros) rl.r.motivo = "bits read back differ from those embedded";
+    if (rl.erros) rl.r.motivo = MOTIVO::DIFERE;
     return rl;
   }
   std::vector<uint8_t> lido = bytesdosbits(bits);

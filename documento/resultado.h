@@ -1,36 +1,88 @@
 // What verify and decode report for one page: a verdict, and the payload only when verified.
+// The record crosses from the child that reads the page to the parent that prints it through
+// one codec; its verdict and reason are values, and their words are in one table each.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "fita.h"
+#include "isolamento.h"
 #include "quadro.h"
+
+enum class VEREDITO { VERIFICADO, NAOVERIFICADO, SEMMARCA, ERRO };
+
+// Why a page is not verified: each has one English message and one stable code for programs.
+enum class MOTIVO {
+  NENHUM,
+  CHECAGEM,       // bits read, but the frame's check failed
+  DIFERE,         // plain bits read back differ from those embedded (sign)
+  PEQUENA,        // the page is too small for the profile
+  SEMPADRAO,      // no dot pattern
+  SEMSINCRONIA,   // dots, but not in this layout
+  LEITURAMARCA,   // the mark's reading failed otherwise
+  SEMPAGINA,      // a photograph with no page in it
+  PAGINACORTADA,  // a photograph whose page runs off its edge
+  ABERTURA,       // the file cannot be opened or used (the detail says why)
+  ARQUIVO,        // the file, or this page of it, cannot be read
+  MEMORIA,        // the reading ran out of memory
+  CPU,            // over the processor-time limit
+  PAREDE,         // over the wall-clock limit
+  QUEDA,          // the reading crashed
+  LANCAMENTO,     // no process could be started for the page
+  PERDIDO,        // the reading ended without handing back its record
+};
+
+// Where a page's reading had got to when it ended.
+enum class FASE { ARQUIVO, DENSIDADE, PONTOS, ESCALA, SINCRONIA, BITS, FIM };
 
 struct RESULTADO {
   std::string arquivo;
-  int pagina = 1;                        // from 1
-  std::string veredito = "no mark";      // "verified", "unverified" or "no mark"
+  int pagina = 1;  // from 1; 0 for a file none of whose pages could be counted
+  VEREDITO veredito = VEREDITO::SEMMARCA;
+  MOTIVO motivo = MOTIVO::NENHUM;
+  FASE fase = FASE::ARQUIVO;
   std::string especie = "bits";          // "text", "number", "hex", or "bits" when not verified
   std::string carga;                     // the payload as it was given; only when verified
   std::string bits;                      // the frame's bits as read; only when unverified
   int corrigidos = 0;                    // bytes the code corrected
-  std::string motivo;                    // why not verified
-  double dpiscan = 0;                    // density the page was read at; 0 when not a scan
+  std::string detalhe;                   // the reading's own report, when it stopped on one
+  double dpiscan = 0;                    // density the page was read at
+  int dpi = 200;                         // the document's profile the page was read with
+  bool dpiachado = false;                // that profile was found, not given
+  bool dicachave = false;                // no key was given, and a keyed mark would explain this
   std::string condicionamento = "none";  // what was done to the scan before reading
   std::string prova = "none";            // the proof checked: "none", "mac" or "signature"
-  bool erroarquivo = false;              // the page itself could not be read from its file
 };
+
+// "verified", "unverified", "no mark", "error".
+const char* nomedoveredito(VEREDITO v);
+
+// The message for the reason, and its code: "no_sync".
+const char* textodomotivo(MOTIVO m);
+const char* codigodomotivo(MOTIVO m);
 
 // The verdict of a frame read with its per-byte confidences (empty for none), checked with s.
 void julga(RESULTADO& r, const std::vector<uint8_t>& lido, const std::vector<double>& confianca,
            const SELO& s);
 
-// "no mark" with the reason the reading stopped, in the program's words where it knows them.
-void semmarca(RESULTADO& r, const std::string& relato);
+// "no mark" for a reading that stopped in phase f, the library's report kept as the detail.
+void paradoem(RESULTADO& r, FASE f, const std::string& detalhe);
 
-// One line for a person; one JSON object for a program.
+// The reason a child's end gives a reading that did not finish (signals, limits, no process).
+MOTIVO motivodofim(FIM f);
+
+// The record as bytes and back; tira is false for bytes that are not a whole record.
+void poe(FITA& f, const RESULTADO& r);
+bool tira(FITA& f, RESULTADO& r);
+
+// The reason's message as printed: with the remedy a keyed mark would need.
+std::string motivodo(const RESULTADO& r);
+
+// One line for a person (control characters in payloads shown escaped, so a line is always one
+// page's); one JSON object for a program.
 std::string linhadetexto(const RESULTADO& r);
 std::string linhajson(const RESULTADO& r);
 
-// 0 when every page is verified, 2 otherwise.
+// 1 when some page is an error, else 2 when some page is not verified, else 0.
 int statusdos(const std::vector<RESULTADO>& rs);

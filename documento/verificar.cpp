@@ -24,20 +24,32 @@
 #include "quadro.h"
 #include "resultado.h"
 #include "verifica.h"
+#include "chave.h"
+#include "entradas.h"
+#include "perfis.h"
+#include "fita.h"
 
 namespace {
 
 struct PEDIDO {
-  std::vector<std::string> scans;
-  int dpi = 200, semente = 7;
+  std::vector<std::string> scans;  // as given; "-" is standard input
+  std::vector<std::string> nomes;  // the files read: standard input's copy in place of "-"
+  std::vector<std::string> erros;  // why a name is empty (standard input not copied)
+  int dpi = 0;                     // given by --dpi; 0 to find it
+  int semente = 7;
   SELO selo;
+  bool chave = false;  // a key was given
   double dpiscan = 0;  // given by --scan-dpi; 0 when not
   std::string folha;   // given by --paper; empty when not
   bool json = false;
   bool condiciona = true;
 };
 
-const char LIDA[] = "morvia-doc: page read\n";
+// The profiles a page is read with: the one given, or both, the usual one first.
+std::vector<int> perfisdo(const PEDIDO& p) {
+  if (p.dpi) return {p.dpi};
+  return {200, 400};
+}
 
 // The conditioning ladder: a page not verified as scanned is read again conditioned, and the
 // first verified read is kept. Only a verified frame is ever reported, so a rung cannot turn a
@@ -80,10 +92,6 @@ const DEGRAU ESCADA[] = {
 };
 const int NDEGRAUS = static_cast<int>(std::size(ESCADA));
 
-// Why a squaring rung found no page, reported in place of the read as scanned: the child says
-// it only where the page had to be found.
-const char* const SEMPAGINA[] = {"no page found", "page cut by the image edge"};
-
 // The rungs after the first, those with a symptom in d first.
 std::vector<int> ordemdaescada(const DIAGNOSTICO& d) {
   std::vector<int> ordem;
@@ -104,10 +112,13 @@ PEDIDO lepedido(int argc, char** argv) {
   if (a.posicionais.empty()) throw ERROUSO{"verify takes at least one SCAN"};
   PEDIDO p;
   p.scans = a.posicionais;
-  p.dpi = dpidoperfil(a);
+  if (std::count(p.scans.begin(), p.scans.end(), "-") > 1)
+    throw ERROUSO{"standard input (-) can be given once"};
+  if (a.tem("--dpi")) p.dpi = dpidoperfil(a);
   const AUTORIA autoria = autoriade(a, true);
   p.semente = autoria.semente;
   p.selo = autoria.selo;
+  p.chave = a.tem("--key") || a.tem("--public-key");
   if (a.tem("--scan-dpi")) p.dpiscan = inteiro("--scan-dpi", a.opcoes.at("--scan-dpi"), 50, 4800);
   if (a.tem("--paper")) {
     p.folha = a.opcoes.at("--paper");
@@ -121,147 +132,270 @@ PEDIDO lepedido(int argc, char** argv) {
 }
 
 // The density to read the page at: given, recorded where it fits the image, or guessed from a
-// letter or A4 sheet.
+// letter or A4 sheet; 0 when none of them.
 double densidadeda(const PEDIDO& p, double registrada, const IMGGRY& g) {
   if (p.dpiscan > 0) return p.dpiscan;
   if (densidadeconcorda(registrada, g.nl(), g.nc())) return registrada;
   return dpipelotamanho(g.nl(), g.nc());
 }
 
-// The page of a capture squared to its sheet at the document's density, or the end of the read
-// with the reason, said plainly when the page had to be found: a desk shows in the frame, or the
-// capture's density is unknown or recorded by a camera (one that does not fit the image).
-IMGGRY quadrada(const PEDIDO& p, const IMGGRY& bruta, bool achar, double& dpi) {
-  QUADRATURA q = quadra(bruta, p.dpi, p.folha);
-  if (q.pagina.n() == 0) aborta(achar ? q.motivo.c_str() : "morvia-doc: no page to square");
-  dpi = q.dpi;
-  return std::move(q.pagina);
+std::string registro(const RESULTADO& r) {
+  FITA f;
+  poe(f, r);
+  return f.bytes();
 }
 
-// In the child: "dpi rung\n" then each frame byte read and its confidence, one pair per line.
-// passo 0 reads the page as scanned; passo k the k-th rung of the page's order.
-std::string lepagina(const PEDIDO& p, const PAGINA& pg, int passo) {
-  const int n = quadrodoperfil(p.dpi);
-  double registrada = 0;
-  const IMGGRY bruta = paginascan(p.scans[pg.arquivo].c_str(), pg.pagina, p.dpi, registrada);
-  std::fputs(LIDA, stderr);  // what fails after this line is the reading of the mark
-  double dpi = densidadeda(p, registrada, bruta);
-  IMGGRY pagina = nadensidade(bruta, dpi, p.dpi);
-  int degrau = 0;
-  if (passo > 0) {
-    const DIAGNOSTICO d = diagnostica(pagina);
-    degrau = ordemdaescada(d)[passo - 1];
-    const bool camera = registrada > 0 && !densidadeconcorda(registrada, bruta.nl(), bruta.nc());
-    if (ESCADA[degrau].quadra) pagina = quadrada(p, bruta, moldurada(d) || dpi <= 0 || camera, dpi);
-    pagina = ESCADA[degrau].condiciona(pagina, p.dpi, d);
+// The record a child handed back, its hook's when it stopped on a fatal report (the report
+// then its detail), or one saying how the child ended. base is the record as the parent knows it.
+RESULTADO recebe(const TAREFAFEITA& d, const RESULTADO& base) {
+  RESULTADO r = base;
+  FITA f(d.dados);
+  if ((d.ok || d.fim == FIM::FALHOU) && tira(f, r) && f.acabou()) {
+    if (!d.ok && r.detalhe.empty()) r.detalhe = d.erro;
+    return r;
   }
-  const std::vector<LEITURAGRUPO> g = verificagrupos(std::move(pagina), p.semente, 8 * n);
-  std::ostringstream s;
-  s << dpi << " " << degrau << "\n";
-  for (int k = 0; k < n; k++) {
-    int byte = 0;
-    double conf = 1;
-    for (int b = 0; b < 8; b++) {
-      byte = byte << 1 | g[8 * k + b].bit;
-      conf = std::min(conf, g[8 * k + b].coef);
-    }
-    s << byte << " " << conf << "\n";
-  }
-  return s.str();
+  r = base;
+  r.veredito = VEREDITO::ERRO;  // the reading did not end: nothing is known of a mark
+  r.motivo = motivodofim(d.fim);
+  r.detalhe = d.erro;
+  return r;
 }
 
-RESULTADO resultadode(const PEDIDO& p, const PAGINA& pg, const TAREFAFEITA& d) {
+// One read of a page brought to the profile's density, in a child of its own: as scanned
+// (degrau 0) or through a rung. The child reports how far it got when a phase ends it.
+RESULTADO le(const PEDIDO& p, const IMGGRY& bruta, const IMGGRY& pagina, const DIAGNOSTICO& d,
+             bool achar, int degrau, const RESULTADO& base) {
+  RESULTADO feito = base;
+  feito.condicionamento = ESCADA[degrau].nome;
+  feito.fase = FASE::PONTOS;
+  const int n = perfildoc(feito.dpi).bytes;
+  isola(
+      1,
+      [&](int) {
+        RESULTADO r = feito;
+        int fase = 1;
+        aoabortar([&] {
+          paradoem(r, static_cast<FASE>(static_cast<int>(FASE::PONTOS) + fase - 1), "");
+          return registro(r);
+        });
+        IMGGRY g;
+        if (ESCADA[degrau].quadra) {
+          QUADRATURA q = quadra(bruta, r.dpi, p.folha);
+          if (q.pagina.n() == 0) {
+            // A photograph with no page in it says so only where the page had to be found.
+            r.motivo = !achar ? MOTIVO::PERDIDO
+                       : q.motivo == "no page found" ? MOTIVO::SEMPAGINA
+                                                     : MOTIVO::PAGINACORTADA;
+            r.veredito = VEREDITO::SEMMARCA;
+            return registro(r);
+          }
+          r.dpiscan = q.dpi;
+          g = ESCADA[degrau].condiciona(q.pagina, r.dpi, d);
+        } else {
+          g = degrau ? ESCADA[degrau].condiciona(pagina, r.dpi, d) : pagina;
+        }
+        usaperfil(r.dpi);
+        const std::vector<LEITURAGRUPO> grupos = verificagrupos(std::move(g), p.semente, 8 * n, &fase);
+        std::vector<bool> bits(grupos.size());
+        std::vector<double> confianca(n, 1);
+        for (size_t k = 0; k < grupos.size(); k++) {
+          bits[k] = grupos[k].bit;
+          confianca[k / 8] = std::min(confianca[k / 8], grupos[k].coef);
+        }
+        julga(r, bytesdosbits(bits), confianca, p.selo);
+        return registro(r);
+      },
+      [&](int, const TAREFAFEITA& t) { feito = recebe(t, feito); }, 1,
+      LIMITES{600, 900, LIMITES().memoria});
+  return feito;
+}
+
+// Whether a is a better account of the page than b: verified, then the further phase reached.
+bool melhor(const RESULTADO& a, const RESULTADO& b) {
+  if ((a.veredito == VEREDITO::VERIFICADO) != (b.veredito == VEREDITO::VERIFICADO))
+    return a.veredito == VEREDITO::VERIFICADO;
+  return a.fase > b.fase;
+}
+
+// The page as the document's profile sees it, and its diagnosis, made when first needed.
+struct NOPERFIL {
+  int dpi;
+  IMGGRY pagina;
+  double dpiscan;  // the density it was read at
+  bool diagnosticada = false;
+  DIAGNOSTICO d;
+};
+
+// In the page's child: the page decoded once, read as scanned with each profile (both when
+// none was given, until the layout of one matches), then up the ladder, each read in a
+// grandchild so that a read's fatal report ends only that read.
+std::string lepagina(const PEDIDO& p, const PAGINA& pg) {
   RESULTADO r;
   r.arquivo = p.scans[pg.arquivo];
   r.pagina = pg.pagina + 1;
   r.prova = nomedaprova(p.selo.prova);
-  if (!d.ok && d.relato.find(LIDA) == std::string::npos) {
-    r.veredito = "no mark";
-    r.motivo = "the page could not be read: " + d.erro;
-    r.erroarquivo = true;
-    return r;
+  r.dpi = perfisdo(p)[0];
+  r.dpiachado = p.dpi == 0;
+  aoabortar([&] {
+    paradoem(r, r.fase, "");
+    return registro(r);
+  });
+  double registrada = 0;
+  bool renderizada = false;
+  const char* nome = p.nomes[pg.arquivo].c_str();
+  const IMGGRY bruta = paginascan(nome, pg.pagina, r.dpi, registrada, &renderizada);
+  r.fase = FASE::DENSIDADE;
+  const double dpi = densidadeda(p, registrada, bruta);
+  const bool camera = registrada > 0 && !densidadeconcorda(registrada, bruta.nl(), bruta.nc());
+  std::vector<NOPERFIL> perfis;
+  // A page rendered from a PDF is rendered again for another profile, as sharp as the first.
+  for (int d : perfisdo(p)) {
+    double outra = 0;
+    perfis.push_back({d, renderizada && d != dpi ? paginascan(nome, pg.pagina, d, outra)
+                                                 : nadensidade(bruta, dpi, d),
+                      renderizada ? d : dpi > 0 ? dpi : d, false, DIAGNOSTICO()});
   }
-  if (!d.ok) {
-    semmarca(r, d.erro);
-    return r;
+  RESULTADO melhorlido = r;
+  bool primeiro = true;
+  for (size_t i = 0; i < perfis.size(); i++) {
+    RESULTADO base = r;
+    base.dpi = perfis[i].dpi;
+    base.dpiscan = perfis[i].dpiscan;
+    const RESULTADO t = le(p, bruta, perfis[i].pagina, DIAGNOSTICO(), false, 0, base);
+    if (primeiro || melhor(t, melhorlido)) melhorlido = t;
+    primeiro = false;
+    if (t.veredito == VEREDITO::VERIFICADO) return registro(t);
+    if (t.fase >= FASE::BITS) {  // the layout matched: the mark is of this profile
+      perfis = {std::move(perfis[i])};
+      break;
+    }
   }
-  std::istringstream s(d.dados);
-  int degrau = 0;
-  s >> r.dpiscan >> degrau;
-  r.condicionamento = ESCADA[std::clamp(degrau, 0, NDEGRAUS - 1)].nome;
-  std::vector<uint8_t> lido;
-  std::vector<double> confianca;
-  int byte;
-  double conf;
-  while (s >> byte >> conf) {
-    lido.push_back(static_cast<uint8_t>(byte));
-    confianca.push_back(conf);
+  if (p.condiciona) {
+    for (NOPERFIL& np : perfis)
+      if (!np.diagnosticada) np.d = diagnostica(np.pagina), np.diagnosticada = true;
+    const std::vector<int> ordem = ordemdaescada(perfis[0].d);
+    for (int degrau : ordem)
+      for (NOPERFIL& np : perfis) {
+        RESULTADO base = r;
+        base.dpi = np.dpi;
+        base.dpiscan = np.dpiscan;
+        const bool achar = moldurada(np.d) || dpi <= 0 || camera;
+        const RESULTADO t = le(p, bruta, np.pagina, np.d, achar, degrau, base);
+        if (t.veredito == VEREDITO::VERIFICADO) return registro(t);
+        // A photograph with no page in it: that, not the read as scanned, is what happened.
+        if (t.motivo == MOTIVO::SEMPAGINA || t.motivo == MOTIVO::PAGINACORTADA) melhorlido = t;
+      }
   }
-  julga(r, lido, confianca, p.selo);
-  return r;
+  melhorlido.dicachave = !p.chave && melhorlido.motivo == MOTIVO::SEMSINCRONIA;
+  return registro(melhorlido);
 }
 
-// The pages of every scan; a file that cannot be opened is reported and counts as an error.
-std::vector<PAGINA> paginasdos(const PEDIDO& p, bool& errodearquivo) {
-  std::vector<PAGINA> paginas;
+// What a file is, for the records of its pages: its page count, or an error record.
+struct ARQUIVOLIDO {
+  int paginas = 0;
+  RESULTADO erro;
+};
+
+// Counts the pages of every file (each in a child), the unreadable ones told before any child.
+std::vector<ARQUIVOLIDO> contaarquivos(const PEDIDO& p) {
   const int n = static_cast<int>(p.scans.size());
+  std::vector<ARQUIVOLIDO> a(n);
+  std::vector<int> abriveis;
+  for (int i = 0; i < n; i++) {
+    a[i].erro.arquivo = p.scans[i];
+    a[i].erro.pagina = 0;
+    paradoem(a[i].erro, FASE::ARQUIVO, "");
+    std::string porque = p.nomes[i].empty() ? p.erros[i] : porquenaole(p.nomes[i]);
+    if (porque.empty() && ehchave(p.nomes[i].c_str()))
+      porque = "it is a key file of morvia-doc, not a page";
+    if (porque.empty()) {
+      abriveis.push_back(i);
+    } else {
+      a[i].erro.motivo = MOTIVO::ABERTURA;
+      a[i].erro.detalhe = porque;
+    }
+  }
   isola(
-      n, [&](int i) { return std::to_string(contapaginas(p.scans[i].c_str())); },
-      [&](int i, const TAREFAFEITA& d) {
-        if (!d.ok) {
-          std::fprintf(stderr, "morvia-doc: %s: %s\n", p.scans[i].c_str(), d.erro.c_str());
-          errodearquivo = true;
-          return;
-        }
-        for (int k = 0; k < std::stoi(d.dados); k++) paginas.push_back({i, k});
+      static_cast<int>(abriveis.size()),
+      [&](int k) {
+        FITA f;
+        f.poe(static_cast<int32_t>(contapaginas(p.nomes[abriveis[k]].c_str())));
+        return f.bytes();
+      },
+      [&](int k, const TAREFAFEITA& d) {
+        ARQUIVOLIDO& x = a[abriveis[k]];
+        FITA f(d.dados);
+        int32_t paginas = 0;
+        if (d.ok && f.tira(paginas) && f.acabou() && paginas > 0)
+          x.paginas = paginas;
+        else
+          x.erro.detalhe = d.ok ? "it holds no page" : d.erro;
       },
       fiosdamaquina());
-  return paginas;
+  return a;
 }
 
-// Reads the pages of indices in pass passo, replacing a result when the read is verified (or,
-// on the first pass, always).
-void lenopasso(const PEDIDO& p, const std::vector<PAGINA>& paginas, const std::vector<int>& indices,
-               int passo, std::vector<RESULTADO>& rs) {
-  const int n = static_cast<int>(indices.size());
-  const bool progresso = isatty(STDERR_FILENO) && n > 1;
-  isola(
-      n, [&](int i) { return lepagina(p, paginas[indices[i]], passo); },
-      [&](int i, const TAREFAFEITA& d) {
-        RESULTADO r = resultadode(p, paginas[indices[i]], d);
-        const bool sempagina =
-            std::find(std::begin(SEMPAGINA), std::end(SEMPAGINA), d.erro) != std::end(SEMPAGINA);
-        if (passo == 0 || r.veredito == "verified" || (!d.ok && sempagina)) rs[indices[i]] = r;
-        if (progresso)
-          std::fprintf(stderr, "\r[%s: %d/%d pages]%s", passo ? "conditioned" : "as scanned", i + 1,
-                       n, i + 1 == n ? "\n" : "");
-      },
-      fiosdamaquina());
+// The record's line, and for an error its one-line report on standard error; a progress line
+// on a terminal is cleared first.
+void mostra(const PEDIDO& p, const RESULTADO& r, bool progresso) {
+  if (progresso) std::fputs("\r\033[K", stderr);
+  if (r.veredito == VEREDITO::ERRO) {
+    const std::string pagina = r.pagina > 0 ? ", page " + std::to_string(r.pagina) : "";
+    std::fprintf(stderr, "morvia-doc: %s%s: %s\n", r.arquivo.c_str(), pagina.c_str(),
+                 motivodo(r).c_str());
+  }
+  std::printf("%s\n", (p.json ? linhajson(r) : linhadetexto(r)).c_str());
+  std::fflush(stdout);
 }
 
 }  // namespace
 
 int verificar(int argc, char** argv) {
-  const PEDIDO p = lepedido(argc, argv);
-  quadrodoperfil(p.dpi);
-  bool errodearquivo = false;
-  const std::vector<PAGINA> paginas = paginasdos(p, errodearquivo);
+  PEDIDO p = lepedido(argc, argv);
+  for (const std::string& s : p.scans) {
+    std::string erro;
+    p.nomes.push_back(arquivodaentrada(s, erro));
+    p.erros.push_back(erro);
+  }
+  const std::vector<ARQUIVOLIDO> arquivos = contaarquivos(p);
+  std::vector<PAGINA> paginas;
+  std::vector<RESULTADO> rs;
+  // Records go out in the order of the files, each file's error or its pages.
+  std::vector<std::pair<int, int>> ordem;  // (file, first page index) or (file, -1) for an error
+  for (int i = 0; i < static_cast<int>(arquivos.size()); i++) {
+    if (arquivos[i].paginas == 0) {
+      ordem.push_back({i, -1});
+      continue;
+    }
+    for (int k = 0; k < arquivos[i].paginas; k++) {
+      ordem.push_back({i, static_cast<int>(paginas.size())});
+      paginas.push_back({i, k});
+    }
+  }
   const int n = static_cast<int>(paginas.size());
-  std::vector<RESULTADO> rs(n);
-  std::vector<int> faltam(n);
-  for (int i = 0; i < n; i++) faltam[i] = i;
-  const int passos = p.condiciona ? NDEGRAUS : 1;
-  for (int k = 0; k < passos && !faltam.empty(); k++) {
-    lenopasso(p, paginas, faltam, k, rs);
-    std::vector<int> ainda;
-    for (int i : faltam)
-      if (rs[i].veredito != "verified" && !rs[i].erroarquivo) ainda.push_back(i);
-    faltam = ainda;
-  }
-  for (const RESULTADO& r : rs) {
-    // A page that no rung verified reports its read as scanned.
-    std::printf("%s\n", (p.json ? linhajson(r) : linhadetexto(r)).c_str());
-    errodearquivo = errodearquivo || r.erroarquivo;
-  }
-  return errodearquivo ? 1 : statusdos(rs);
+  const bool progresso = isatty(STDERR_FILENO) && n > 1;
+  size_t proxima = 0;
+  // The files that could not be read, up to the next page in order.
+  const auto errosate = [&] {
+    for (; proxima < ordem.size() && ordem[proxima].second < 0; proxima++) {
+      rs.push_back(arquivos[ordem[proxima].first].erro);
+      mostra(p, rs.back(), progresso);
+    }
+  };
+  errosate();
+  isola(
+      n, [&](int i) { return lepagina(p, paginas[i]); },
+      [&](int i, const TAREFAFEITA& d) {
+        RESULTADO base;
+        base.arquivo = p.scans[paginas[i].arquivo];
+        base.pagina = paginas[i].pagina + 1;
+        base.prova = nomedaprova(p.selo.prova);
+        rs.push_back(recebe(d, base));
+        proxima++;
+        mostra(p, rs.back(), progresso);
+        errosate();
+        if (progresso && i + 1 < n) std::fprintf(stderr, "[%d of %d pages read]", i + 1, n);
+      },
+      fiosdamaquina(), LIMITES{600, 1800, LIMITES().memoria});
+  return statusdos(rs);
 }

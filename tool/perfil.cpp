@@ -4,11 +4,6 @@
 
 namespace {
 
-struct PERFIL {
-  char pics;
-  int tamperm, tamgrade, tamexcl, npos, ngrupos, ngrsinc, ngrdados, nbitslivres;
-};
-
 constexpr PERFIL PERFIS[] = {
     {'2', 512, 256, 9, 1536, 384, 100, 284, 268},
     {'4', 1024, 512, 9, 6144, 1536, 150, 1386, 1370},
@@ -28,13 +23,13 @@ static_assert(tabelacoerente(), "profile table out of step");
 
 constexpr const PERFIL& INICIAL = PERFIS[0];
 
+}  // namespace
+
 const PERFIL* achaperfil(char pics) {
   for (const PERFIL& p : PERFIS)
     if (p.pics == pics) return &p;
   return nullptr;
 }
-
-}  // namespace
 
 // Constant-initialised, so they hold before any dynamic initialisation runs.
 int tamperm = INICIAL.tamperm;

@@ -14,6 +14,15 @@ extern int nbitslivres;  // payload bits that fit beside the 16-bit header: ngrd
 // Debug run: intermediate images are written to the working directory.
 extern bool deb;
 
+// A profile's sizes as values, in the order of the globals above.
+struct PERFIL {
+  char pics;
+  int tamperm, tamgrade, tamexcl, npos, ngrupos, ngrsinc, ngrdados, nbitslivres;
+};
+
+// The sizes of the profile named by pics, without setting it; nullptr when there is none.
+const PERFIL* achaperfil(char pics);
+
 // True when pics names a profile ('2' or '4').
 bool perfilvalido(char pics);
 

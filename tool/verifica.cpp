@@ -18,17 +18,23 @@ const char* const BANNERS[4] = {
     "<<Extraindo bits...>>"};
 
 // Phases one to three: the aligned dots, the drawn positions and the tiling offset.
-IMGFLT alinha(IMGGRY& scan, int semente, VETOR<PONTOI2>& posicoes, SINCRONIA& s) {
+IMGFLT alinha(IMGGRY& scan, int semente, VETOR<PONTOI2>& posicoes, SINCRONIA& s, int* fase) {
+  int nenhuma = 0;
+  int& f = fase ? *fase : nenhuma;
   IMGBIN mascara;
   IMGFLT canonflt;
+  f = 1;
   std::puts(BANNERS[0]);
   extraipontos(scan, mascara, canonflt);
   scan = IMGGRY();  // the later phases work on the dots alone
+  f = 2;
   std::puts(BANNERS[1]);
   IMGFLT alinhada = corrigeescala(canonflt, mascara);
   canonflt = IMGFLT();  // not needed past here: room for the correlations
+  f = 3;
   std::puts(BANNERS[2]);
   s = sincroniza(alinhada, semente, posicoes);
+  f = 4;
   std::puts(BANNERS[3]);
   return alinhada;
 }
@@ -38,13 +44,13 @@ IMGFLT alinha(IMGGRY& scan, int semente, VETOR<PONTOI2>& posicoes, SINCRONIA& s)
 VETORBIT verifica(IMGGRY scan, int semente) {
   VETOR<PONTOI2> posicoes;
   SINCRONIA s;
-  const IMGFLT alinhada = alinha(scan, semente, posicoes, s);
+  const IMGFLT alinhada = alinha(scan, semente, posicoes, s, nullptr);
   return extraibits(alinhada, posicoes, s);
 }
 
-std::vector<LEITURAGRUPO> verificagrupos(IMGGRY scan, int semente, int n) {
+std::vector<LEITURAGRUPO> verificagrupos(IMGGRY scan, int semente, int n, int* fase) {
   VETOR<PONTOI2> posicoes;
   SINCRONIA s;
-  const IMGFLT alinhada = alinha(scan, semente, posicoes, s);
+  const IMGFLT alinhada = alinha(scan, semente, posicoes, s, fase);
   return extraigrupos(alinhada, posicoes, s, n);
 }

@@ -17,4 +17,6 @@ VETORBIT verifica(IMGGRY scan, int semente);
 
 // The first three phases, then the n groups after the header with their confidences, for a
 // reader that knows the length it expects. Prints the banners; a failed phase ends the process.
-std::vector<LEITURAGRUPO> verificagrupos(IMGGRY scan, int semente, int n);
+// When fase is given, the number of each phase (1 to 4) is written there as the phase starts,
+// so that a caller that outlives the process (an exit hook) knows where the reading stopped.
+std::vector<LEITURAGRUPO> verificagrupos(IMGGRY scan, int semente, int n, int* fase = nullptr);

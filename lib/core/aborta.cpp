@@ -28,11 +28,14 @@ void debug(const char* s1, const char* s2) {
 long tempoms() { return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 1000)); }
 long tempocs() { return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 100)); }
 
+__attribute__((weak)) bool faixanainicio() { return true; }
+
 namespace {
 // The banner is written once, before main, by static initialisation of this unit
 // (always linked, since every program reaches aborta).
 struct Banner {
   Banner() {
+    if (!faixanainicio()) return;
     std::fprintf(stderr,
                  "[ Tavolin V%1d.%02d: Biblioteca de funcoes para proc. de imagens e videos. ]\n",
                  VERSAO_MAIOR, VERSAO_MENOR);

@@ -21,6 +21,10 @@ void debug(const char* s1, const char* s2);
 long tempoms();
 long tempocs();
 
+// Whether the start-up banner is written. The library's own programs write it; a program with
+// quieter conventions defines its own faixanainicio returning false, which replaces this one.
+bool faixanainicio();
+
 // Version printed in the start-up banner.
 constexpr int VERSAO_MAIOR = 4;
 constexpr int VERSAO_MENOR = 5;

@@ -255,8 +255,58 @@ TEST(MorviaDoc, UmArquivoRuimNaoPerdeOsOutros) {
   SAIDA v = doc({"verify", d / "scan.png", d / "ruim.png", d / "scan.png"});
   EXPECT_EQ(v.status, 1);
   const std::string verificada = d / "scan.png" + ", page 1: verified (0 corrected), number: 42\n";
-  EXPECT_EQ(v.out, verificada + d / "ruim.png" + ", page 1: no mark: the page could not be read: " +
-                       "Erro LePng - PNG invalido (Read Error) " + d / "ruim.png\n" + verificada);
+  const std::string ilegivel =
+      "the file cannot be read: it is damaged, or not a PDF or an image that morvia-doc reads";
+  EXPECT_EQ(v.out, verificada + d / "ruim.png" + ", page 1: error: " + ilegivel + "\n" + verificada);
+  EXPECT_EQ(v.err, "morvia-doc: " + d / "ruim.png" + ", page 1: " + ilegivel + "\n");
+}
+
+// A run that goes well writes nothing on standard error: no banner; --version says which.
+TEST(MorviaDoc, ArranqueSilencioso) {
+  SAIDA s = executa("/bin/sh", {"-c", programa("morvia-doc") + " capacity 2>&1 >/dev/null; " +
+                                          programa("morvia-doc") + " --version"});
+  EXPECT_EQ(s.status, 0);
+  EXPECT_EQ(s.out, "morvia-doc 4.05\n");
+}
+
+// Every input that cannot be read ends in an error record and one English line on standard
+// error naming it, never "no mark", and the readable file beside them is still verified.
+TEST(MorviaDoc, EntradasIlegiveisSaoErros) {
+  DIRTEMP d;
+  imp(pagina(d, 200, 11), (d / "doc.bmp").c_str());
+  ASSERT_EQ(doc({"sign", d / "doc.bmp", d / "m.png", "--number", "42"}).status, 0);
+  ASSERT_EQ(doc({"sign", d / "doc.bmp", d / "m.pdf", "--number", "42"}).status, 0);
+  const std::string cheio = learquivo(d / "m.pdf");
+  escrevearquivo(d / "cortado.pdf", cheio.substr(0, cheio.size() / 3));
+  escrevearquivo(d / "cabecalho.pdf", "%PDF-1.4\n%garbage only\n");
+  escrevearquivo(d / "texto.txt", "just some words\n");
+  escrevearquivo(d / "vazio.png", "");
+  escrevearquivo(d / "bmp.bmp", "BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28");
+  mkdir((d / "pasta").c_str(), 0755);
+  ASSERT_EQ(doc({"keygen", d / "chave"}).status, 0);
+  struct CASO {
+    std::string nome, motivo;
+  };
+  const CASO casos[] = {
+      {"ausente.png", "No such file or directory"}, {"pasta", "it is a directory"},
+      {"vazio.png", "it is empty"},                 {"chave", "a key file of morvia-doc"},
+      {"cortado.pdf", "damaged"},                   {"cabecalho.pdf", "damaged"},
+      {"texto.txt", "damaged"},                     {"bmp.bmp", "damaged"},
+  };
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.nome);
+    SAIDA v = doc({"verify", d / c.nome, d / "m.png", "--json"});
+    EXPECT_EQ(v.status, 1);
+    const std::vector<nlohmann::json> js = linhasjson(v.out);
+    ASSERT_EQ(js.size(), 2u) << v.out;
+    EXPECT_EQ(js[0]["verdict"], "error");
+    EXPECT_NE(js[0]["reason"].get<std::string>().find(c.motivo), std::string::npos) << js[0];
+    EXPECT_EQ(js[1]["verdict"], "verified");
+    EXPECT_EQ(std::count(v.err.begin(), v.err.end(), '\n'), 1) << v.err;
+    EXPECT_EQ(v.err.rfind("morvia-doc: " + d / c.nome, 0), 0u) << v.err;
+    EXPECT_EQ(v.err.find("Erro"), std::string::npos) << v.err;
+    EXPECT_EQ(v.err.find("--help"), std::string::npos) << v.err;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// The files a command is given: "-" stands for standard input, copied once to a temporary file
+// (the readers seek and reread), and a file that cannot be opened is told in the system's words
+// before any child is started for it.
+#pragma once
+
+#include <string>
+
+// The name to read for what the user gave: itself, or for "-" a private temporary copy of
+// standard input, removed when the process ends. "" with the reason in erro when the copy
+// fails.
+std::string arquivodaentrada(const std::string& dado, std::string& erro);
+
+// "" when nome is a non-empty regular file this process can read, else why not ("No such file
+// or directory", "it is a directory", "it is empty").
+std::string porquenaole(const std::string& nome);
