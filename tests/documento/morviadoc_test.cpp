@@ -122,6 +122,44 @@ TEST(MorviaDoc, Perfil4A400DpiComNumero) {
   SAIDA v = doc({"verify", d / "scan.tif", "--dpi", "400", "--seed", "99", "--json"});
   EXPECT_EQ(v.status, 0) << v.out << v.err;
   esperaverificado(linhasjson(v.out), "18446744073709551615", "number");
+  // Without --dpi the profile is found, and said.
+  SAIDA achado = doc({"verify", d / "scan.tif", "--seed", "99"});
+  EXPECT_EQ(achado.status, 0) << achado.out << achado.err;
+  EXPECT_EQ(achado.out, d / "scan.tif" + ", page 1: verified (0 corrected, found at 400 dpi), " +
+                            "number: 18446744073709551615\n");
+  EXPECT_EQ(achado.err, "");
+}
+
+// A payload cannot forge a second page's line: the plain output escapes its control
+// characters, one line per page; JSON carries it as it is. Standard input reads as a file.
+TEST(MorviaDoc, CargaNaoForjaLinhasEEntradaPadrao) {
+  DIRTEMP d;
+  imp(pagina(d, 200, 11), (d / "doc.bmp").c_str());
+  const std::string forjada = "A\n2: verified\x1b[2J\t\xc2\x85";
+  ASSERT_EQ(doc({"sign", d / "doc.bmp", d / "m.png", "--text", forjada}).status, 0);
+  SAIDA v = doc({"verify", d / "m.png"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out, d / "m.png" + ", page 1: verified (0 corrected), text: " +
+                       "A\\n2: verified\\x1b[2J\\t\\u0085\n");
+  SAIDA j = executa("/bin/sh", {"-c", programa("morvia-doc") + " verify - --json < " + d / "m.png"});
+  EXPECT_EQ(j.status, 0) << j.err;
+  const std::vector<nlohmann::json> js = linhasjson(j.out);
+  ASSERT_EQ(js.size(), 1u);
+  EXPECT_EQ(js[0]["file"], "-");
+  EXPECT_EQ(js[0]["payload"], forjada);
+  // A PDF from standard input, marked to standard output, the lines on standard error.
+  EXIGE("gs", "ghostscript");
+  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=doc.pdf " +
+           std::string(MORVIA_SOURCE_DIR) + "/samples/relatorio.ps",
+       d);
+  SAIDA f = executa("/bin/sh", {"-c", programa("morvia-doc") + " sign - - --number 9 < " +
+                                          d / "doc.pdf" + " > " + d / "saida.pdf"});
+  EXPECT_EQ(f.status, 0) << f.err;
+  EXPECT_EQ(f.out, "");
+  EXPECT_NE(f.err.find("page 2: marked"), std::string::npos) << f.err;
+  SAIDA l = doc({"verify", d / "saida.pdf", "--json"});
+  EXPECT_EQ(l.status, 0) << l.out;
+  esperaverificado(linhasjson(l.out), "9", "number");
 }
 
 // Pages that do not carry this mark: a plain page, a page marked with another seed, a blank page,
