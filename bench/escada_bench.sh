@@ -2,8 +2,8 @@
 # What the conditioning ladder of morvia-doc verify costs: for one 200 dpi page printed and
 # scanned with each distortion, the median wall time of the whole verify (ladder on), of the
 # read as scanned alone (--no-conditioning), and, in the same run, of plain morvia v2s on the
-# typical scan of the same page (the reference "plain verify"). The ratio is verify over that
-# reference.
+# typical scan of the same page (the reference "plain verify"), and of plain morvia v2s on each
+# scan itself. The ratios are verify over each.
 # Usage: bench/escada_bench.sh [build-dir]   (RUNS overrides the runs, default 5)
 set -euo pipefail
 
@@ -29,14 +29,21 @@ source "$RAIZ/bench/mede.sh"
 
 read -r ref _ < <(mede "$BUILD/morvia" v2s a.tga l.vet)
 printf 'plain morvia v2s, typical scan: %.3f s (the reference)\n' "$ref"
-printf '%-20s %10s %12s %7s  %s\n' distortion "verify (s)" "as scanned" ratio "verdict, conditioning"
+printf 'verify finds the profile by itself; "--dpi 200" gives it. "v2s same" is plain morvia v2s on\n'
+printf 'the same scan (it stops where the read as scanned stops), and "ratio same" verify over it.\n'
+printf '%-20s %10s %10s %12s %9s %7s %10s  %s\n' distortion "verify (s)" "--dpi 200" "as scanned" \
+  "v2s same" ratio "ratio same" "verdict, conditioning"
 for caso in "typical|" "noise 14|--ruido 14" "paper 185|--branco 185" "blur 1.8|--borrao 1.8" \
   "light to 60 %|--luz-linear 0.6" "keystone 10 %|--mesa 120 --trapezio 0.1"; do
   IFS='|' read -r nome opcoes <<<"$caso"
   # shellcheck disable=SC2086
   "$BUILD/printscan" d.bmp s.png "${TIPICA[@]}" $opcoes 2>/dev/null
   read -r so _ < <(mede "$BUILD/morvia-doc" verify s.png --no-conditioning)
+  read -r mesmo _ < <(mede "$BUILD/morvia" v2s s.png l.vet)
+  read -r d2 _ < <(mede "$BUILD/morvia-doc" verify s.png --dpi 200)
   read -r t _ < <(mede "$BUILD/morvia-doc" verify s.png --json)
   r=$(sed -E 's/.*"verdict":"([^"]*)".*"conditioning":"([^"]*)".*/\1, \2/' saida.txt)
-  printf '%-20s %10.3f %12.3f %7.2f  %s\n' "$nome" "$t" "$so" "$(awk -v a="$t" -v b="$ref" 'BEGIN { print a / b }')" "$r"
+  printf '%-20s %10.3f %10.3f %12.3f %9.3f %7.2f %10.2f  %s\n' "$nome" "$t" "$d2" "$so" "$mesmo" \
+    "$(awk -v a="$t" -v b="$ref" 'BEGIN { print a / b }')" \
+    "$(awk -v a="$t" -v b="$mesmo" 'BEGIN { print a / b }')" "$r"
 done

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,6 @@
 #include <exception>
 #include <map>
 #include <new>
-#include <thread>
 #include <utility>
 
 #include "core/paralelo.h"
@@ -88,8 +88,12 @@ void limita(const LIMITES& l) {
   }
 }
 
+// The signal mask the caller had, which a child gets back.
+sigset_t mascaraanterior;
+
 [[noreturn]] void rodanofilho(const FILHO& f, int i, const std::function<std::string(int)>& tarefa,
                               int fios, const LIMITES& l) {
+  sigprocmask(SIG_SETMASK, &mascaraanterior, nullptr);
   setenv("MORVIA_THREADS", std::to_string(fios).c_str(), 1);
   const int nulo = open("/dev/null", O_WRONLY);
   if (nulo >= 0) dup2(nulo, STDOUT_FILENO);
@@ -194,7 +198,21 @@ void isola(int n, const std::function<std::string(int)>& tarefa,
   std::map<int, FILHO> vivos;  // by task
   std::map<int, TAREFAFEITA> prontos;
   int proximo = 0, entregue = 0;
-  auto espera = std::chrono::microseconds(500);
+  // SIGCHLD is held while waiting, so that the end of a child wakes the wait at once; a blocked
+  // signal is kept pending even where its default is to be ignored.
+  sigset_t chld, anterior;
+  sigemptyset(&chld);
+  sigaddset(&chld, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &chld, &anterior);
+  const sigset_t daquem = mascaraanterior;
+  mascaraanterior = anterior;
+  struct RESTAURA {
+    sigset_t anterior, daquem;
+    ~RESTAURA() {
+      mascaraanterior = daquem;
+      sigprocmask(SIG_SETMASK, &anterior, nullptr);
+    }
+  } restaura{anterior, daquem};
   while (entregue < n) {
     while (proximo < n && static_cast<int>(vivos.size()) < paralelos) {
       FILHO f;
@@ -240,12 +258,16 @@ void isola(int n, const std::function<std::string(int)>& tarefa,
       prontos.erase(p);
       algum = true;
     }
-    if (algum) {
-      espera = std::chrono::microseconds(500);
-    } else if (entregue < n) {
-      // Nothing ended: wait a little longer each time, up to 20 ms.
-      std::this_thread::sleep_for(espera);
-      espera = std::min(espera * 2, std::chrono::microseconds(20000));
+    if (!algum && entregue < n) {
+      // Nothing ended: wait for a child's end, or the nearest wall-clock limit.
+      double resta = 1;
+      for (const auto& [i, f] : vivos) {
+        const std::chrono::duration<double> passou = RELOGIO::now() - f.inicio;
+        if (!f.morto) resta = std::min(resta, limites.parede - passou.count());
+      }
+      resta = std::max(resta, 0.001);
+      const timespec ate = {static_cast<time_t>(resta), static_cast<long>((resta - std::floor(resta)) * 1e9)};
+      sigtimedwait(&chld, nullptr, &ate);
     }
   }
 }

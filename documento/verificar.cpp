@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -217,18 +218,21 @@ bool melhor(const RESULTADO& a, const RESULTADO& b) {
   return a.fase > b.fase;
 }
 
-// The page as the document's profile sees it, and its diagnosis, made when first needed.
+// The page as a profile sees it, and its diagnosis, each made when first needed.
 struct NOPERFIL {
   int dpi;
+  double dpiscan = 0;  // the density it is read at
   IMGGRY pagina;
-  double dpiscan;  // the density it was read at
-  bool diagnosticada = false;
+  bool feita = false, diagnosticada = false;
   DIAGNOSTICO d;
+  FASE alcancada = FASE::ARQUIVO;  // how far its read as scanned got
 };
 
-// In the page's child: the page decoded once, read as scanned with each profile (both when
-// none was given, until the layout of one matches), then up the ladder, each read in a
-// grandchild so that a read's fatal report ends only that read.
+// In the page's child: the page decoded once, then read in grandchildren (so that a read's
+// fatal report ends only that read): as scanned, then up the ladder. Without --dpi the usual
+// profile goes first, through the rungs its diagnosis calls for, before the other is tried; a
+// profile whose layout matched (bits read) is the page's, and one whose dots form no pattern
+// at all is left out of the rest of the ladder.
 std::string lepagina(const PEDIDO& p, const PAGINA& pg) {
   RESULTADO r;
   r.arquivo = p.scans[pg.arquivo];
@@ -248,46 +252,82 @@ std::string lepagina(const PEDIDO& p, const PAGINA& pg) {
   const double dpi = densidadeda(p, registrada, bruta);
   const bool camera = registrada > 0 && !densidadeconcorda(registrada, bruta.nl(), bruta.nc());
   std::vector<NOPERFIL> perfis;
-  // A page rendered from a PDF is rendered again for another profile, as sharp as the first.
   for (int d : perfisdo(p)) {
+    NOPERFIL np;
+    np.dpi = d;
+    perfis.push_back(np);
+  }
+  const auto prepara = [&](NOPERFIL& np) {
+    if (np.feita) return;
+    // A page rendered from a PDF is rendered again for another profile, as sharp as the first.
     double outra = 0;
-    perfis.push_back({d, renderizada && d != dpi ? paginascan(nome, pg.pagina, d, outra)
-                                                 : nadensidade(bruta, dpi, d),
-                      renderizada ? d : dpi > 0 ? dpi : d, false, DIAGNOSTICO()});
-  }
+    np.pagina = renderizada && np.dpi != dpi ? paginascan(nome, pg.pagina, np.dpi, outra)
+                                             : nadensidade(bruta, dpi, np.dpi);
+    np.dpiscan = renderizada ? np.dpi : dpi > 0 ? dpi : np.dpi;
+    np.feita = true;
+  };
+  const auto diagnostico = [&](NOPERFIL& np) -> const DIAGNOSTICO& {
+    prepara(np);
+    if (!np.diagnosticada) np.d = diagnostica(np.pagina), np.diagnosticada = true;
+    return np.d;
+  };
   RESULTADO melhorlido = r;
-  bool primeiro = true;
-  for (size_t i = 0; i < perfis.size(); i++) {
+  bool primeiro = true, achado = false;
+  std::set<std::pair<int, int>> lidos;  // (profile, rung) already tried
+  // One read; true when it ends the page's reading (verified, or its layout matched).
+  const auto tenta = [&](size_t i, int degrau) {
+    NOPERFIL& np = perfis[i];
+    if (!lidos.insert({np.dpi, degrau}).second) return false;
+    prepara(np);
     RESULTADO base = r;
-    base.dpi = perfis[i].dpi;
-    base.dpiscan = perfis[i].dpiscan;
-    const RESULTADO t = le(p, bruta, perfis[i].pagina, DIAGNOSTICO(), false, 0, base);
-    if (primeiro || melhor(t, melhorlido)) melhorlido = t;
-    primeiro = false;
-    if (t.veredito == VEREDITO::VERIFICADO) return registro(t);
-    if (t.fase >= FASE::BITS) {  // the layout matched: the mark is of this profile
-      perfis = {std::move(perfis[i])};
-      break;
+    base.dpi = np.dpi;
+    base.dpiscan = np.dpiscan;
+    const DIAGNOSTICO d = degrau ? diagnostico(np) : DIAGNOSTICO();
+    const bool achar = degrau && (moldurada(d) || dpi <= 0 || camera);
+    const RESULTADO t = le(p, bruta, np.pagina, d, achar, degrau, base);
+    if (t.veredito == VEREDITO::VERIFICADO) {
+      melhorlido = t;
+      return true;
     }
-  }
-  if (p.condiciona) {
-    for (NOPERFIL& np : perfis)
-      if (!np.diagnosticada) np.d = diagnostica(np.pagina), np.diagnosticada = true;
-    const std::vector<int> ordem = ordemdaescada(perfis[0].d);
-    for (int degrau : ordem)
-      for (NOPERFIL& np : perfis) {
-        RESULTADO base = r;
-        base.dpi = np.dpi;
-        base.dpiscan = np.dpiscan;
-        const bool achar = moldurada(np.d) || dpi <= 0 || camera;
-        const RESULTADO t = le(p, bruta, np.pagina, np.d, achar, degrau, base);
-        if (t.veredito == VEREDITO::VERIFICADO) return registro(t);
-        // A photograph with no page in it: that, not the read as scanned, is what happened.
-        if (t.motivo == MOTIVO::SEMPAGINA || t.motivo == MOTIVO::PAGINACORTADA) melhorlido = t;
+    if (degrau == 0) {
+      np.alcancada = t.fase;
+      if (primeiro || melhor(t, melhorlido)) melhorlido = t;
+      primeiro = false;
+      if (t.fase >= FASE::BITS) {  // the layout matched: the mark is of this profile
+        perfis = {np};
+        achado = true;
       }
+    }
+    // A photograph with no page in it: that, not the read as scanned, is what happened.
+    if (t.motivo == MOTIVO::SEMPAGINA || t.motivo == MOTIVO::PAGINACORTADA) melhorlido = t;
+    return false;
+  };
+  const auto fim = [&] {
+    melhorlido.dicachave = !p.chave && melhorlido.motivo == MOTIVO::SEMSINCRONIA;
+    return registro(melhorlido);
+  };
+  if (tenta(0, 0)) return fim();
+  if (p.condiciona && !achado && perfis.size() > 1)
+    for (int degrau : ordemdaescada(diagnostico(perfis[0])))
+      if (ESCADA[degrau].sintoma(perfis[0].d) && (tenta(0, degrau) || achado)) break;
+  if (melhorlido.veredito == VEREDITO::VERIFICADO) return fim();
+  for (size_t i = 1; i < perfis.size(); i++)
+    if (tenta(i, 0)) return fim();
+  if (!p.condiciona) return fim();
+  // The ladder goes on with the profiles whose dots formed a pattern, or else the furthest read.
+  std::vector<size_t> escada;
+  for (size_t i = 0; i < perfis.size(); i++)
+    if (perfis[i].alcancada >= FASE::SINCRONIA) escada.push_back(i);
+  if (escada.empty()) {
+    size_t m = 0;
+    for (size_t i = 1; i < perfis.size(); i++)
+      if (perfis[i].alcancada > perfis[m].alcancada) m = i;
+    escada = {m};
   }
-  melhorlido.dicachave = !p.chave && melhorlido.motivo == MOTIVO::SEMSINCRONIA;
-  return registro(melhorlido);
+  for (int degrau : ordemdaescada(diagnostico(perfis[escada[0]])))
+    for (size_t i : escada)
+      if (tenta(i, degrau)) return fim();
+  return fim();
 }
 
 // What a file is, for the records of its pages: its page count, or an error record.
