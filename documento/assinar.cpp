@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -76,8 +77,8 @@ struct PEDIDO {
   std::string entrada, saida;  // entrada: the file read (standard input's copy for "-")
   std::string nomedado;        // the input as the user named it
   SAIDA tipo = SAIDA::PDF;
-  int dpi = 200, semente = 7;
-  int furos[4] = {9, 12, 3, 2};  // tamegpos, tamegneg, tamfuropos, tamfuroneg
+  int dpi = 200, semente = SEMENTEPADRAO;
+  std::array<int, 4> furos = FUROSPADRAO;  // tamegpos, tamegneg, tamfuropos, tamfuroneg
   SELO selo;
   VETORBIT embutido;             // the frame (or the raw bits) with the 16-bit header
   bool bitsplanos = false;       // --bits: no frame
@@ -156,7 +157,7 @@ VETORBIT embutidode(const ARGUMENTOS& a, int dpi, const SELO& selo) {
   return vetorembutido(bitsdovetor(bitsdoquadro(codificaquadro(c, n, selo))));
 }
 
-void lefuros(const ARGUMENTOS& a, int furos[4]) {
+void lefuros(const ARGUMENTOS& a, std::array<int, 4>& furos) {
   if (!a.tem("--holes")) return;
   const std::string& v = a.opcoes.at("--holes");
   size_t i = 0;
@@ -192,27 +193,32 @@ void abreentrada(PEDIDO& p) {
   try {
     a = abrepdf(p.entrada, p.senha);
   } catch (const SENHAERRADA&) {
-    throw ERROARQUIVO{p.entrada + ": the PDF is encrypted: " +
+    throw ERROARQUIVO{p.nomedado + ": the PDF is encrypted: " +
                   (p.senha.empty() ? "give its password with --password"
                                    : "the password given does not open it")};
   } catch (const std::exception& e) {
-    throw ERROARQUIVO{p.entrada + ": not a PDF that can be read: " + e.what()};
+    throw ERROARQUIVO{p.nomedado + ": not a PDF that can be read: " + e.what()};
   }
   if (a.assinado && !p.forca)
-    throw ERROARQUIVO{p.entrada +
+    throw ERROARQUIVO{p.nomedado +
                   ": the PDF is digitally signed, and adding the mark would break its "
                   "signature: sign the unsigned original, or give --force"};
   if (a.assinado)
     std::fprintf(stderr, "morvia-doc: warning: %s: its digital signature will no longer hold\n",
-                 p.entrada.c_str());
+                 p.nomedado.c_str());
   p.vistas = a.vistas;
-  if (!a.cifrado) return;
   std::string erro;
+  // A file the renderer cannot open, though the structure library could, is rendered from the
+  // copy that library rewrites, as an encrypted one is.
+  if (!a.cifrado && !isolado([&] { return std::to_string(npaginaspdf(p.entrada.c_str())); }, erro)
+                         .empty())
+    return;
+  erro.clear();
   const std::string tmp = temporarioao(pastatemporaria() + "/morvia-doc.pdf", erro);
   if (tmp.empty()) throw ERROARQUIVO{"cannot make a temporary file: " + erro};
   p.renderizada = tmp;
   isolado([&] { return decifra(p.entrada, p.senha, tmp), std::string("ok"); }, erro);
-  if (!erro.empty()) throw ERROARQUIVO{p.entrada + ": cannot decrypt: " + erro};
+  if (!erro.empty()) throw ERROARQUIVO{p.nomedado + ": cannot decrypt: " + erro};
 }
 
 PEDIDO lepedido(int argc, char** argv) {
@@ -246,7 +252,7 @@ PEDIDO lepedido(int argc, char** argv) {
   if (mesmoarquivo(p.entrada, p.saida))
     throw ERROUSO{p.saida + " is the input itself: write the marked copy to another file"};
   p.renderizada = p.entrada;
-  const bool pdf = ehpdf(p.entrada.c_str());
+  const bool pdf = comopdf(p.entrada.c_str());
   p.camada = p.tipo == SAIDA::PDF && !a.tem("--rasterize") && pdf;
   p.imagem = !pdf && !a.tem("--rasterize");
   int npaginas = 0;
@@ -410,7 +416,7 @@ std::string marcapagina(const PEDIDO& p, int i) {
     }
   }
   RELATOMARCA m;
-  const int* f = p.furos;
+  const int* f = p.furos.data();
   IMGBIN marcada = marca(doc, p.embutido, f[0], f[1], f[2], f[3], p.semente, &m);
   r.neg = m.neg;
   r.pos = m.pos;

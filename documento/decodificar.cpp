@@ -1,4 +1,5 @@
 // morvia-doc decode: the frame in the bits that plain `morvia v..` wrote, corrected and checked.
+#include <algorithm>
 #include <cstdio>
 
 #include "comandos.h"
@@ -21,13 +22,12 @@ int decodificar(int argc, char** argv) {
   const int n = perfildoc(dpi).bytes;
   // Bytes the file lacks (a misread length header cut the read short) go to the code as
   // erasures.
-  std::vector<uint8_t> lido(n, 0);
+  std::vector<bool> bits(8 * n, false);
+  for (int k = 0; k < std::min(v.n(), 8 * n); k++) bits[k] = v(k);
+  const std::vector<uint8_t> lido = bytesdosbits(bits);
   std::vector<double> confianca(n, 1.0);
-  for (int k = 0; k < n; k++) {
+  for (int k = 0; k < n; k++)
     if (8 * k + 8 > v.n()) confianca[k] = 0;
-    for (int b = 0; b < 8 && 8 * k + b < v.n(); b++)
-      if (v(8 * k + b)) lido[k] |= static_cast<uint8_t>(0x80 >> b);
-  }
   RESULTADO r;
   r.arquivo = nome;
   r.dpi = dpi;

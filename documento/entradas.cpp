@@ -31,6 +31,14 @@ void apagasedono() {
 
 }  // namespace
 
+void apagaaofim(const std::string& nome) {
+  if (copias().empty()) {
+    dono = getpid();
+    std::atexit(apagasedono);
+  }
+  copias().push_back(nome);
+}
+
 std::string arquivodaentrada(const std::string& dado, std::string& erro) {
   if (dado != "-") return dado;
   std::string nome = pastatemporaria() + "/morvia-doc-stdin-XXXXXX";
@@ -39,11 +47,7 @@ std::string arquivodaentrada(const std::string& dado, std::string& erro) {
     erro = std::string("cannot copy standard input: ") + std::strerror(errno);
     return "";
   }
-  if (copias().empty()) {
-    dono = getpid();
-    std::atexit(apagasedono);
-  }
-  copias().push_back(nome);
+  apagaaofim(nome);
   char b[65536];
   for (;;) {
     const ssize_t k = read(STDIN_FILENO, b, sizeof b);

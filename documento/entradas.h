@@ -10,6 +10,9 @@
 // fails.
 std::string arquivodaentrada(const std::string& dado, std::string& erro);
 
+// Removes nome when this process ends (not when a child of it does).
+void apagaaofim(const std::string& nome);
+
 // "" when nome is a non-empty regular file this process can read, else why not ("No such file
 // or directory", "it is a directory", "it is empty").
 std::string porquenaole(const std::string& nome);

@@ -20,7 +20,8 @@ std::string le(int semente, int dpi) {
   usaperfil(dpi);
   const int n = perfildoc(dpi).bytes;
   const IMGBIN branca(11 * dpi, 17 * dpi / 2, true);
-  const IMGBIN marcada = marca(branca, vetorembutido(VETORBIT(8 * n)), 9, 12, 3, 2, semente);
+  const IMGBIN marcada = marca(branca, vetorembutido(VETORBIT(8 * n)), FUROSPADRAO[0], FUROSPADRAO[1],
+                                 FUROSPADRAO[2], FUROSPADRAO[3], semente);
   IMGGRY g(marcada.nl(), marcada.nc());
   converte(g, marcada);
   verificagrupos(std::move(g), semente, 8 * n);  // a failed synchronisation ends the child

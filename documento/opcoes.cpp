@@ -55,7 +55,7 @@ int dpidoperfil(const ARGUMENTOS& a) {
 
 int sementede(const ARGUMENTOS& a) {
   return a.tem("--seed") ? static_cast<int>(inteiro("--seed", a.opcoes.at("--seed"), 1, INT_MAX))
-                         : 7;
+                         : SEMENTEPADRAO;
 }
 
 std::vector<int> listadepaginas(const std::string& lista, int n) {

@@ -36,7 +36,10 @@ long inteiro(const std::string& opcao, const std::string& v, long minimo, long m
 // The profile's dpi from --dpi: 200 (default) or 400.
 int dpidoperfil(const ARGUMENTOS& a);
 
-// The seed from --seed: 1 .. 2^31 - 1, default 7.
+// The layout seed when none is given.
+constexpr int SEMENTEPADRAO = 7;
+
+// The seed from --seed: 1 .. 2^31 - 1, default SEMENTEPADRAO.
 int sementede(const ARGUMENTOS& a);
 
 // Pages from a list such as "1,3,5-7" (from 1), each at most n; returned from 0, in order.
@@ -46,6 +49,6 @@ std::vector<int> listadepaginas(const std::string& lista, int n);
 // (--public-key too when publica) or else from --seed with the plain CRC.
 struct AUTORIA {
   SELO selo;
-  int semente = 7;
+  int semente = SEMENTEPADRAO;
 };
 AUTORIA autoriade(const ARGUMENTOS& a, bool publica);

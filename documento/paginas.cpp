@@ -6,6 +6,7 @@
 #include "chave.h"
 #include "core/aborta.h"
 #include "core/conversao.h"
+#include "core/sufixo.h"
 #include "io/densidade.h"
 #include "io/leimp.h"
 #include "io/pdf.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-bool ehtiff(const char* nome) { return !ehpdf(nome) && TipoImg(nome) == FORMATO_TIFF; }
+bool ehtiff(const char* nome) { return !comopdf(nome) && TipoImg(nome) == FORMATO_TIFF; }
 
 double densidadede(const char* nome, int k) {
   const DENSIDADE d = densidade(nome, k);
@@ -27,10 +28,12 @@ bool proximo(double a, double b, double tolerancia) {
 
 }  // namespace
 
+bool comopdf(const char* nome) { return ehpdf(nome) || terminaem(nome, ".pdf"); }
+
 int contapaginas(const char* nome) {
   // A key file given where a page is expected is named as such, not as an unknown format.
   if (ehchave(nome)) aborta(nome, "is a key file of morvia-doc, not a page");
-  if (ehpdf(nome)) return npaginaspdf(nome);
+  if (comopdf(nome)) return npaginaspdf(nome);
   if (ehtiff(nome)) return npaginastif(nome);
   TipoImg(nome);  // an unknown format is refused here, before any page is read
   return 1;
@@ -42,7 +45,7 @@ double densidadetomada(double registrada, int dpi) {
 
 IMGBIN paginadocumento(const char* nome, int k, int dpi) {
   IMGBIN doc;
-  if (ehpdf(nome)) {
+  if (comopdf(nome)) {
     lepdf(doc, nome, k, dpi);
     return doc;
   }
@@ -78,7 +81,7 @@ IMAGEMORIGINAL imagemoriginal(const char* nome, int k) {
 IMGGRY paginascan(const char* nome, int k, int dpirender, double& dpiscan, bool* renderizada) {
   IMGGRY g;
   if (renderizada) *renderizada = false;
-  if (ehpdf(nome)) {
+  if (comopdf(nome)) {
     dpiscan = lepdfdigitalizado(g, nome, k);
     if (dpiscan <= 0) {
       lepdf(g, nome, k, dpirender);
@@ -102,9 +105,9 @@ bool densidadeconcorda(double dpi, int nl, int nc) {
 
 double dpipelotamanho(int nl, int nc) {
   const double longo = std::max(nl, nc), curto = std::min(nl, nc);
-  for (const FOLHA& f : FOLHAS) {
+  for (const FOLHAPAPEL& f : FOLHAS) {
     const double a = longo / f.longo, b = curto / f.curto;
-    if (proximo(a, b, 0.03)) return (a + b) / 2;
+    if (proximo(a, b, TOLERANCIAFOLHA)) return (a + b) / 2;
   }
   return 0;
 }

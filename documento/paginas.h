@@ -3,6 +3,11 @@
 #pragma once
 
 #include "core/imagens.h"
+#include "proc/folhas.h"
+
+// Whether the file is read as a PDF: a PDF header in its first kilobyte, or a name ending in
+// .pdf (a damaged file keeps its name, and the PDF libraries may recover it).
+bool comopdf(const char* nome);
 
 // Number of pages of the file.
 int contapaginas(const char* nome);
@@ -30,12 +35,6 @@ IMAGEMORIGINAL imagemoriginal(const char* nome, int k);
 IMGGRY paginascan(const char* nome, int k, int dpirender, double& dpiscan,
                   bool* renderizada = nullptr);
 
-// The sheets pages are printed on, in inches.
-struct FOLHA {
-  const char* nome;
-  double curto, longo;
-};
-constexpr FOLHA FOLHAS[] = {{"letter", 8.5, 11.0}, {"a4", 8.27, 11.69}};
 constexpr double MAIORFOLHA = 17;  // inches: no scanner's platen is longer (A3 is 16.5)
 
 // Whether a recorded density fits an image of nl x nc pixels: phones and many apps record 72

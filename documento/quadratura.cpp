@@ -8,10 +8,10 @@
 
 namespace {
 
-const FOLHA& folhada(const std::string& nome, double proporcao) {
-  const FOLHA* melhor = &FOLHAS[0];
+const FOLHAPAPEL& folhada(const std::string& nome, double proporcao) {
+  const FOLHAPAPEL* melhor = &FOLHAS[0];
   double erro = 1e9;
-  for (const FOLHA& f : FOLHAS) {
+  for (const FOLHAPAPEL& f : FOLHAS) {
     if (!nome.empty()) {
       if (nome == f.nome) return f;
       continue;
@@ -31,7 +31,7 @@ QUADRATURA quadra(const IMGGRY& captura, int dpidoc, const std::string& folha) {
   double altura, largura;
   ladosmedios(cantos, altura, largura);
   const double longo = std::max(altura, largura), curto = std::min(altura, largura);
-  const FOLHA& f = folhada(folha, longo / curto);
+  const FOLHAPAPEL& f = folhada(folha, longo / curto);
   const int pl = static_cast<int>(std::lround(f.longo * dpidoc));
   const int pc = static_cast<int>(std::lround(f.curto * dpidoc));
   const bool retrato = altura >= largura;

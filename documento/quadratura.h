@@ -13,6 +13,6 @@ struct QUADRATURA {
   std::string motivo;  // why there is no page: "no page found", "page cut by the image edge"
 };
 
-// folha: a name in FOLHAS (paginas.h), or empty to take the sheet whose proportions are
+// folha: a name in FOLHAS (proc/folhas.h), or empty to take the sheet whose proportions are
 // closest to the page's.
 QUADRATURA quadra(const IMGGRY& captura, int dpidoc, const std::string& folha);

@@ -76,14 +76,11 @@ RELEITURA relepagina(const IMGGRY& pagina, int dpi, int semente, const SELO& sel
   for (int k = 0; k < ngrupos; k++) confianca[k / 8] = std::min(confianca[k / 8], coef[k]);
   julga(rl.r, lido, confianca, selo);
   if (embutido.n() == CABECALHO + ngrupos) {
-    for (int k = 0; k < n; k++) {
-      bool erro = false;
-      for (int b = 0; b < 8; b++) erro = erro || bits[8 * k + b] != embutido(CABECALHO + 8 * k + b);
-      rl.erros += erro;
-    }
-    int l = 0;  // the payload's length, the frame's byte 1
-    for (int b = 0; b < 8; b++) l = l << 1 | embutido(CABECALHO + 8 + b);
-    rl.corrigiveis = paridade(n, l, selo) / 2;
+    std::vector<bool> quadro(ngrupos);
+    for (int k = 0; k < ngrupos; k++) quadro[k] = embutido(CABECALHO + k);
+    const std::vector<uint8_t> esperado = bytesdosbits(quadro);
+    for (int k = 0; k < n; k++) rl.erros += lido[k] != esperado[k];
+    rl.corrigiveis = paridade(n, esperado[1], selo) / 2;  // byte 1: the payload's length
   }
   return rl;
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <cmath>
 #include <cstdio>
@@ -26,7 +27,10 @@
 #include "resultado.h"
 #include "verifica.h"
 #include "chave.h"
+#include "camada.h"
 #include "entradas.h"
+#include "gravacao.h"
+#include "io/pdf.h"
 #include "perfis.h"
 #include "fita.h"
 
@@ -37,7 +41,7 @@ struct PEDIDO {
   std::vector<std::string> nomes;  // the files read: standard input's copy in place of "-"
   std::vector<std::string> erros;  // why a name is empty (standard input not copied)
   int dpi = 0;                     // given by --dpi; 0 to find it
-  int semente = 7;
+  int semente = SEMENTEPADRAO;
   SELO selo;
   bool chave = false;  // a key was given
   double dpiscan = 0;  // given by --scan-dpi; 0 when not
@@ -123,7 +127,7 @@ PEDIDO lepedido(int argc, char** argv) {
   if (a.tem("--scan-dpi")) p.dpiscan = inteiro("--scan-dpi", a.opcoes.at("--scan-dpi"), 50, 4800);
   if (a.tem("--paper")) {
     p.folha = a.opcoes.at("--paper");
-    const auto conhecida = [&](const FOLHA& f) { return p.folha == f.nome; };
+    const auto conhecida = [&](const FOLHAPAPEL& f) { return p.folha == f.nome; };
     if (std::none_of(std::begin(FOLHAS), std::end(FOLHAS), conhecida))
       throw ERROUSO{"--paper is letter or a4"};
   }
@@ -271,7 +275,8 @@ std::string lepagina(const PEDIDO& p, const PAGINA& pg) {
     if (!np.diagnosticada) np.d = diagnostica(np.pagina), np.diagnosticada = true;
     return np.d;
   };
-  RESULTADO melhorlido = r;
+  RESULTADO melhorlido = r, sempagina;
+  sempagina.pagina = 0;  // none yet
   bool primeiro = true, achado = false;
   std::set<std::pair<int, int>> lidos;  // (profile, rung) already tried
   // One read; true when it ends the page's reading (verified, or its layout matched).
@@ -298,11 +303,12 @@ std::string lepagina(const PEDIDO& p, const PAGINA& pg) {
         achado = true;
       }
     }
-    // A photograph with no page in it: that, not the read as scanned, is what happened.
-    if (t.motivo == MOTIVO::SEMPAGINA || t.motivo == MOTIVO::PAGINACORTADA) melhorlido = t;
+    if (t.motivo == MOTIVO::SEMPAGINA || t.motivo == MOTIVO::PAGINACORTADA) sempagina = t;
     return false;
   };
   const auto fim = [&] {
+    // A photograph with no page in it: that, not the read as scanned, is what happened.
+    if (melhorlido.veredito != VEREDITO::VERIFICADO && sempagina.pagina > 0) melhorlido = sempagina;
     melhorlido.dicachave = !p.chave && melhorlido.motivo == MOTIVO::SEMSINCRONIA;
     return registro(melhorlido);
   };
@@ -337,7 +343,54 @@ struct ARQUIVOLIDO {
 };
 
 // Counts the pages of every file (each in a child), the unreadable ones told before any child.
-std::vector<ARQUIVOLIDO> contaarquivos(const PEDIDO& p) {
+// The pages of a file, counted in a child: 0 with the reason in erro when it cannot be read.
+// A PDF the renderer cannot open is rewritten first by the structure library, which recovers
+// damaged cross-references and streams, and nome then names the rewritten copy.
+void contapaginasde(std::vector<std::string*> nomes, std::vector<ARQUIVOLIDO*> a) {
+  const auto conta = [&](const std::vector<int>& quais, const std::function<void(int)>& antes) {
+    isola(
+        static_cast<int>(quais.size()),
+        [&](int k) {
+          antes(quais[k]);
+          FITA f;
+          f.poe(static_cast<int32_t>(contapaginas(nomes[quais[k]]->c_str())));
+          return f.bytes();
+        },
+        [&](int k, const TAREFAFEITA& d) {
+          ARQUIVOLIDO& x = *a[quais[k]];
+          FITA f(d.dados);
+          int32_t paginas = 0;
+          if (d.ok && f.tira(paginas) && f.acabou() && paginas > 0) {
+            x.paginas = paginas;
+            return;
+          }
+          x.erro.detalhe = d.ok ? "it holds no page" : d.erro;
+          x.erro.fase = FASE::ARQUIVO;
+        },
+        fiosdamaquina());
+  };
+  std::vector<int> todos(nomes.size());
+  for (size_t i = 0; i < nomes.size(); i++) todos[i] = static_cast<int>(i);
+  conta(todos, [](int) {});
+  std::vector<int> reparar;
+  std::vector<std::string> copias(nomes.size());
+  for (int i : todos) {
+    if (a[i]->paginas > 0 || !comopdf(nomes[i]->c_str())) continue;
+    std::string erro;
+    copias[i] = temporarioao(pastatemporaria() + "/morvia-doc.pdf", erro);
+    if (copias[i].empty()) continue;
+    apagaaofim(copias[i]);
+    reparar.push_back(i);
+  }
+  conta(reparar, [&](int i) {
+    decifra(*nomes[i], "", copias[i]);
+    *nomes[i] = copias[i];
+  });
+  for (int i : reparar)
+    if (a[i]->paginas > 0) *nomes[i] = copias[i];
+}
+
+std::vector<ARQUIVOLIDO> contaarquivos(PEDIDO& p) {
   const int n = static_cast<int>(p.scans.size());
   std::vector<ARQUIVOLIDO> a(n);
   std::vector<int> abriveis;
@@ -355,23 +408,10 @@ std::vector<ARQUIVOLIDO> contaarquivos(const PEDIDO& p) {
       a[i].erro.detalhe = porque;
     }
   }
-  isola(
-      static_cast<int>(abriveis.size()),
-      [&](int k) {
-        FITA f;
-        f.poe(static_cast<int32_t>(contapaginas(p.nomes[abriveis[k]].c_str())));
-        return f.bytes();
-      },
-      [&](int k, const TAREFAFEITA& d) {
-        ARQUIVOLIDO& x = a[abriveis[k]];
-        FITA f(d.dados);
-        int32_t paginas = 0;
-        if (d.ok && f.tira(paginas) && f.acabou() && paginas > 0)
-          x.paginas = paginas;
-        else
-          x.erro.detalhe = d.ok ? "it holds no page" : d.erro;
-      },
-      fiosdamaquina());
+  std::vector<std::string*> nomes;
+  std::vector<ARQUIVOLIDO*> lidos;
+  for (int i : abriveis) nomes.push_back(&p.nomes[i]), lidos.push_back(&a[i]);
+  contapaginasde(nomes, lidos);
   return a;
 }
 

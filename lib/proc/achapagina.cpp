@@ -1,4 +1,5 @@
 #include "achapagina.h"
+#include "folhas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,7 +138,9 @@ bool folhaconhecida(const PONTO2 q[4]) {
   double a, l;
   ladosmedios(q, a, l);
   const double r = std::max(a, l) / std::max(std::min(a, l), 1e-9);
-  return std::fabs(r / PROPORCAOCARTA - 1) < 0.03 || std::fabs(r / PROPORCAOA4 - 1) < 0.03;
+  for (const FOLHAPAPEL& f : FOLHAS)
+    if (std::fabs(r / (f.longo / f.curto) - 1) < TOLERANCIAFOLHA) return true;
+  return false;
 }
 
 // First corners on the reduced copy: the region's extreme pixels along the two diagonals.

@@ -19,9 +19,6 @@
 // least-squares line, and the corners are the lines' intersections.
 bool achapagina(const IMGGRY& img, PONTO2 cantos[4], std::string& motivo);
 
-// Long side over short side of a letter and an A4 sheet.
-constexpr double PROPORCAOCARTA = 11.0 / 8.5, PROPORCAOA4 = 297.0 / 210.0;
-
 // Mean lengths of the quadrilateral's left and right sides (altura) and of its top and bottom
 // (largura), in pixels.
 void ladosmedios(const PONTO2 q[4], double& altura, double& largura);

@@ -345,6 +345,12 @@ TEST(MorviaDoc, EntradasIlegiveisSaoErros) {
     EXPECT_EQ(v.err.find("Erro"), std::string::npos) << v.err;
     EXPECT_EQ(v.err.find("--help"), std::string::npos) << v.err;
   }
+  // A PDF whose header is pushed past the first kilobyte: the renderer refuses it, qpdf recovers
+  // it, and its page reads.
+  escrevearquivo(d / "deslocado.pdf", std::string(2000, 'x') + cheio);
+  SAIDA v = doc({"verify", d / "deslocado.pdf"});
+  EXPECT_EQ(v.status, 0) << v.out << v.err;
+  EXPECT_EQ(v.out, d / "deslocado.pdf" + ", page 1: verified (0 corrected), number: 42\n");
 }
 
 }  // namespace
