@@ -32,8 +32,7 @@ void diagnostico(benchmark::State& st) {
 
 PONTO2 acha() {
   PONTO2 q[4];
-  std::string motivo;
-  if (!achapagina(captura(), q, motivo)) std::abort();
+  if (achapagina(captura(), q) != ACHADO::PAGINA) std::abort();
   return q[0];
 }
 
@@ -44,8 +43,7 @@ void pagina(benchmark::State& st) {
 
 IMGGRY quadrada() {
   PONTO2 q[4];
-  std::string motivo;
-  achapagina(captura(), q, motivo);
+  achapagina(captura(), q);
   return retifica(captura(), q, 2200, 1700);
 }
 

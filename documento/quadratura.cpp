@@ -27,7 +27,8 @@ const FOLHAPAPEL& folhada(const std::string& nome, double proporcao) {
 QUADRATURA quadra(const IMGGRY& captura, int dpidoc, const std::string& folha) {
   QUADRATURA q;
   PONTO2 cantos[4];
-  if (!achapagina(captura, cantos, q.motivo)) return q;
+  q.achado = achapagina(captura, cantos);
+  if (q.achado != ACHADO::PAGINA) return q;
   double altura, largura;
   ladosmedios(cantos, altura, largura);
   const double longo = std::max(altura, largura), curto = std::min(altura, largura);

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "core/imagens.h"
+#include "proc/achapagina.h"
 
 struct QUADRATURA {
   IMGGRY pagina;       // the sheet at the document's density; empty when no page was found
   double dpi = 0;      // the capture's pixels per inch on the page
-  std::string motivo;  // why there is no page: "no page found", "page cut by the image edge"
+  ACHADO achado = ACHADO::NENHUMA;  // PAGINA, or why there is no page
 };
 
 // folha: a name in FOLHAS (proc/folhas.h), or empty to take the sheet whose proportions are

@@ -188,9 +188,9 @@ RESULTADO le(const PEDIDO& p, const IMGGRY& bruta, const IMGGRY& pagina, const D
           QUADRATURA q = quadra(bruta, r.dpi, p.folha);
           if (q.pagina.n() == 0) {
             // A photograph with no page in it says so only where the page had to be found.
-            r.motivo = !achar ? MOTIVO::PERDIDO
-                       : q.motivo == "no page found" ? MOTIVO::SEMPAGINA
-                                                     : MOTIVO::PAGINACORTADA;
+            r.motivo = !achar                           ? MOTIVO::PERDIDO
+                       : q.achado == ACHADO::CORTADA ? MOTIVO::PAGINACORTADA
+                                                     : MOTIVO::SEMPAGINA;
             r.veredito = VEREDITO::SEMMARCA;
             return registro(r);
           }

@@ -166,24 +166,23 @@ void ladosmedios(const PONTO2 q[4], double& altura, double& largura) {
   largura = (d(0, 1) + d(3, 2)) / 2;
 }
 
-bool achapagina(const IMGGRY& img, PONTO2 cantos[4], std::string& motivo) {
-  motivo = "no page found";
-  if (img.nl() < 8 || img.nc() < 8) return false;
+ACHADO achapagina(const IMGGRY& img, PONTO2 cantos[4]) {
+  if (img.nl() < 8 || img.nc() < 8) return ACHADO::NENHUMA;
   const double fator =
       std::max(1.0, static_cast<double>(std::max(img.nl(), img.nc())) / LADOMAXIMO);
   const IMGGRY r = fator > 1 ? reamostra(img, 1 / fator) : img;
   const int nl = r.nl(), nc = r.nc();
   double escuro = 0, claro = 255;
   const int t = otsu(r, escuro, claro);
-  if (t < 0 || claro - escuro < 20) return false;
+  if (t < 0 || claro - escuro < 20) return ACHADO::NENHUMA;
   std::vector<uint8_t> luz(r.n());
   for (int i = 0; i < r.n(); i++) luz[i] = r.data[i] > t;
   long area = 0;
   const std::vector<uint8_t> m = maiorregiao(luz, nl, nc, area);
-  if (area < 0.1 * nl * nc) return false;
+  if (area < 0.1 * nl * nc) return ACHADO::NENHUMA;
   PONTO2 q[4];
   cantosextremos(m, nl, nc, fator, q);
-  if (std::fabs(areaquad(q) / (area * fator * fator) - 1) > 0.1) return false;
+  if (std::fabs(areaquad(q) / (area * fator * fator) - 1) > 0.1) return ACHADO::NENHUMA;
   const double fl = static_cast<double>(img.nl()) / nl, fc = static_cast<double>(img.nc()) / nc;
   for (PONTO2& p : q) p = PONTO2(p.l / fator * fl, p.c / fator * fc);
   const PONTO2 centro((q[0].l + q[2].l) / 2, (q[0].c + q[2].c) / 2);
@@ -203,13 +202,11 @@ bool achapagina(const IMGGRY& img, PONTO2 cantos[4], std::string& motivo) {
     lados[k] = {a, PONTO2((b.l - a.l) / n, (b.c - a.c) / n)};
   }
   for (int k = 0; k < 4; k++)
-    if (!cruza(lados[(k + 3) % 4], lados[k], cantos[k])) return false;
-  motivo = "page cut by the image edge";
+    if (!cruza(lados[(k + 3) % 4], lados[k], cantos[k])) return ACHADO::NENHUMA;
   for (int k = 0; k < 4; k++)
     if (cantos[k].l < -1 || cantos[k].c < -1 || cantos[k].l > img.nl() + 1 ||
         cantos[k].c > img.nc() + 1)
-      return false;
-  if (nomoldura && !folhaconhecida(cantos)) return false;
-  motivo.clear();
-  return true;
+      return ACHADO::CORTADA;
+  if (nomoldura && !folhaconhecida(cantos)) return ACHADO::CORTADA;
+  return ACHADO::PAGINA;
 }

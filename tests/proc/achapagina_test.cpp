@@ -54,8 +54,7 @@ class AchaPagina : public ::testing::TestWithParam<CASOPAGINA> {};
 TEST_P(AchaPagina, CantosAMenosDeUmPixel) {
   const CASOPAGINA& k = GetParam();
   PONTO2 cantos[4];
-  std::string motivo;
-  ASSERT_TRUE(achapagina(captura(k.nl, k.nc, k.q), cantos, motivo)) << motivo;
+  ASSERT_EQ(achapagina(captura(k.nl, k.nc, k.q), cantos), ACHADO::PAGINA);
   for (int i = 0; i < 4; i++) {
     EXPECT_NEAR(cantos[i].l, k.q[i].l, 1) << i;
     EXPECT_NEAR(cantos[i].c, k.q[i].c, 1) << i;
@@ -74,26 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AchaPagina, SemPaginaOuCortada) {
   PONTO2 c[4];
-  std::string motivo;
-  EXPECT_FALSE(achapagina(IMGGRY(300, 200, 60), c, motivo));
-  EXPECT_EQ(motivo, "no page found");
-  EXPECT_FALSE(achapagina(IMGGRY(), c, motivo));
-  EXPECT_EQ(motivo, "no page found");
+  EXPECT_EQ(achapagina(IMGGRY(300, 200, 60), c), ACHADO::NENHUMA);
+  EXPECT_EQ(achapagina(IMGGRY(), c), ACHADO::NENHUMA);
   // Only a small light patch: too little of the capture to be the page.
   const PONTO2 mancha[4] = {{100, 100}, {100, 130}, {130, 130}, {130, 100}};
-  EXPECT_FALSE(achapagina(captura(300, 300, mancha, false), c, motivo));
-  EXPECT_EQ(motivo, "no page found");
+  EXPECT_EQ(achapagina(captura(300, 300, mancha, false), c), ACHADO::NENHUMA);
   // A disc is light and large, but not a quadrilateral.
   IMGGRY disco(300, 300, 60);
   for (int l = 0; l < 300; l++)
     for (int k = 0; k < 300; k++)
       if (std::hypot(l - 150, k - 150) < 120) disco.lin[l][k] = 230;
-  EXPECT_FALSE(achapagina(disco, c, motivo));
-  EXPECT_EQ(motivo, "no page found");
+  EXPECT_EQ(achapagina(disco, c), ACHADO::NENHUMA);
   // The bottom half beyond the frame: what shows is no sheet's shape.
   const PONTO2 cortada[4] = {{200, 40}, {200, 280}, {700, 290}, {690, 30}};
-  EXPECT_FALSE(achapagina(captura(400, 320, cortada, false), c, motivo));
-  EXPECT_EQ(motivo, "page cut by the image edge");
+  EXPECT_EQ(achapagina(captura(400, 320, cortada, false), c), ACHADO::CORTADA);
 }
 
 }  // namespace
