@@ -27,6 +27,7 @@ const TEXTOMOTIVO MOTIVOS[] = {
     {MOTIVO::PAGINACORTADA, "page_cut",         "page cut by the image edge"},
     {MOTIVO::ABERTURA,      "cannot_open",      "the file cannot be read"},
     {MOTIVO::ARQUIVO,       "unreadable_file",  "the file cannot be read: it is damaged, or not a PDF or an image that morvia-doc reads"},
+    {MOTIVO::CIFRADO,       "encrypted",        "the PDF is encrypted: decrypt it first (qpdf --decrypt --password=P IN OUT)"},
     {MOTIVO::MEMORIA,       "out_of_memory",    "the page ran out of memory"},
     {MOTIVO::CPU,           "cpu_time",         "the page took too long to read (over the processor-time limit)"},
     {MOTIVO::PAREDE,        "wall_time",        "the page took too long to read (over the wall-clock limit)"},

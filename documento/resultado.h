@@ -25,6 +25,7 @@ enum class MOTIVO {
   PAGINACORTADA,  // a photograph whose page runs off its edge
   ABERTURA,       // the file cannot be opened or used (the detail says why)
   ARQUIVO,        // the file, or this page of it, cannot be read
+  CIFRADO,        // an encrypted PDF
   MEMORIA,        // the reading ran out of memory
   CPU,            // over the processor-time limit
   PAREDE,         // over the wall-clock limit

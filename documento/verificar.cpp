@@ -347,12 +347,17 @@ struct ARQUIVOLIDO {
 // A PDF the renderer cannot open is rewritten first by the structure library, which recovers
 // damaged cross-references and streams, and nome then names the rewritten copy.
 void contapaginasde(std::vector<std::string*> nomes, std::vector<ARQUIVOLIDO*> a) {
+  constexpr int32_t CIFRADO = -1;  // in place of a count: the PDF needs a password
   const auto conta = [&](const std::vector<int>& quais, const std::function<void(int)>& antes) {
     isola(
         static_cast<int>(quais.size()),
         [&](int k) {
-          antes(quais[k]);
           FITA f;
+          try {
+            antes(quais[k]);
+          } catch (const SENHAERRADA&) {
+            return f.poe(CIFRADO).bytes();
+          }
           f.poe(static_cast<int32_t>(contapaginas(nomes[quais[k]]->c_str())));
           return f.bytes();
         },
@@ -362,6 +367,10 @@ void contapaginasde(std::vector<std::string*> nomes, std::vector<ARQUIVOLIDO*> a
           int32_t paginas = 0;
           if (d.ok && f.tira(paginas) && f.acabou() && paginas > 0) {
             x.paginas = paginas;
+            return;
+          }
+          if (d.ok && paginas == CIFRADO) {
+            x.erro.motivo = MOTIVO::CIFRADO;
             return;
           }
           x.erro.detalhe = d.ok ? "it holds no page" : d.erro;

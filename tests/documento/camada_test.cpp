@@ -375,6 +375,11 @@ TEST(Camada, ModoDaSaidaECifraMantida) {
   roda("qpdf --decrypt --password=user m.pdf claro.pdf", d);
   SAIDA v = doc({"verify", d / "claro.pdf", "--json"});
   EXPECT_EQ(linhasjson(v.out)[0]["payload"], "3") << v.out;
+  // verify takes no password: the encrypted copy is an error that says how to read it.
+  SAIDA c = doc({"verify", d / "m.pdf", "--json"});
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(linhasjson(c.out)[0]["reason_code"], "encrypted") << c.out;
+  EXPECT_NE(c.err.find("qpdf --decrypt"), std::string::npos) << c.err;
 }
 
 }  // namespace
