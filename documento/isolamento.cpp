@@ -193,8 +193,7 @@ void isola(int n, const std::function<std::string(int)>& tarefa,
            const std::function<void(int, const TAREFAFEITA&)>& aotermino, int paralelos,
            const LIMITES& limites) {
   paralelos = std::max(1, std::min(paralelos, n));
-  // The machine's threads shared out among the children running at once.
-  const int fios = std::max(1, fiosdamaquina() / paralelos);
+  const int nucleos = fiosdamaquina();
   std::map<int, FILHO> vivos;  // by task
   std::map<int, TAREFAFEITA> prontos;
   int proximo = 0, entregue = 0;
@@ -217,6 +216,9 @@ void isola(int n, const std::function<std::string(int)>& tarefa,
     while (proximo < n && static_cast<int>(vivos.size()) < paralelos) {
       FILHO f;
       TAREFAFEITA falha;
+      // The machine's threads shared out among the children that will run beside this one.
+      const int lado = std::min(paralelos, static_cast<int>(vivos.size()) + n - proximo);
+      const int fios = std::max(1, nucleos / std::max(1, lado));
       if (lanca(f, proximo, tarefa, fios, limites, falha))
         vivos[proximo] = f;
       else

@@ -53,9 +53,10 @@ TEST(Isolamento, CadaFimDoFilho) {
   EXPECT_EQ(fatal.dados, "fase 3");
   EXPECT_EQ(fatal.erro, "Erro: Sincronizacao");
 
-  const TAREFAFEITA queda = umatarefa([]() -> std::string { raise(SIGSEGV); return ""; });
+  // (SIGABRT rather than SIGSEGV, which the sanitizers catch and turn into an exit.)
+  const TAREFAFEITA queda = umatarefa([]() -> std::string { raise(SIGABRT); return ""; });
   EXPECT_EQ(queda.fim, FIM::SINAL);
-  EXPECT_EQ(queda.erro, "crashed (signal SIGSEGV)");
+  EXPECT_EQ(queda.erro, "crashed (signal SIGABRT)");
 
   const TAREFAFEITA cpu = umatarefa(
       [] {
@@ -120,7 +121,7 @@ TEST(Isolamento, OrdemEFilhosAlheios) {
 }
 
 // The page record comes back as it went, and bytes that are not a whole record are refused.
-TEST(Registro, IdaEVolta) {
+TEST(Registro, VoltaComoFoi) {
   RESULTADO r;
   r.arquivo = "scan\n.png";
   r.pagina = 3;
