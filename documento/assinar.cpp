@@ -133,7 +133,8 @@ VETORBIT embutidode(const ARGUMENTOS& a, int dpi, const SELO& selo) {
   if (a.tem("--bits")) {
     if (a.tem("--key")) throw ERROUSO{"--bits embeds plain bits, with no frame to prove: no --key"};
     VETORBIT v;
-    le(v, a.opcoes.at("--bits").c_str());  // a bad file ends the run here, before any work
+    std::string erro;
+    if (!levetor(a.opcoes.at("--bits"), v, erro)) throw ERROARQUIVO{erro};
     if (v.n() < 1) throw ERROUSO{"--bits: the payload is empty"};
     if (v.n() > perfil.bitslivres)
       throw ERROUSO{"--bits: " + std::to_string(v.n()) + " bits do not fit: at " +

@@ -5,6 +5,7 @@
 #include "comandos.h"
 #include "core/vetorbit.h"
 #include "io/leimp.h"
+#include "entradas.h"
 #include "opcoes.h"
 #include "perfis.h"
 #include "quadro.h"
@@ -16,7 +17,8 @@ int decodificar(int argc, char** argv) {
   const std::string nome = a.posicionais[0];
   const AUTORIA autoria = autoriade(a, true);
   VETORBIT v;
-  le(v, nome.c_str());
+  std::string erro;
+  if (!levetor(nome, v, erro)) throw ERROARQUIVO{erro};
   // Without --dpi, a file long enough for the 400 dpi frame is taken as one.
   const int dpi = a.tem("--dpi") ? dpidoperfil(a) : v.n() >= 8 * perfildoc(400).bytes ? 400 : 200;
   const int n = perfildoc(dpi).bytes;

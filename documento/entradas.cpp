@@ -9,7 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "fita.h"
 #include "gravacao.h"
+#include "io/leimp.h"
+#include "isolamento.h"
 
 namespace {
 
@@ -82,4 +85,39 @@ std::string porquenaole(const std::string& nome) {
   close(fd);
   if (S_ISREG(st.st_mode) && st.st_size == 0) return "it is empty";
   return "";
+}
+
+bool levetor(const std::string& nome, VETORBIT& v, std::string& erro) {
+  const std::string porque = porquenaole(nome);
+  if (!porque.empty()) {
+    erro = nome + ": the file cannot be read: " + porque;
+    return false;
+  }
+  bool ok = false;
+  isola(
+      1,
+      [&](int) {
+        VETORBIT lido;
+        le(lido, nome.c_str());
+        FITA f;
+        f.poe(static_cast<int32_t>(lido.n()));
+        for (int k = 0; k < lido.n(); k++) f.poe(static_cast<bool>(lido(k)));
+        return f.bytes();
+      },
+      [&](int, const TAREFAFEITA& d) {
+        FITA f(d.dados);
+        int32_t n = 0;
+        if (!d.ok || !f.tira(n) || n < 0) return;
+        VETORBIT r(n);
+        for (int k = 0; k < n; k++) {
+          bool b = false;
+          if (!f.tira(b)) return;
+          r(k) = b;
+        }
+        ok = f.acabou();
+        if (ok) v = std::move(r);
+      },
+      1);
+  if (!ok) erro = nome + ": not a payload file (a count, then the bits as 0 and 1)";
+  return ok;
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/vetorbit.h"
+
 // The name to read for what the user gave: itself, or for "-" a private temporary copy of
 // standard input, removed when the process ends. "" with the reason in erro when the copy
 // fails.
@@ -12,6 +14,10 @@ std::string arquivodaentrada(const std::string& dado, std::string& erro);
 
 // Removes nome when this process ends (not when a child of it does).
 void apagaaofim(const std::string& nome);
+
+// The bits of a payload file (.vet), read in a child: false with the reason, in English, when
+// the file cannot be opened or is not one.
+bool levetor(const std::string& nome, VETORBIT& v, std::string& erro);
 
 // "" when nome is a non-empty regular file this process can read, else why not ("No such file
 // or directory", "it is a directory", "it is empty").
