@@ -234,6 +234,10 @@ PEDIDO lepedido(int argc, char** argv) {
   p.tipo = tipodasaida(p.saida);
   if (p.saida == "-" && isatty(STDOUT_FILENO))
     throw ERROUSO{"OUTPUT - writes the PDF to standard output, which is a terminal: redirect it"};
+  if (p.saida != "-") {
+    const std::string porque = porquenaoescreve(p.saida);
+    if (!porque.empty()) throw ERROARQUIVO{p.saida + ": cannot be written: " + porque};
+  }
   std::string erro;
   p.entrada = arquivodaentrada(p.nomedado, erro);
   if (p.entrada.empty()) throw ERROARQUIVO{erro};

@@ -69,3 +69,13 @@ std::string pastatemporaria() {
   const char* t = std::getenv("TMPDIR");
   return t && *t ? t : "/tmp";
 }
+
+std::string porquenaoescreve(const std::string& destino) {
+  const size_t barra = destino.find_last_of('/');
+  const std::string pasta = barra == std::string::npos ? "." : barra == 0 ? "/" : destino.substr(0, barra);
+  struct stat st;
+  if (stat(pasta.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return pasta + " is not a folder";
+  if (access(pasta.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return "";
+}

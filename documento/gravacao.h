@@ -11,6 +11,10 @@ std::string temporarioao(const std::string& destino, std::string& erro);
 // Flushes tmp to the disk and renames it to destino; on failure removes tmp and says why.
 bool publica(const std::string& tmp, const std::string& destino, std::string& erro);
 
+// "" when a file can be created at destino (its folder exists and takes new files), else why
+// not, in the system's words.
+std::string porquenaoescreve(const std::string& destino);
+
 // Copies the finished file tmp to standard output, all of it or false with the reason.
 bool copiaparasaida(const std::string& tmp, std::string& erro);
 
