@@ -21,6 +21,7 @@
 #include "core/sufixo.h"
 #include "core/vetorbit.h"
 #include "fita.h"
+#include "fitaimagem.h"
 #include "gravacao.h"
 #include "io/leimp.h"
 #include "io/linhabits.h"
@@ -116,11 +117,6 @@ SAIDA tipodasaida(const std::string& nome) {
   throw ERROUSO{"OUTPUT must end in .pdf, .tif, .tiff, .png, .bmp or .pbm: " + nome};
 }
 
-VETORBIT bitsdovetor(const std::vector<bool>& v) {
-  VETORBIT b(static_cast<int>(v.size()));
-  for (size_t i = 0; i < v.size(); i++) b(static_cast<int>(i)) = v[i];
-  return b;
-}
 
 // The payload named by exactly one of --text, --number, --hex, --bits, ready to embed.
 VETORBIT embutidode(const ARGUMENTOS& a, int dpi, const SELO& selo) {
@@ -155,7 +151,7 @@ VETORBIT embutidode(const ARGUMENTOS& a, int dpi, const SELO& selo) {
     throw ERROUSO{"the payload of " + std::to_string(c.bytes.size()) + " bytes does not fit: at " +
                   std::to_string(dpi) + " dpi a page takes at most " +
                   std::to_string(cargamaxima(n, selo)) + " bytes"};
-  return vetorembutido(bitsdovetor(bitsdoquadro(codificaquadro(c, n, selo))));
+  return embutidodacarga(c, n, selo);
 }
 
 void lefuros(const ARGUMENTOS& a, std::array<int, 4>& furos) {
@@ -288,38 +284,6 @@ PEDIDO lepedido(int argc, char** argv) {
     p.marcar.push_back(m);
   }
   return p;
-}
-
-void poeimagem(FITA& f, const IMGBIN& b) { f.poe(b.nl()).poe(b.nc()).poe(bytesdaimagem(b)); }
-
-bool tiraimagem(FITA& f, IMGBIN& b) {
-  int nl = 0, nc = 0;
-  std::string s;
-  if (!f.tira(nl) || !f.tira(nc) || !f.tira(s) || nl < 0 || nc < 0) return false;
-  const size_t nb = (static_cast<size_t>(nc) + 7) / 8;
-  if (s.size() != nb * static_cast<size_t>(nl)) return false;
-  b = IMGBIN(nl, nc);
-  for (int l = 0; l < nl; l++)
-    linhadosbytes(b, l, reinterpret_cast<const BYTE*>(s.data() + l * nb), nb);
-  return true;
-}
-
-template <class I>
-void poepixels(FITA& f, const I& g) {
-  f.poe(g.nl()).poe(g.nc());
-  f.poe(std::string(reinterpret_cast<const char*>(g.data), sizeof *g.data * g.n()));
-}
-
-template <class I>
-bool tirapixels(FITA& f, I& g) {
-  int nl = 0, nc = 0;
-  std::string s;
-  if (!f.tira(nl) || !f.tira(nc) || !f.tira(s) || nl < 0 || nc < 0) return false;
-  I h(nl, nc);
-  if (s.size() != sizeof *h.data * h.n()) return false;
-  if (h.n() > 0) std::memcpy(static_cast<void*>(h.data), s.data(), s.size());
-  g = std::move(h);
-  return true;
 }
 
 std::string empacota(const PAGINAFEITA& r) {
@@ -533,19 +497,6 @@ std::string jsondapagina(const PEDIDO& p, int pagina, const PAGINAFEITA& r) {
   return j.texto("reason", r.motivo).linha();
 }
 
-// The mode the output gets: an existing file's own, or what a new file gets under the umask.
-void mododasaida(const std::string& tmp, const std::string& saida) {
-  struct stat st;
-  mode_t modo;
-  if (stat(saida.c_str(), &st) == 0) {
-    modo = st.st_mode & 07777;
-  } else {
-    const mode_t u = umask(0);
-    umask(u);
-    modo = 0666 & ~u;
-  }
-  chmod(tmp.c_str(), modo);
-}
 
 
 int contaestado(const std::vector<PAGINAFEITA>& feitas, ESTADO e) {
@@ -559,23 +510,6 @@ void deixasemmarca(const PEDIDO& p, PAGINAFEITA& r) {
   const bool copia = r.pagina.n() > 0 || r.cinza.n() > 0 || r.cor.n() > 0;
   if (r.estado == ESTADO::RECUSADA && p.semmarca && (p.camada || copia))
     r.estado = ESTADO::SEMMARCA;
-}
-
-// Dot pixels of a page's layer that its rendering from the written file does not show as
-// placed; -1 when the rendering is not the grid the dots were placed on.
-long pontosausentes(const std::string& pdf, int k, double dpi, const CAMADA& c) {
-  IMGBIN b;
-  lepdf(b, pdf.c_str(), k, dpi);
-  if (b.nl() != c.pretos.nl() || b.nc() != c.pretos.nc()) return -1;
-  long n = 0;
-  const int nw = b.nwl();
-  for (int l = 0; l < b.nl(); l++)
-    for (int w = 0; w < nw; w++) {
-      const uint32_t dentro = w == nw - 1 ? b.mascarafinal() : ~0u;
-      n += __builtin_popcount(~c.pretos.lin[l][w] & b.lin[l][w] & dentro) +
-           __builtin_popcount(~c.brancos.lin[l][w] & ~b.lin[l][w] & dentro);
-    }
-  return n;
 }
 
 // Writes the output to tmp and, for a layered PDF, renders each marked page from what was

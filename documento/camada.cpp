@@ -19,6 +19,7 @@
 #include <string>
 
 #include "io/linhabits.h"
+#include "io/pdf.h"
 
 namespace {
 
@@ -340,3 +341,19 @@ void decifra(const std::string& entrada, const std::string& senha, const std::st
   w.setPreserveEncryption(false);
   w.write();
 }
+
+long pontosausentes(const std::string& pdf, int k, double dpi, const CAMADA& c) {
+  IMGBIN b;
+  lepdf(b, pdf.c_str(), k, dpi);
+  if (b.nl() != c.pretos.nl() || b.nc() != c.pretos.nc()) return -1;
+  long n = 0;
+  const int nw = b.nwl();
+  for (int l = 0; l < b.nl(); l++)
+    for (int w = 0; w < nw; w++) {
+      const uint32_t dentro = w == nw - 1 ? b.mascarafinal() : ~0u;
+      n += __builtin_popcount(~c.pretos.lin[l][w] & b.lin[l][w] & dentro) +
+           __builtin_popcount(~c.brancos.lin[l][w] & ~b.lin[l][w] & dentro);
+    }
+  return n;
+}
+

@@ -68,4 +68,8 @@ void escrevecamadas(const std::string& entrada, const std::string& senha,
 
 // Writes saida: entrada opened with senha and written without encryption, for a renderer that
 // is not given the password. Throws std::exception on failure.
+// Dot pixels of a page's layer (page k of pdf, rendered at dpi as its dots were placed) that
+// the rendering does not show as placed; -1 when the rendering is not that grid.
+long pontosausentes(const std::string& pdf, int k, double dpi, const CAMADA& c);
+
 void decifra(const std::string& entrada, const std::string& senha, const std::string& saida);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "assinatura.h"
 #include "utf8.h"
 
 namespace {
@@ -93,4 +94,11 @@ const char* nomedaespecie(ESPECIE e) {
     default:
       return "hex";
   }
+}
+
+VETORBIT embutidodacarga(const CARGA& c, int n, const SELO& s) {
+  const std::vector<bool> bits = bitsdoquadro(codificaquadro(c, n, s));
+  VETORBIT v(static_cast<int>(bits.size()));
+  for (size_t i = 0; i < bits.size(); i++) v(static_cast<int>(i)) = bits[i];
+  return vetorembutido(v);
 }

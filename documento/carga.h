@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/vetorbit.h"
 #include "quadro.h"
 
 // Each parses its argument strictly into c, or returns false with the reason in erro.
@@ -10,6 +11,10 @@
 bool cargadetexto(const std::string& s, CARGA& c, std::string& erro);
 bool cargadenumero(const std::string& s, CARGA& c, std::string& erro);
 bool cargadehex(const std::string& s, CARGA& c, std::string& erro);
+
+// What marking embeds for c: its frame of n bytes with the proof of s, as bits after the
+// 16-bit length header.
+VETORBIT embutidodacarga(const CARGA& c, int n, const SELO& s);
 
 // The payload as it was given: the text, the number in decimal, or lower-case hex.
 std::string mostracarga(const CARGA& c);

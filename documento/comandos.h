@@ -7,3 +7,5 @@ int verificar(int argc, char** argv);
 int decodificar(int argc, char** argv);
 int capacidade(int argc, char** argv);
 int gerachave(int argc, char** argv);
+int emitir(int argc, char** argv);
+int livros(int argc, char** argv);

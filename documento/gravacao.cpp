@@ -79,3 +79,27 @@ std::string porquenaoescreve(const std::string& destino) {
   if (access(pasta.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
   return "";
 }
+
+bool publicanovo(const std::string& tmp, const std::string& destino, std::string& erro) {
+  const int fd = open(tmp.c_str(), O_RDONLY);
+  const bool gravado = fd >= 0 && fsync(fd) == 0;
+  if (fd >= 0) close(fd);
+  // A link fails where a file already is, which a rename would replace.
+  const bool ok = gravado && link(tmp.c_str(), destino.c_str()) == 0;
+  if (!ok) erro = errno == EEXIST ? "it exists, and is not overwritten" : std::strerror(errno);
+  unlink(tmp.c_str());
+  return ok;
+}
+
+void mododasaida(const std::string& tmp, const std::string& saida) {
+  struct stat st;
+  mode_t modo;
+  if (stat(saida.c_str(), &st) == 0) {
+    modo = st.st_mode & 07777;
+  } else {
+    const mode_t u = umask(0);
+    umask(u);
+    modo = 0666 & ~u;
+  }
+  chmod(tmp.c_str(), modo);
+}

@@ -8,12 +8,19 @@
 // the format by it); returns its name, or "" with the reason in erro.
 std::string temporarioao(const std::string& destino, std::string& erro);
 
+// Gives tmp the mode the output gets: the file it replaces keeps its own, and a new file gets
+// what the umask leaves (temporary files start as their owner's only).
+void mododasaida(const std::string& tmp, const std::string& saida);
+
 // Flushes tmp to the disk and renames it to destino; on failure removes tmp and says why.
 bool publica(const std::string& tmp, const std::string& destino, std::string& erro);
 
 // "" when a file can be created at destino (its folder exists and takes new files), else why
 // not, in the system's words.
 std::string porquenaoescreve(const std::string& destino);
+
+// As publica, but never over an existing file: false with "exists" when destino is there.
+bool publicanovo(const std::string& tmp, const std::string& destino, std::string& erro);
 
 // Copies the finished file tmp to standard output, all of it or false with the reason.
 bool copiaparasaida(const std::string& tmp, std::string& erro);

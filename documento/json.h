@@ -11,6 +11,8 @@ class OBJETOJSON {
   OBJETOJSON& texto(const char* chave, const std::string& v) { return campo(chave, aspasjson(v)); }
   OBJETOJSON& numero(const char* chave, double v);
   OBJETOJSON& logico(const char* chave, bool v) { return campo(chave, v ? "true" : "false"); }
+  // A value that is already JSON (an object this program wrote).
+  OBJETOJSON& bruto(const char* chave, const std::string& json) { return campo(chave, json); }
   std::string linha() const { return s_ + "}"; }
 
  private:

@@ -68,7 +68,8 @@ struct COMANDO {
 };
 const COMANDO COMANDOS[] = {
     {"sign", assinar},        {"verify", verificar}, {"decode", decodificar},
-    {"capacity", capacidade}, {"keygen", gerachave},
+    {"capacity", capacidade}, {"keygen", gerachave}, {"issue", emitir},
+    {"ledger", livros},
 };
 
 bool pedeajuda(int argc, char** argv) {

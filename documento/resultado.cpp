@@ -162,7 +162,13 @@ std::string linhadetexto(const RESULTADO& r) {
     return s + " (" + std::to_string(r.corrigidos) + " corrected" +
            (r.prova == "none" ? "" : ", keyed: " + r.prova) +
            (r.dpiachado && r.dpi != 200 ? ", found at " + std::to_string(r.dpi) + " dpi" : "") +
-           "), " + r.especie + ": " + visivel(r.carga);
+           "), " + r.especie + ": " + visivel(r.carga) +
+           (!r.consultada ? ""
+            : r.achada    ? "; copy " + r.carga + " of " + visivel(r.copia.nomedocumento) +
+                             ", issued to " + visivel(r.copia.destinatario) + " on " +
+                             r.copia.emitida.substr(0, 10) +
+                             (r.copia.estado == "issued" ? "" : " (still pending)")
+                          : "; not issued by this ledger");
   if (r.veredito == VEREDITO::NAOVERIFICADO) return s + " (bits read, check failed): " + r.bits;
   return s + ": " + motivodo(r);
 }
@@ -176,6 +182,16 @@ std::string linhajson(const RESULTADO& r) {
   o.numero("scan_dpi", std::round(r.dpiscan)).texto("conditioning", r.condicionamento);
   o.texto("keyed", r.prova).texto("reason_code", codigodomotivo(r.motivo));
   o.numero("dpi", r.dpi).texto("detail", r.detalhe);
+  if (r.consultada && r.achada) {
+    OBJETOJSON c;
+    c.numero("serial", static_cast<double>(r.copia.serial)).texto("status", r.copia.estado);
+    c.texto("recipient", r.copia.destinatario).bruto("columns", r.copia.colunas);
+    c.texto("document", r.copia.nomedocumento).texto("document_sha256", r.copia.sha256documento);
+    c.texto("issued", r.copia.emitida).texto("file", r.copia.arquivo);
+    o.bruto("copy", c.linha());
+  } else if (r.consultada) {
+    o.bruto("copy", "null");
+  }
   return o.linha();
 }
 
@@ -183,7 +199,7 @@ int statusdos(const std::vector<RESULTADO>& rs) {
   int s = 0;
   for (const RESULTADO& r : rs) {
     if (r.veredito == VEREDITO::ERRO) return 1;
-    if (r.veredito != VEREDITO::VERIFICADO) s = 2;
+    if (r.veredito != VEREDITO::VERIFICADO || (r.consultada && !r.achada)) s = 2;
   }
   return s;
 }

@@ -8,6 +8,7 @@
 
 #include "fita.h"
 #include "isolamento.h"
+#include "livro.h"
 #include "quadro.h"
 
 enum class VEREDITO { VERIFICADO, NAOVERIFICADO, SEMMARCA, ERRO };
@@ -54,6 +55,10 @@ struct RESULTADO {
   bool dicachave = false;                // no key was given, and a keyed mark would explain this
   std::string condicionamento = "none";  // what was done to the scan before reading
   std::string prova = "none";            // the proof checked: "none", "mac" or "signature"
+  // With a ledger (verify --ledger), looked up by the parent: the copy a verified serial names.
+  bool consultada = false;  // a verified payload was looked up
+  bool achada = false;      // and the ledger holds it
+  COPIALIVRO copia;
 };
 
 // "verified", "unverified", "no mark", "error".
@@ -85,5 +90,6 @@ std::string motivodo(const RESULTADO& r);
 std::string linhadetexto(const RESULTADO& r);
 std::string linhajson(const RESULTADO& r);
 
-// 1 when some page is an error, else 2 when some page is not verified, else 0.
+// 1 when some page is an error, else 2 when some page is not verified (or verified, but not a
+// copy the ledger it was looked up in issued), else 0.
 int statusdos(const std::vector<RESULTADO>& rs);

@@ -32,6 +32,7 @@
 #include "gravacao.h"
 #include "io/pdf.h"
 #include "perfis.h"
+#include "resumo.h"
 #include "fita.h"
 
 namespace {
@@ -48,6 +49,8 @@ struct PEDIDO {
   std::string folha;   // given by --paper; empty when not
   bool json = false;
   bool condiciona = true;
+  std::string livro;      // --ledger: where verified serials are looked up
+  bool registra = false;  // --record: each read added to it
 };
 
 // The profiles a page is read with: the one given, or both, the usual one first.
@@ -112,8 +115,9 @@ struct PAGINA {
 
 PEDIDO lepedido(int argc, char** argv) {
   const ARGUMENTOS a =
-      separa(argc, argv, {"--dpi", "--seed", "--scan-dpi", "--key", "--public-key", "--paper"},
-             {"--json", "--no-conditioning"});
+      separa(argc, argv,
+             {"--dpi", "--seed", "--scan-dpi", "--key", "--public-key", "--paper", "--ledger"},
+             {"--json", "--no-conditioning", "--record"});
   if (a.posicionais.empty()) throw ERROUSO{"verify takes at least one SCAN"};
   PEDIDO p;
   p.scans = a.posicionais;
@@ -133,6 +137,9 @@ PEDIDO lepedido(int argc, char** argv) {
   }
   p.json = a.tem("--json");
   p.condiciona = !a.tem("--no-conditioning");
+  if (a.tem("--ledger")) p.livro = a.opcoes.at("--ledger");
+  p.registra = a.tem("--record");
+  if (p.registra && p.livro.empty()) throw ERROUSO{"--record needs --ledger"};
   return p;
 }
 
@@ -441,6 +448,14 @@ void mostra(const PEDIDO& p, const RESULTADO& r, bool progresso) {
 
 int verificar(int argc, char** argv) {
   PEDIDO p = lepedido(argc, argv);
+  std::unique_ptr<LIVRO> livro;
+  if (!p.livro.empty()) {
+    try {
+      livro = abrelivro(p.livro, false);
+    } catch (const ERROLIVRO& e) {
+      throw ERROARQUIVO{e.what()};
+    }
+  }
   for (const std::string& s : p.scans) {
     std::string erro;
     p.nomes.push_back(arquivodaentrada(s, erro));
@@ -464,10 +479,37 @@ int verificar(int argc, char** argv) {
   const int n = static_cast<int>(paginas.size());
   const bool progresso = isatty(STDERR_FILENO) && n > 1;
   size_t proxima = 0;
+  std::vector<std::string> resumos(p.scans.size());  // SHA-256 of each scan, for --record
+  bool errodolivro = false;
+  // The ledger's part: the copy a verified serial names, and the read recorded.
+  const auto consulta = [&](RESULTADO& r, int arquivo) {
+    if (!livro) return;
+    try {
+      if (r.veredito == VEREDITO::VERIFICADO) {
+        r.consultada = true;
+        char* fim = nullptr;
+        const unsigned long long serial = std::strtoull(r.carga.c_str(), &fim, 10);
+        r.achada = r.especie == "number" && *fim == '\0' && livro->busca(serial, r.copia);
+      }
+      if (!p.registra) return;
+      if (resumos[arquivo].empty()) resumos[arquivo] = sha256doarquivo(p.nomes[arquivo]);
+      LEITURALIVRO l;
+      l.sha256scan = resumos[arquivo];
+      l.arquivo = r.arquivo;
+      l.pagina = r.pagina;
+      l.veredito = nomedoveredito(r.veredito);
+      l.serial = r.achada ? r.copia.serial : 0;
+      livro->registra(l);
+    } catch (const ERROLIVRO& e) {
+      if (!errodolivro) std::fprintf(stderr, "morvia-doc: %s\n", e.what());
+      errodolivro = true;
+    }
+  };
   // The files that could not be read, up to the next page in order.
   const auto errosate = [&] {
     for (; proxima < ordem.size() && ordem[proxima].second < 0; proxima++) {
       rs.push_back(arquivos[ordem[proxima].first].erro);
+      consulta(rs.back(), ordem[proxima].first);
       mostra(p, rs.back(), progresso);
     }
   };
@@ -480,11 +522,12 @@ int verificar(int argc, char** argv) {
         base.pagina = paginas[i].pagina + 1;
         base.prova = nomedaprova(p.selo.prova);
         rs.push_back(recebe(d, base));
+        consulta(rs.back(), paginas[i].arquivo);
         proxima++;
         mostra(p, rs.back(), progresso);
         errosate();
         if (progresso && i + 1 < n) std::fprintf(stderr, "[%d of %d pages read]", i + 1, n);
       },
       fiosdamaquina(), LIMITES{600, 1800, LIMITES().memoria});
-  return statusdos(rs);
+  return errodolivro ? 1 : statusdos(rs);
 }

@@ -8,13 +8,15 @@
 set -eu
 # clang and its sanitizer and libFuzzer runtime build the fuzz targets that `make test` runs.
 pacotes="g++ cmake make pkg-config libgtest-dev libjpeg62-turbo-dev libpng-dev libtiff-dev
-libpoppler-cpp-dev libqpdf-dev libfec-dev libsodium-dev zlib1g-dev nlohmann-json3-dev clang libclang-rt-dev"
+libpoppler-cpp-dev libqpdf-dev libfec-dev libsodium-dev zlib1g-dev nlohmann-json3-dev clang libclang-rt-dev
+libsqlite3-dev libpq-dev"
 opcional=false
 case "${1:-}" in
   bench) pacotes="$pacotes libbenchmark-dev libfftw3-dev time bc qpdf ghostscript poppler-utils libtasn1-doc" ;;
   demo) pacotes="$pacotes ghostscript poppler-utils" ;;
   pares)
-    pacotes="netpbm libjpeg-turbo-progs libtiff-tools poppler-utils ghostscript qpdf ffmpeg"
+    # postgresql: the ledger tests start a server of their own on a private socket.
+    pacotes="netpbm libjpeg-turbo-progs libtiff-tools poppler-utils ghostscript qpdf ffmpeg postgresql"
     opcional=true
     ;;
 esac

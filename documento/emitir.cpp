@@ -1,0 +1,391 @@
+// morvia-doc issue: one marked copy of a PDF per recipient, each with its own serial, and a
+// ledger of who received which. Each page is rendered and checked once for all the copies; a
+// copy differs from the others only in its dots.
+#include <sodium.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "camada.h"
+#include "carga.h"
+#include "chave.h"
+#include "comandos.h"
+#include "core/paralelo.h"
+#include "core/sufixo.h"
+#include "entradas.h"
+#include "destinatarios.h"
+#include "fita.h"
+#include "fitaimagem.h"
+#include "gravacao.h"
+#include "io/pdf.h"
+#include "isolamento.h"
+#include "json.h"
+#include "livro.h"
+#include "marca.h"
+#include "opcoes.h"
+#include "paginas.h"
+#include "perfis.h"
+#include "releitura.h"
+#include "resumo.h"
+#include "utf8.h"
+
+namespace {
+
+const char MODELOPADRAO[] = "{stem}-{serial}-{name}.pdf";
+
+struct PEDIDO {
+  std::string documento, destinos, pasta, livro, modelo = MODELOPADRAO;
+  std::string renderizada;  // the file pages are rendered from: the document, or qpdf's copy
+  int dpi = 200, semente = SEMENTEPADRAO;
+  SELO selo;
+  std::string leiaute;  // how the ledger names the layout: "seed 7", or "key " + fingerprint
+  std::vector<int> paginas;  // to mark, from 0
+  std::vector<VISTA> vistas;
+  std::vector<DESTINATARIO> pessoas;
+  bool json = false;
+};
+
+// A part of a file name safe on any file system: no separators, reserved or control
+// characters, no leading or trailing dots or blanks, at most 64 bytes (whole characters).
+std::string seguro(const std::string& s) {
+  std::string r;
+  for (size_t i = 0; i < s.size();) {
+    const int n = std::max(1, sequenciautf8(s, i));
+    const unsigned char c = s[i];
+    const bool ruim = n == 1 && (c < 0x20 || c == 0x7f || std::string("/\\:*?\"<>| ").find(c) !=
+                                                              std::string::npos);
+    if (r.size() + n > 64) break;
+    if (ruim) {
+      if (r.empty() || r.back() != '_') r += '_';
+    } else {
+      r.append(s, i, n);
+    }
+    i += n;
+  }
+  while (!r.empty() && (r.back() == '.' || r.back() == '_')) r.pop_back();
+  while (!r.empty() && (r.front() == '.' || r.front() == '_')) r.erase(0, 1);
+  return r.empty() ? "copy" : r;
+}
+
+// The copy's file name from the template: {stem}, {serial}, {name} and {COLUMN} for any of the
+// recipient's columns, each made safe.
+std::string nomedacopia(const PEDIDO& p, const DESTINATARIO& d, uint64_t serial) {
+  std::string base = p.documento.substr(p.documento.find_last_of('/') + 1);
+  if (terminaem(base.c_str(), ".pdf")) base.resize(base.size() - 4);
+  std::string r;
+  for (size_t i = 0; i < p.modelo.size();) {
+    const size_t fecha = p.modelo.find('}', i);
+    if (p.modelo[i] != '{' || fecha == std::string::npos) {
+      r += p.modelo[i++];
+      continue;
+    }
+    const std::string campo = p.modelo.substr(i + 1, fecha - i - 1);
+    std::string v = campo == "stem" ? base : campo == "serial" ? std::to_string(serial) : d.nome;
+    for (const auto& [k, valor] : d.colunas)
+      if (k == campo) v = valor;
+    r += seguro(v);
+    i = fecha + 1;
+  }
+  return p.pasta + "/" + r;
+}
+
+// The layout the ledger records: the seed, or a fingerprint of the key (which reveals nothing
+// of it).
+std::string leiautede(const ARGUMENTOS& a, int semente) {
+  if (!a.tem("--key")) return "seed " + std::to_string(semente);
+  CHAVE k;
+  std::string erro;
+  if (!lechave(a.opcoes.at("--key"), k, erro)) throw ERROARQUIVO{erro};
+  unsigned char h[8];
+  const std::string rotulo = "morvia-doc ledger fingerprint v1";
+  crypto_generichash(h, sizeof h, k.bytes.data(), k.bytes.size(),
+                     reinterpret_cast<const unsigned char*>(rotulo.data()), rotulo.size());
+  return "key " + hexde(std::vector<uint8_t>(h, h + sizeof h));
+}
+
+std::string lido(const std::string& nome) {
+  std::ifstream f(nome, std::ios::binary);
+  if (!f) throw ERROARQUIVO{nome + ": the file cannot be read: " + porquenaole(nome)};
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Runs f in a child; "" when it failed, with its report in erro.
+std::string nofilho(const std::function<std::string()>& f, std::string& erro) {
+  std::string r;
+  isola(
+      1, [&](int) { return f(); },
+      [&](int, const TAREFAFEITA& d) {
+        r = d.ok ? d.dados : "";
+        erro = d.ok ? "" : d.erro;
+      },
+      1);
+  return r;
+}
+
+PEDIDO lepedido(int argc, char** argv) {
+  const ARGUMENTOS a =
+      separa(argc, argv, {"--to", "--out", "--ledger", "--key", "--dpi", "--seed", "--pages", "--names"},
+             {"--json"});
+  if (a.posicionais.size() != 1) throw ERROUSO{"issue takes one DOCUMENT"};
+  if (!a.tem("--to")) throw ERROUSO{"give the recipients with --to FILE"};
+  if (!a.tem("--out")) throw ERROUSO{"give the folder for the copies with --out FOLDER"};
+  PEDIDO p;
+  p.documento = a.posicionais[0];
+  p.pasta = a.opcoes.at("--out");
+  while (p.pasta.size() > 1 && p.pasta.back() == '/') p.pasta.pop_back();
+  p.dpi = dpidoperfil(a);
+  p.json = a.tem("--json");
+  if (a.tem("--names")) p.modelo = a.opcoes.at("--names");
+  if (p.modelo.find("{serial}") == std::string::npos)
+    throw ERROUSO{"--names must hold {serial}, so that no two copies share a name"};
+  if (p.modelo.find('/') != std::string::npos) throw ERROUSO{"--names names a file, not a path"};
+  if (a.tem("--ledger")) {
+    p.livro = a.opcoes.at("--ledger");
+  } else if (a.tem("--key")) {
+    const std::string& k = a.opcoes.at("--key");
+    const size_t barra = k.find_last_of('/');
+    p.livro = (barra == std::string::npos ? std::string(".") : k.substr(0, barra)) +
+              "/morvia-ledger.sqlite";
+  } else {
+    throw ERROUSO{"give the ledger with --ledger FILE (or a postgresql:// address)"};
+  }
+  const AUTORIA autoria = autoriade(a, false);
+  p.semente = autoria.semente;
+  p.selo = autoria.selo;
+  p.leiaute = leiautede(a, p.semente);
+  if (cargamaxima(perfildoc(p.dpi).bytes, p.selo) < 4)
+    throw ERROUSO{"a serial does not fit beside a signature at " + std::to_string(p.dpi) +
+                  " dpi: issue with --dpi 400 or with a MAC key"};
+  std::string erro;
+  if (!ledestinatarios(lido(a.opcoes.at("--to")), p.pessoas, erro))
+    throw ERROARQUIVO{a.opcoes.at("--to") + ": " + erro};
+  const std::string porque = porquenaoescreve(p.pasta + "/x");
+  if (!porque.empty()) throw ERROARQUIVO{p.pasta + ": the copies cannot be written there: " + porque};
+  const std::string porquedoc = porquenaole(p.documento);
+  if (!porquedoc.empty())
+    throw ERROARQUIVO{p.documento + ": the file cannot be read: " + porquedoc};
+  if (!comopdf(p.documento.c_str())) throw ERROARQUIVO{p.documento + ": issue takes a PDF"};
+  PDFABERTO aberto;
+  try {
+    aberto = abrepdf(p.documento, "");
+  } catch (const SENHAERRADA&) {
+    throw ERROARQUIVO{p.documento + ": the PDF is encrypted: issue copies of the decrypted one"};
+  } catch (const std::exception& e) {
+    throw ERROARQUIVO{p.documento + ": not a PDF that can be read: " + e.what()};
+  }
+  if (aberto.assinado)
+    throw ERROARQUIVO{p.documento + ": the PDF is digitally signed, and the marks would break "
+                                    "its signature: issue copies of the unsigned original"};
+  p.vistas = aberto.vistas;
+  const int n = static_cast<int>(p.vistas.size());
+  if (a.tem("--pages")) {
+    p.paginas = listadepaginas(a.opcoes.at("--pages"), n);
+  } else {
+    for (int k = 0; k < n; k++) p.paginas.push_back(k);
+  }
+  // A file the renderer cannot open is rendered from the copy qpdf rewrites.
+  p.renderizada = p.documento;
+  if (nofilho([&] { return std::to_string(npaginaspdf(p.documento.c_str())); }, erro).empty()) {
+    p.renderizada = temporarioao(pastatemporaria() + "/morvia-doc.pdf", erro);
+    if (p.renderizada.empty()) throw ERROARQUIVO{"cannot make a temporary file: " + erro};
+    apagaaofim(p.renderizada);
+    nofilho([&] { return decifra(p.documento, "", p.renderizada), std::string("ok"); }, erro);
+    if (!erro.empty()) throw ERROARQUIVO{p.documento + ": cannot be rewritten: " + erro};
+  }
+  return p;
+}
+
+// A page as rendered for every copy.
+struct PAGINAPRONTA {
+  int k = 0;
+  IMGBIN doc;
+};
+
+// Renders the pages once; each is refused if it already carries a mark of this layout.
+std::vector<PAGINAPRONTA> preparapaginas(const PEDIDO& p) {
+  std::vector<PAGINAPRONTA> prontas(p.paginas.size());
+  std::string falha;
+  isola(
+      static_cast<int>(p.paginas.size()),
+      [&](int i) {
+        const int k = p.paginas[i];
+        IMGBIN doc;
+        lepdf(doc, p.renderizada.c_str(), k, p.dpi * p.vistas[k].unidade);
+        const RELEITURA antes = relepagina(IMGGRY(doc), p.dpi, p.semente, p.selo, VETORBIT(), false);
+        FITA f;
+        f.poe(antes.r.veredito == VEREDITO::VERIFICADO);
+        poeimagem(f, doc);
+        return f.bytes();
+      },
+      [&](int i, const TAREFAFEITA& d) {
+        FITA f(d.dados);
+        bool marcada = false;
+        prontas[i].k = p.paginas[i];
+        if (!d.ok || !f.tira(marcada) || !tiraimagem(f, prontas[i].doc) || !f.acabou()) {
+          if (falha.empty())
+            falha = "page " + std::to_string(p.paginas[i] + 1) + " cannot be rendered";
+        } else if (marcada && falha.empty()) {
+          falha = "page " + std::to_string(p.paginas[i] + 1) +
+                  " already carries a mark of this layout: issue copies of the unmarked original";
+        }
+      },
+      fiosdamaquina());
+  if (!falha.empty()) throw ERROARQUIVO{p.documento + ": " + falha};
+  return prontas;
+}
+
+// One copy's layers: each page marked with the serial and read back; "" in erro when all read.
+std::vector<CAMADA> marcacopia(const PEDIDO& p, const std::vector<PAGINAPRONTA>& prontas,
+                               uint64_t serial, std::string& erro) {
+  CARGA c;
+  cargadenumero(std::to_string(serial), c, erro);
+  const VETORBIT embutido = embutidodacarga(c, perfildoc(p.dpi).bytes, p.selo);
+  std::vector<CAMADA> camadas(prontas.size());
+  erro.clear();
+  isola(
+      static_cast<int>(prontas.size()),
+      [&](int i) {
+        usaperfil(p.dpi);
+        const PAGINAPRONTA& pg = prontas[i];
+        const auto& f = FUROSPADRAO;
+        const IMGBIN marcada = marca(pg.doc, embutido, f[0], f[1], f[2], f[3], p.semente);
+        const RELEITURA l = relepagina(IMGGRY(marcada), p.dpi, p.semente, p.selo, embutido, false);
+        FITA r;
+        r.poe(l.r.veredito == VEREDITO::VERIFICADO).poe(motivodo(l.r));
+        const CAMADA cam = camadade(pg.k, pg.doc, marcada);
+        poeimagem(r, cam.pretos);
+        poeimagem(r, cam.brancos);
+        return r.bytes();
+      },
+      [&](int i, const TAREFAFEITA& d) {
+        FITA f(d.dados);
+        bool lida = false;
+        std::string motivo;
+        CAMADA& cam = camadas[i];
+        cam.pagina = prontas[i].k;
+        const bool ok = d.ok && f.tira(lida) && f.tira(motivo) && tiraimagem(f, cam.pretos) &&
+                        tiraimagem(f, cam.brancos) && f.acabou();
+        if (erro.empty() && (!ok || !lida))
+          erro = "page " + std::to_string(prontas[i].k + 1) + " does not read back: " +
+                 (ok ? motivo : d.erro);
+      },
+      fiosdamaquina());
+  return camadas;
+}
+
+// Writes the copy to tmp; the first copy is rendered again to see that every dot shows (the
+// pages' content, which stops some renderers early, is the same in every copy).
+bool escrevecopia(const PEDIDO& p, const std::vector<CAMADA>& camadas, const std::string& tmp,
+                  bool conferir, std::string& erro) {
+  nofilho([&] { return escrevecamadas(p.documento, "", camadas, p.dpi, tmp), std::string("ok"); },
+          erro);
+  if (!erro.empty()) return false;
+  if (!conferir) return true;
+  for (const CAMADA& c : camadas) {
+    const std::string faltam = nofilho(
+        [&] {
+          return std::to_string(pontosausentes(tmp, c.pagina, p.dpi * p.vistas[c.pagina].unidade, c));
+        },
+        erro);
+    if (faltam != "0") {
+      erro = "the dots do not show on page " + std::to_string(c.pagina + 1) +
+             " of the written copy (its content stops renderers before they are drawn)";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int emitir(int argc, char** argv) {
+  PEDIDO p = lepedido(argc, argv);
+  std::unique_ptr<LIVRO> livro;
+  DOCUMENTOLIVRO doc;
+  std::string iddoc;
+  try {
+    livro = abrelivro(p.livro, true);
+    doc.sha256 = sha256doarquivo(p.documento);
+    doc.nome = p.documento.substr(p.documento.find_last_of('/') + 1);
+    doc.paginas = static_cast<int>(p.vistas.size());
+    doc.dpi = p.dpi;
+    doc.leiaute = p.leiaute;
+    iddoc = livro->documento(doc);  // a first write: a ledger that cannot take one stops here
+  } catch (const ERROLIVRO& e) {
+    throw ERROARQUIVO{e.what()};
+  }
+  const std::vector<PAGINAPRONTA> prontas = preparapaginas(p);
+  const bool progresso = isatty(STDERR_FILENO) && p.pessoas.size() > 1;
+  int emitidas = 0;
+  for (size_t i = 0; i < p.pessoas.size(); i++) {
+    const DESTINATARIO& d = p.pessoas[i];
+    std::string erro;
+    uint64_t serial = 0;
+    try {
+      serial = livro->reserva(iddoc, d, [&](uint64_t s) { return nomedacopia(p, d, s); });
+    } catch (const ERROLIVRO& e) {
+      erro = e.what();
+    }
+    const std::string nome = serial ? nomedacopia(p, d, serial) : "";
+    std::string tmp;
+    bool ok = serial != 0;
+    if (ok) {
+      const std::vector<CAMADA> camadas = marcacopia(p, prontas, serial, erro);
+      ok = erro.empty();
+      if (ok) tmp = temporarioao(nome, erro);
+      ok = ok && !tmp.empty() && escrevecopia(p, camadas, tmp, emitidas == 0, erro);
+      if (ok) mododasaida(tmp, nome);
+      ok = ok && publicanovo(tmp, nome, erro);
+      if (!ok && !tmp.empty()) unlink(tmp.c_str());
+    }
+    if (ok) {
+      try {
+        livro->emite(serial, nome, sha256doarquivo(nome), static_cast<int>(prontas.size()));
+      } catch (const ERROLIVRO& e) {
+        // The copy is in place but not recorded: it stays pending, as `ledger check` shows.
+        std::fprintf(stderr, "morvia-doc: %s: written, but the ledger did not record it: %s\n",
+                     nome.c_str(), e.what());
+        return 1;
+      }
+    } else {
+      if (serial) {
+        try {
+          livro->descarta(serial);
+        } catch (const ERROLIVRO&) {
+        }
+      }
+      if (progresso) std::fputs("\r\033[K", stderr);
+      std::fprintf(stderr,
+                   "morvia-doc: the copy for %s (line %d of %s) was not issued: %s%s\n",
+                   d.nome.c_str(), d.linha, "the recipients", erro.c_str(),
+                   emitidas ? "; the copies before it are issued and recorded" : "");
+      return 1;
+    }
+    emitidas++;
+    if (progresso) std::fputs("\r\033[K", stderr);
+    if (p.json) {
+      OBJETOJSON j;
+      j.texto("recipient", d.nome).numero("serial", static_cast<double>(serial));
+      j.texto("file", nome).texto("sha256", sha256doarquivo(nome));
+      j.numero("pages_marked", static_cast<double>(prontas.size())).texto("ledger", livro->nome());
+      std::printf("%s\n", j.linha().c_str());
+    } else {
+      std::printf("%s: copy %llu, %s\n", d.nome.c_str(), static_cast<unsigned long long>(serial),
+                  nome.c_str());
+    }
+    std::fflush(stdout);
+    if (progresso)
+      std::fprintf(stderr, "[%d of %zu copies issued]", emitidas, p.pessoas.size());
+  }
+  if (progresso) std::fputs("\r\033[K", stderr);
+  if (!p.json)
+    std::printf("issued: %d cop%s of %s, recorded in %s\n", emitidas, emitidas == 1 ? "y" : "ies",
+                doc.nome.c_str(), livro->nome().c_str());
+  return 0;
+}
