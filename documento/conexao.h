@@ -29,7 +29,8 @@ class CONEXAO {
   void desfaz() { consulta("ROLLBACK"); }
   // Whether the database has a table of that name.
   virtual bool temtabela(const std::string& nome) = 0;
-  // Whether it has any table at all.
+  // Whether a ledger may be laid out in it: a SQLite file with no table at all; any PostgreSQL
+  // database, whose tables may belong to others.
   virtual bool vazia() = 0;
   // How to name it in a message, without a password.
   virtual std::string nome() const = 0;

@@ -58,7 +58,8 @@ class POSTGRES : public CONEXAO {
                      {nome})
                 .empty();
   }
-  bool vazia() override { return false; }  // a database shared with others: only ours count
+  // A database may be shared with other programs: a ledger is laid out beside their tables.
+  bool vazia() override { return true; }
   std::string nome() const override { return nome_; }
 
  private:
