@@ -100,11 +100,7 @@ std::string minusculas(std::string s) {
   return s;
 }
 
-}  // namespace
-
-bool ledestinatarios(const std::string& textodado, std::vector<DESTINATARIO>& ds,
-                     std::string& erro) {
-  ds.clear();
+bool le(const std::string& textodado, std::vector<DESTINATARIO>& ds, std::string& erro) {
   // A byte-order mark some spreadsheets write is not part of the first field.
   const std::string texto =
       textodado.compare(0, 3, "\xEF\xBB\xBF") == 0 ? textodado.substr(3) : textodado;
@@ -178,4 +174,13 @@ bool ledestinatarios(const std::string& textodado, std::vector<DESTINATARIO>& ds
       return false;
     }
   return true;
+}
+
+}  // namespace
+
+bool ledestinatarios(const std::string& texto, std::vector<DESTINATARIO>& ds, std::string& erro) {
+  ds.clear();
+  if (le(texto, ds, erro)) return true;
+  ds.clear();
+  return false;
 }

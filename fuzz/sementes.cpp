@@ -235,6 +235,9 @@ const CRUA CRUAS[] = {
     {"quadro", "\x04\x0b" "ACME copy 17" "\x03\x41\x91\x07"s},
     {"quadro", "\x05\x15" "twenty-two bytes here" "\x10\xff\x20\x01\xa0\x33"s},
     {"quadro", "\x02"s + std::string(66, '\0')},
+    // Recipients: a CSV with quoted fields and a byte-order mark, and a plain list.
+    {"destinatarios", "\x00\xEF\xBB\xBFid,name,email\r\n7,\"Silva, Ana\",a@x\r\n8,\"B \"\"b\"\"\",\"b\nc\"\r\n"s},
+    {"destinatarios", "\x00Jos\xC3\xA9\n\n  Smith, John\n"s},
 };
 
 std::string learquivo(const std::string& nome) {
