@@ -241,41 +241,25 @@ std::vector<PAGINAPRONTA> preparapaginas(const PEDIDO& p) {
 }
 
 // One copy's layers: each page marked with the serial and read back; "" in erro when all read.
+// Runs in the copy's own child, page after page: copies run side by side.
 std::vector<CAMADA> marcacopia(const PEDIDO& p, const std::vector<PAGINAPRONTA>& prontas,
                                uint64_t serial, std::string& erro) {
   CARGA c;
   cargadenumero(std::to_string(serial), c, erro);
   const VETORBIT embutido = embutidodacarga(c, perfildoc(p.dpi).bytes, p.selo);
-  std::vector<CAMADA> camadas(prontas.size());
+  std::vector<CAMADA> camadas;
   erro.clear();
-  isola(
-      static_cast<int>(prontas.size()),
-      [&](int i) {
-        usaperfil(p.dpi);
-        const PAGINAPRONTA& pg = prontas[i];
-        const auto& f = FUROSPADRAO;
-        const IMGBIN marcada = marca(pg.doc, embutido, f[0], f[1], f[2], f[3], p.semente);
-        const RELEITURA l = relepagina(IMGGRY(marcada), p.dpi, p.semente, p.selo, embutido, false);
-        FITA r;
-        r.poe(l.r.veredito == VEREDITO::VERIFICADO).poe(motivodo(l.r));
-        const CAMADA cam = camadade(pg.k, pg.doc, marcada);
-        poeimagem(r, cam.pretos);
-        poeimagem(r, cam.brancos);
-        return r.bytes();
-      },
-      [&](int i, const TAREFAFEITA& d) {
-        FITA f(d.dados);
-        bool lida = false;
-        std::string motivo;
-        CAMADA& cam = camadas[i];
-        cam.pagina = prontas[i].k;
-        const bool ok = d.ok && f.tira(lida) && f.tira(motivo) && tiraimagem(f, cam.pretos) &&
-                        tiraimagem(f, cam.brancos) && f.acabou();
-        if (erro.empty() && (!ok || !lida))
-          erro = "page " + std::to_string(prontas[i].k + 1) + " does not read back: " +
-                 (ok ? motivo : d.erro);
-      },
-      fiosdamaquina());
+  usaperfil(p.dpi);
+  for (const PAGINAPRONTA& pg : prontas) {
+    const auto& f = FUROSPADRAO;
+    const IMGBIN marcada = marca(pg.doc, embutido, f[0], f[1], f[2], f[3], p.semente);
+    const RELEITURA l = relepagina(IMGGRY(marcada), p.dpi, p.semente, p.selo, embutido, false);
+    if (l.r.veredito != VEREDITO::VERIFICADO) {
+      erro = "page " + std::to_string(pg.k + 1) + " does not read back: " + motivodo(l.r);
+      return {};
+    }
+    camadas.push_back(camadade(pg.k, pg.doc, marcada));
+  }
   return camadas;
 }
 
@@ -285,21 +269,65 @@ bool escrevecopia(const PEDIDO& p, const std::vector<CAMADA>& camadas, const std
                   bool conferir, std::string& erro) {
   nofilho([&] { return escrevecamadas(p.documento, "", camadas, p.dpi, tmp), std::string("ok"); },
           erro);
-  if (!erro.empty()) return false;
-  if (!conferir) return true;
-  for (const CAMADA& c : camadas) {
-    const std::string faltam = nofilho(
-        [&] {
-          return std::to_string(pontosausentes(tmp, c.pagina, p.dpi * p.vistas[c.pagina].unidade, c));
-        },
-        erro);
-    if (faltam != "0") {
-      erro = "the dots do not show on page " + std::to_string(c.pagina + 1) +
-             " of the written copy (its content stops renderers before they are drawn)";
-      return false;
+  if (!erro.empty() || !conferir) return erro.empty();
+  isola(
+      static_cast<int>(camadas.size()),
+      [&](int i) {
+        const CAMADA& c = camadas[i];
+        return std::to_string(pontosausentes(tmp, c.pagina, p.dpi * p.vistas[c.pagina].unidade, c));
+      },
+      [&](int i, const TAREFAFEITA& d) {
+        if ((!d.ok || d.dados != "0") && erro.empty())
+          erro = "the dots do not show on page " + std::to_string(camadas[i].pagina + 1) +
+                 " of the written copy (its content stops renderers before they are drawn)";
+      },
+      fiosdamaquina());
+  return erro.empty();
+}
+
+// What the child that makes one copy hands back.
+struct COPIAFEITA {
+  bool ok = false, pulada = false;  // pulada: not started, a copy before it failed
+  uint64_t serial = 0;
+  std::string arquivo, sha256, erro;
+};
+
+// Makes copy i in its own child: its serial taken from the ledger (a connection of its own),
+// its pages marked and read back, its file written, checked (the first copy), put in place and
+// recorded issued. A copy not written gives its serial back.
+std::string fazcopia(const PEDIDO& p, const std::string& iddoc,
+                     const std::vector<PAGINAPRONTA>& prontas, size_t i, bool parar) {
+  COPIAFEITA r;
+  r.pulada = parar;
+  const DESTINATARIO& d = p.pessoas[i];
+  std::unique_ptr<LIVRO> livro;
+  std::string tmp;
+  try {
+    if (!parar) {
+      livro = abrelivro(p.livro, false);
+      r.serial = livro->reserva(iddoc, d, [&](uint64_t s) { return nomedacopia(p, d, s); });
+      r.arquivo = nomedacopia(p, d, r.serial);
+      const std::vector<CAMADA> camadas = marcacopia(p, prontas, r.serial, r.erro);
+      if (r.erro.empty()) tmp = temporarioao(r.arquivo, r.erro);
+      bool ok = !tmp.empty() && escrevecopia(p, camadas, tmp, i == 0, r.erro);
+      if (ok) mododasaida(tmp, r.arquivo);
+      ok = ok && publicanovo(tmp, r.arquivo, r.erro);
+      if (!ok && !tmp.empty()) unlink(tmp.c_str());
+      if (ok) {
+        r.sha256 = sha256doarquivo(r.arquivo);
+        // Once in place the copy stays, recorded or not: a failure here leaves it pending.
+        livro->emite(r.serial, r.arquivo, r.sha256, static_cast<int>(prontas.size()));
+        r.ok = true;
+      } else {
+        livro->descarta(r.serial);
+      }
     }
+  } catch (const ERROLIVRO& e) {
+    r.erro = e.what();
   }
-  return true;
+  FITA f;
+  f.poe(r.ok).poe(r.pulada).poe(r.serial).poe(r.arquivo).poe(r.sha256).poe(r.erro);
+  return f.bytes();
 }
 
 }  // namespace
@@ -323,65 +351,48 @@ int emitir(int argc, char** argv) {
   const std::vector<PAGINAPRONTA> prontas = preparapaginas(p);
   const bool progresso = isatty(STDERR_FILENO) && p.pessoas.size() > 1;
   int emitidas = 0;
-  for (size_t i = 0; i < p.pessoas.size(); i++) {
-    const DESTINATARIO& d = p.pessoas[i];
-    std::string erro;
-    uint64_t serial = 0;
-    try {
-      serial = livro->reserva(iddoc, d, [&](uint64_t s) { return nomedacopia(p, d, s); });
-    } catch (const ERROLIVRO& e) {
-      erro = e.what();
-    }
-    const std::string nome = serial ? nomedacopia(p, d, serial) : "";
-    std::string tmp;
-    bool ok = serial != 0;
-    if (ok) {
-      const std::vector<CAMADA> camadas = marcacopia(p, prontas, serial, erro);
-      ok = erro.empty();
-      if (ok) tmp = temporarioao(nome, erro);
-      ok = ok && !tmp.empty() && escrevecopia(p, camadas, tmp, emitidas == 0, erro);
-      if (ok) mododasaida(tmp, nome);
-      ok = ok && publicanovo(tmp, nome, erro);
-      if (!ok && !tmp.empty()) unlink(tmp.c_str());
-    }
-    if (ok) {
-      try {
-        livro->emite(serial, nome, sha256doarquivo(nome), static_cast<int>(prontas.size()));
-      } catch (const ERROLIVRO& e) {
-        // The copy is in place but not recorded: it stays pending, as `ledger check` shows.
-        std::fprintf(stderr, "morvia-doc: %s: written, but the ledger did not record it: %s\n",
-                     nome.c_str(), e.what());
-        return 1;
-      }
-    } else {
-      if (serial) {
-        try {
-          livro->descarta(serial);
-        } catch (const ERROLIVRO&) {
+  bool parar = false;  // read by each copy's child as it starts
+  int status = 0;
+  isola(
+      static_cast<int>(p.pessoas.size()),
+      [&](int i) { return fazcopia(p, iddoc, prontas, static_cast<size_t>(i), parar); },
+      [&](int i, const TAREFAFEITA& t) {
+        const DESTINATARIO& d = p.pessoas[i];
+        COPIAFEITA r;
+        FITA f(t.dados);
+        const bool lida = t.ok && f.tira(r.ok) && f.tira(r.pulada) && f.tira(r.serial) &&
+                          f.tira(r.arquivo) && f.tira(r.sha256) && f.tira(r.erro) && f.acabou();
+        if (!lida) r.erro = t.ok ? "its result was lost" : descricaodofim(t.fim, t.sinal);
+        if (progresso) std::fputs("\r\033[K", stderr);
+        if (r.pulada) return;
+        if (!r.ok) {
+          parar = true;
+          status = 1;
+          std::fprintf(stderr, "morvia-doc: the copy for %s (line %d of the recipients) was not "
+                               "issued: %s\n",
+                       d.nome.c_str(), d.linha, r.erro.c_str());
+          return;
         }
-      }
-      if (progresso) std::fputs("\r\033[K", stderr);
-      std::fprintf(stderr,
-                   "morvia-doc: the copy for %s (line %d of %s) was not issued: %s%s\n",
-                   d.nome.c_str(), d.linha, "the recipients", erro.c_str(),
-                   emitidas ? "; the copies before it are issued and recorded" : "");
-      return 1;
-    }
-    emitidas++;
-    if (progresso) std::fputs("\r\033[K", stderr);
-    if (p.json) {
-      OBJETOJSON j;
-      j.texto("recipient", d.nome).numero("serial", static_cast<double>(serial));
-      j.texto("file", nome).texto("sha256", sha256doarquivo(nome));
-      j.numero("pages_marked", static_cast<double>(prontas.size())).texto("ledger", livro->nome());
-      std::printf("%s\n", j.linha().c_str());
-    } else {
-      std::printf("%s: copy %llu, %s\n", d.nome.c_str(), static_cast<unsigned long long>(serial),
-                  nome.c_str());
-    }
-    std::fflush(stdout);
-    if (progresso)
-      std::fprintf(stderr, "[%d of %zu copies issued]", emitidas, p.pessoas.size());
+        emitidas++;
+        if (p.json) {
+          OBJETOJSON j;
+          j.texto("recipient", d.nome).numero("serial", static_cast<double>(r.serial));
+          j.texto("file", r.arquivo).texto("sha256", r.sha256);
+          j.numero("pages_marked", static_cast<double>(prontas.size())).texto("ledger", livro->nome());
+          std::printf("%s\n", j.linha().c_str());
+        } else {
+          std::printf("%s: copy %llu, %s\n", d.nome.c_str(),
+                      static_cast<unsigned long long>(r.serial), r.arquivo.c_str());
+        }
+        std::fflush(stdout);
+        if (progresso)
+          std::fprintf(stderr, "[%d of %zu copies issued]", emitidas, p.pessoas.size());
+      },
+      fiosdamaquina());
+  if (status != 0) {
+    std::fprintf(stderr, "morvia-doc: %d cop%s issued and recorded in %s; the others were not\n",
+                 emitidas, emitidas == 1 ? "y" : "ies", livro->nome().c_str());
+    return status;
   }
   if (progresso) std::fputs("\r\033[K", stderr);
   if (!p.json)
