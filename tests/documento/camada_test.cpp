@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "apoio.h"
+#include "linhasjson.h"
 #include "imagens_teste.h"
 #include "camada.h"
 #include "io/tiff.h"
@@ -29,14 +30,6 @@
 namespace {
 
 SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
-std::vector<nlohmann::json> linhasjson(const std::string& out) {
-  std::vector<nlohmann::json> v;
-  std::istringstream s(out);
-  std::string l;
-  while (std::getline(s, l)) v.push_back(nlohmann::json::parse(l));
-  return v;
-}
 
 // The sample report (two letter pages of text in fonts, with an outline entry, a link and colour
 // on page 1), made into a PDF with its fonts embedded.

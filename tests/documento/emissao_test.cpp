@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio.h"
+#include "linhasjson.h"
 #include "destinatarios.h"
 #include "livro.h"
 #include "pares.h"
@@ -16,14 +17,6 @@
 namespace {
 
 SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
-std::vector<nlohmann::json> registros(const std::string& out) {
-  std::vector<nlohmann::json> v;
-  std::istringstream s(out);
-  std::string l;
-  while (std::getline(s, l)) v.push_back(nlohmann::json::parse(l));
-  return v;
-}
 
 const std::string PS = std::string(MORVIA_SOURCE_DIR) + "/samples/relatorio.ps";
 
@@ -100,7 +93,7 @@ TEST_P(Emissao, CopiasImpressasNomeiamODestinatario) {
   ASSERT_EQ(s.status, 0) << s.out << s.err;
   EXPECT_EQ(s.err, "");
   EXPECT_EQ(learquivo(d / "pack.pdf"), antes);
-  const std::vector<nlohmann::json> cs = registros(s.out);
+  const std::vector<nlohmann::json> cs = linhasjson(s.out);
   ASSERT_EQ(cs.size(), 3u);
   EXPECT_EQ(cs[0]["recipient"], "Silva, Ana");
   EXPECT_EQ(cs[2]["file"], d / "out" + "/pack-" + std::to_string(cs[2]["serial"].get<uint64_t>()) + "-Carla_C.pdf");
@@ -119,7 +112,7 @@ TEST_P(Emissao, CopiasImpressasNomeiamODestinatario) {
             std::string::npos)
       << v.out;
   SAIDA j = doc({"verify", d / "scan.png", "--ledger", livro_, "--json"});
-  const nlohmann::json r = registros(j.out).at(0);
+  const nlohmann::json r = linhasjson(j.out).at(0);
   EXPECT_EQ(r["copy"]["recipient"], "Bruno");
   EXPECT_EQ(r["copy"]["columns"]["email"], "b@example.org");
   EXPECT_EQ(r["copy"]["file"], copia);
@@ -131,7 +124,7 @@ TEST_P(Emissao, CopiasImpressasNomeiamODestinatario) {
   EXPECT_NE(o.out.find("number: 12345; not issued by this ledger"), std::string::npos) << o.out;
   SAIDA l = doc({"ledger", "export", "--json", "--ledger", livro_});
   ASSERT_EQ(l.status, 0) << l.err;
-  EXPECT_EQ(registros(l.out).size(), 3u);
+  EXPECT_EQ(linhasjson(l.out).size(), 3u);
   EXPECT_EQ(doc({"ledger", "check", "--ledger", livro_}).status, 0);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apoio.h"
+#include "linhasjson.h"
 #include "imagens_teste.h"
 #include "io/leimp.h"
 #include "io/pdf.h"
@@ -28,14 +29,6 @@ const std::vector<std::string> IMPRESSAO = {"--toner", "1", "--borrao", "0.7",
                                             "--ruido", "3", "--rot",    "0.5"};
 
 SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
-std::vector<nlohmann::json> linhasjson(const std::string& out) {
-  std::vector<nlohmann::json> v;
-  std::istringstream s(out);
-  std::string l;
-  while (std::getline(s, l)) v.push_back(nlohmann::json::parse(l));
-  return v;
-}
 
 // A generated letter page at dpi, as a 1-bit image.
 IMGBIN pagina(const DIRTEMP& d, int dpi, int semente) {
