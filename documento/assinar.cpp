@@ -168,23 +168,8 @@ void lefuros(const ARGUMENTOS& a, std::array<int, 4>& furos) {
   }
 }
 
-// Runs f in an isolated child; its report, when it fails, becomes a usage-level error.
-std::string isolado(const std::function<std::string()>& f, std::string& erro) {
-  std::string r;
-  bool ok = false;
-  isola(
-      1, [&](int) { return f(); },
-      [&](int, const TAREFAFEITA& d) {
-        ok = d.ok;
-        r = d.dados;
-        erro = d.erro;
-      },
-      1);
-  return ok ? r : std::string();
-}
-
 // The PDF's pages, boxes and turns through qpdf; an encrypted one is opened with --password and
-// rendered from a decrypted copy that only this user can read, removed at the end of the run.
+// rendered from a decrypted copy that only this user can read (pdfrenderizavel).
 void abreentrada(PEDIDO& p) {
   PDFABERTO a;
   try {
@@ -205,17 +190,10 @@ void abreentrada(PEDIDO& p) {
                  p.nomedado.c_str());
   p.vistas = a.vistas;
   std::string erro;
-  // A file the renderer cannot open, though the structure library could, is rendered from the
-  // copy that library rewrites, as an encrypted one is.
-  if (!a.cifrado && !isolado([&] { return std::to_string(npaginaspdf(p.entrada.c_str())); }, erro)
-                         .empty())
-    return;
-  erro.clear();
-  const std::string tmp = temporarioao(pastatemporaria() + "/morvia-doc.pdf", erro);
-  if (tmp.empty()) throw ERROARQUIVO{"cannot make a temporary file: " + erro};
-  p.renderizada = tmp;
-  isolado([&] { return decifra(p.entrada, p.senha, tmp), std::string("ok"); }, erro);
-  if (!erro.empty()) throw ERROARQUIVO{p.nomedado + ": cannot decrypt: " + erro};
+  p.renderizada = pdfrenderizavel(p.entrada, p.senha, a.cifrado, erro);
+  if (p.renderizada.empty())
+    throw ERROARQUIVO{p.nomedado + (a.cifrado ? ": cannot decrypt: " : ": cannot be rewritten: ") +
+                      erro};
 }
 
 PEDIDO lepedido(int argc, char** argv) {
@@ -262,7 +240,7 @@ PEDIDO lepedido(int argc, char** argv) {
     npaginas = static_cast<int>(p.vistas.size());
   } else {
     const std::string n =
-        isolado([&] { return std::to_string(contapaginas(p.entrada.c_str())); }, erro);
+        nofilho([&] { return std::to_string(contapaginas(p.entrada.c_str())); }, erro);
     if (n.empty()) throw ERROARQUIVO{p.nomedado + ": " + textodomotivo(MOTIVO::ARQUIVO)};
     npaginas = std::stoi(n);
   }
@@ -518,7 +496,7 @@ void deixasemmarca(const PEDIDO& p, PAGINAFEITA& r) {
 bool escreveconferido(const PEDIDO& p, std::vector<PAGINAFEITA>& feitas, const std::string& tmp,
                       std::string& erro) {
   for (;;) {
-    isolado([&] { return escreve(p, feitas, tmp, true), std::string("ok"); }, erro);
+    nofilho([&] { return escreve(p, feitas, tmp, true), std::string("ok"); }, erro);
     if (!erro.empty()) return false;
     if (!p.camada) return true;
     // An encrypted output is checked on a clear copy the renderer can open.
@@ -526,7 +504,7 @@ bool escreveconferido(const PEDIDO& p, std::vector<PAGINAFEITA>& feitas, const s
     if (p.renderizada != p.entrada) {
       claro = temporarioao(p.renderizada, erro);
       if (claro.empty()) return false;
-      isolado([&] { return escreve(p, feitas, claro, false), std::string("ok"); }, erro);
+      nofilho([&] { return escreve(p, feitas, claro, false), std::string("ok"); }, erro);
     }
     std::vector<int> conferir;
     for (int i = 0; i < static_cast<int>(feitas.size()); i++)
@@ -562,12 +540,6 @@ bool escreveconferido(const PEDIDO& p, std::vector<PAGINAFEITA>& feitas, const s
 
 int assinar(int argc, char** argv) {
   PEDIDO p = lepedido(argc, argv);
-  struct APAGA {  // the decrypted copy is removed however the run ends
-    const PEDIDO& p;
-    ~APAGA() {
-      if (p.renderizada != p.entrada) std::remove(p.renderizada.c_str());
-    }
-  } apaga{p};
   // Pages kept as they are need no rendering when the dots go in a layer.
   std::vector<int> tarefas;
   for (int i = 0; i < static_cast<int>(p.paginas.size()); i++)

@@ -115,19 +115,6 @@ std::string lido(const std::string& nome) {
   return s.str();
 }
 
-// Runs f in a child; "" when it failed, with its report in erro.
-std::string nofilho(const std::function<std::string()>& f, std::string& erro) {
-  std::string r;
-  isola(
-      1, [&](int) { return f(); },
-      [&](int, const TAREFAFEITA& d) {
-        r = d.ok ? d.dados : "";
-        erro = d.ok ? "" : d.erro;
-      },
-      1);
-  return r;
-}
-
 PEDIDO lepedido(int argc, char** argv) {
   const ARGUMENTOS a =
       separa(argc, argv, {"--to", "--out", "--ledger", "--key", "--dpi", "--seed", "--pages", "--names"},
@@ -189,15 +176,8 @@ PEDIDO lepedido(int argc, char** argv) {
   } else {
     for (int k = 0; k < n; k++) p.paginas.push_back(k);
   }
-  // A file the renderer cannot open is rendered from the copy qpdf rewrites.
-  p.renderizada = p.documento;
-  if (nofilho([&] { return std::to_string(npaginaspdf(p.documento.c_str())); }, erro).empty()) {
-    p.renderizada = temporarioao(pastatemporaria() + "/morvia-doc.pdf", erro);
-    if (p.renderizada.empty()) throw ERROARQUIVO{"cannot make a temporary file: " + erro};
-    apagaaofim(p.renderizada);
-    nofilho([&] { return decifra(p.documento, "", p.renderizada), std::string("ok"); }, erro);
-    if (!erro.empty()) throw ERROARQUIVO{p.documento + ": cannot be rewritten: " + erro};
-  }
+  p.renderizada = pdfrenderizavel(p.documento, "", false, erro);
+  if (p.renderizada.empty()) throw ERROARQUIVO{p.documento + ": cannot be rewritten: " + erro};
   return p;
 }
 

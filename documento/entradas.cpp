@@ -9,9 +9,11 @@
 #include <cstring>
 #include <vector>
 
+#include "camada.h"
 #include "fita.h"
 #include "gravacao.h"
 #include "io/leimp.h"
+#include "io/pdf.h"
 #include "isolamento.h"
 
 namespace {
@@ -87,16 +89,29 @@ std::string porquenaole(const std::string& nome) {
   return "";
 }
 
+std::string pdfrenderizavel(const std::string& pdf, const std::string& senha, bool cifrado,
+                            std::string& erro) {
+  if (!cifrado && !nofilho([&] { return std::to_string(npaginaspdf(pdf.c_str())); }, erro).empty())
+    return pdf;
+  erro.clear();
+  const std::string copia = temporarioao(pastatemporaria() + "/morvia-doc.pdf", erro);
+  if (copia.empty()) {
+    erro = "cannot make a temporary file: " + erro;
+    return "";
+  }
+  apagaaofim(copia);
+  nofilho([&] { return decifra(pdf, senha, copia), std::string("ok"); }, erro);
+  return erro.empty() ? copia : "";
+}
+
 bool levetor(const std::string& nome, VETORBIT& v, std::string& erro) {
   const std::string porque = porquenaole(nome);
   if (!porque.empty()) {
     erro = nome + ": the file cannot be read: " + porque;
     return false;
   }
-  bool ok = false;
-  isola(
-      1,
-      [&](int) {
+  const std::string dados = nofilho(
+      [&] {
         VETORBIT lido;
         le(lido, nome.c_str());
         FITA f;
@@ -104,20 +119,18 @@ bool levetor(const std::string& nome, VETORBIT& v, std::string& erro) {
         for (int k = 0; k < lido.n(); k++) f.poe(static_cast<bool>(lido(k)));
         return f.bytes();
       },
-      [&](int, const TAREFAFEITA& d) {
-        FITA f(d.dados);
-        int32_t n = 0;
-        if (!d.ok || !f.tira(n) || n < 0) return;
-        VETORBIT r(n);
-        for (int k = 0; k < n; k++) {
-          bool b = false;
-          if (!f.tira(b)) return;
-          r(k) = b;
-        }
-        ok = f.acabou();
-        if (ok) v = std::move(r);
-      },
-      1);
+      erro);
+  FITA f(dados);
+  int32_t n = 0;
+  bool ok = f.tira(n) && n >= 0;
+  VETORBIT r(ok ? n : 0);
+  for (int k = 0; ok && k < n; k++) {
+    bool b = false;
+    ok = f.tira(b);
+    r(k) = b;
+  }
+  ok = ok && f.acabou();
+  if (ok) v = std::move(r);
   if (!ok) erro = nome + ": not a payload file (a count, then the bits as 0 and 1)";
   return ok;
 }

@@ -15,6 +15,12 @@ std::string arquivodaentrada(const std::string& dado, std::string& erro);
 // Removes nome when this process ends (not when a child of it does).
 void apagaaofim(const std::string& nome);
 
+// The file a PDF's pages are rendered from: the PDF itself when it is not encrypted and the
+// renderer opens it; otherwise a private copy that qpdf rewrites (decrypted with senha, damage
+// recovered), removed when the process ends. "" with the reason in erro when no copy is made.
+std::string pdfrenderizavel(const std::string& pdf, const std::string& senha, bool cifrado,
+                            std::string& erro);
+
 // The bits of a payload file (.vet), read in a child: false with the reason, in English, when
 // the file cannot be opened or is not one.
 bool levetor(const std::string& nome, VETORBIT& v, std::string& erro);

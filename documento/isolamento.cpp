@@ -273,3 +273,15 @@ void isola(int n, const std::function<std::string(int)>& tarefa,
     }
   }
 }
+
+std::string nofilho(const std::function<std::string()>& tarefa, std::string& erro) {
+  std::string r;
+  isola(
+      1, [&](int) { return tarefa(); },
+      [&](int, const TAREFAFEITA& d) {
+        r = d.ok ? d.dados : "";
+        erro = d.ok ? "" : d.erro;
+      },
+      1);
+  return r;
+}

@@ -48,6 +48,10 @@ void isola(int n, const std::function<std::string(int)>& tarefa,
            const std::function<void(int, const TAREFAFEITA&)>& aotermino, int paralelos,
            const LIMITES& limites = LIMITES());
 
+// Runs tarefa in one child of its own: what it returned, or "" with its report in erro (erro is
+// emptied when it returns).
+std::string nofilho(const std::function<std::string()>& tarefa, std::string& erro);
+
 // Called in a task: if the child is then ended by a fatal report (which exits the process),
 // ultima() is what it hands back, in dados, instead of nothing. A task keeps its record up to
 // date as it goes and names it here once.

@@ -147,6 +147,16 @@ void LIVRO::registra(const LEITURALIVRO& l) {
        std::to_string(l.serial)});
 }
 
+std::string jsondacopia(const COPIALIVRO& c, bool inteira) {
+  OBJETOJSON j;
+  j.numero("serial", static_cast<double>(c.serial)).texto("status", c.estado);
+  j.texto("recipient", c.destinatario).bruto("columns", c.colunas);
+  j.texto("document", c.nomedocumento).texto("document_sha256", c.sha256documento);
+  j.texto("issued", c.emitida).texto("file", c.arquivo);
+  if (inteira) j.texto("file_sha256", c.sha256arquivo).numero("pages_marked", c.paginas);
+  return j.linha();
+}
+
 std::unique_ptr<LIVRO> abrelivro(const std::string& onde, bool criar) {
   if (sodium_init() < 0) throw ERROLIVRO("libsodium could not start");
   const bool pg = onde.rfind("postgresql://", 0) == 0 || onde.rfind("postgres://", 0) == 0;

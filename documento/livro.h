@@ -75,6 +75,10 @@ class LIVRO {
   std::unique_ptr<CONEXAO> c_;
 };
 
+// The copy as one JSON object: serial, status, recipient, columns, document, document_sha256,
+// issued, file; and, when inteira, file_sha256 and pages_marked.
+std::string jsondacopia(const COPIALIVRO& c, bool inteira);
+
 // The ledger at onde: a postgresql:// (or postgres://) URI, or a SQLite file.
 std::unique_ptr<LIVRO> abrelivro(const std::string& onde, bool criar);
 

@@ -11,16 +11,6 @@
 
 namespace {
 
-OBJETOJSON jsondacopia(const COPIALIVRO& c) {
-  OBJETOJSON j;
-  j.numero("serial", static_cast<double>(c.serial)).texto("status", c.estado);
-  j.texto("recipient", c.destinatario).bruto("columns", c.colunas);
-  j.texto("document", c.nomedocumento).texto("document_sha256", c.sha256documento);
-  j.texto("issued", c.emitida).texto("file", c.arquivo).texto("file_sha256", c.sha256arquivo);
-  j.numero("pages_marked", c.paginas);
-  return j;
-}
-
 // A CSV field: quoted when it holds a comma, a quote or a line break.
 std::string campocsv(const std::string& s) {
   if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
@@ -51,7 +41,7 @@ int livros(int argc, char** argv) {
         std::fprintf(stderr, "morvia-doc: copy %ld is not in %s\n", serial, livro->nome().c_str());
         return 2;
       }
-      std::printf("%s\n", jsondacopia(c).linha().c_str());
+      std::printf("%s\n", jsondacopia(c, true).c_str());
       return 0;
     }
     const std::vector<COPIALIVRO> cs = livro->copias(acao == "check");
@@ -77,7 +67,7 @@ int livros(int argc, char** argv) {
     }
     for (const COPIALIVRO& c : cs) {
       if (acao == "export")
-        std::printf("%s\n", jsondacopia(c).linha().c_str());
+        std::printf("%s\n", jsondacopia(c, true).c_str());
       else
         std::printf("%llu  %-7s  %s  %s  %s\n", static_cast<unsigned long long>(c.serial),
                     c.estado.c_str(), c.emitida.c_str(), c.nomedocumento.c_str(),

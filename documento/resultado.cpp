@@ -182,16 +182,7 @@ std::string linhajson(const RESULTADO& r) {
   o.numero("scan_dpi", std::round(r.dpiscan)).texto("conditioning", r.condicionamento);
   o.texto("keyed", r.prova).texto("reason_code", codigodomotivo(r.motivo));
   o.numero("dpi", r.dpi).texto("detail", r.detalhe);
-  if (r.consultada && r.achada) {
-    OBJETOJSON c;
-    c.numero("serial", static_cast<double>(r.copia.serial)).texto("status", r.copia.estado);
-    c.texto("recipient", r.copia.destinatario).bruto("columns", r.copia.colunas);
-    c.texto("document", r.copia.nomedocumento).texto("document_sha256", r.copia.sha256documento);
-    c.texto("issued", r.copia.emitida).texto("file", r.copia.arquivo);
-    o.bruto("copy", c.linha());
-  } else if (r.consultada) {
-    o.bruto("copy", "null");
-  }
+  if (r.consultada) o.bruto("copy", r.achada ? jsondacopia(r.copia, false) : "null");
   return o.linha();
 }
 
