@@ -1,11 +1,13 @@
 #include "escala.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <utility>
 
 #include "core/vetor.h"
+#include "geometria.h"
 #include "io/leimp.h"
 #include "perfil.h"
 #include "proc/componentes.h"
@@ -74,12 +76,11 @@ void ordena(VETOR<PONTOI2>& p) {
   if (orientacao(p.data[0], p.data[3], p.data[1]) == -1) troca(1, 2);
 }
 
-void testacoeficientes(IMGFLT& A, const VETOR<PONTOI2>& diag) {
-  double coef[4];
+void testacoeficientes(IMGFLT& A, const VETOR<PONTOI2>& diag, double coef[4]) {
   for (int i = 0; i < 4; i++) coef[i] = A(diag.data[i].l, diag.data[i].c) / npos;
   std::printf("  Coefs de auto-correlacao=%f %f %f %f\n", coef[0], coef[1], coef[2], coef[3]);
-  for (double c : coef)
-    if (c < mincorr) aborta("Erro: Ha coeficiente auto-corr < mincorr");
+  for (int i = 0; i < 4; i++)
+    if (coef[i] < mincorr) aborta("Erro: Ha coeficiente auto-corr < mincorr");
 }
 
 // Bilinear resampling of salvo over the quadrilateral ul, ur, dl, dr onto the grid of alinhada;
@@ -122,13 +123,14 @@ IMGFLT reamostra(const IMGFLT& salvo, const PONTO2 cant[4]) {
 
 }  // namespace
 
-IMGFLT corrigeescala(const IMGFLT& canonflt, const IMGBIN& mascara) {
+IMGFLT corrigeescala(const IMGFLT& canonflt, const IMGBIN& mascara, GEOMETRIA* geo) {
   IMGFLT F = centrada(canonflt, mascara);
   if (deb) imp(normminmax(F), "_v07.tga");
   IMGFLT A = autocorr(F);
   if (deb) imp(normminmax(A), "_v08.tga");
   VETOR<PONTOI2> diag = diagonais(kminlmax(A, 0, 9, (A.nl() + A.nc()) / 30.0));
-  testacoeficientes(A, diag);
+  double coef[4];
+  testacoeficientes(A, diag, geo ? geo->coefauto : coef);
   ordena(diag);
   if (deb) std::cout << "  v de autocorr (ul,ur,dl,dr)=" << diag << std::endl;
   const PONTOI2* p = diag.data;
@@ -137,6 +139,10 @@ IMGFLT corrigeescala(const IMGFLT& canonflt, const IMGBIN& mascara) {
   for (PONTO2& q : cant) {
     q.l -= tamgrade;
     q.c -= tamgrade;
+  }
+  if (geo) {
+    std::copy(cant, cant + 4, geo->cantos);
+    geo->alinhada = true;
   }
   IMGFLT alinhada = reamostra(canonflt, cant);
   // One pixel per resampled dot.

@@ -4,6 +4,9 @@
 
 #include "core/imagens.h"
 
+struct GEOMETRIA;
+
 // Returns alinhada: (tamperm + tamperm/16) square, 0.0 at one pixel per resampled dot, 1.0
 // elsewhere. Stops the run when an auto-correlation peak is too weak.
-IMGFLT corrigeescala(const IMGFLT& canonflt, const IMGBIN& mascara);
+// When geo is given, the quadrilateral and the coefficients are recorded there.
+IMGFLT corrigeescala(const IMGFLT& canonflt, const IMGBIN& mascara, GEOMETRIA* geo = nullptr);

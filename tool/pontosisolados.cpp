@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "detectafuros.h"
+#include "geometria.h"
 #include "io/leimp.h"
 #include "perfil.h"
 #include "proc/componentes.h"
@@ -38,7 +39,7 @@ IMGBIN redimcanonico(const IMGBIN& img, int a, int b) {
   return sai;
 }
 
-void extraipontos(const IMGGRY& scan, IMGBIN& mascara, IMGFLT& canonflt) {
+void extraipontos(const IMGGRY& scan, IMGBIN& mascara, IMGFLT& canonflt, GEOMETRIA* geo) {
   IMGBIN pontos = centrocomp(detectafuros(scan, 2, 18, 0, 0, 192, 128));
   if (deb) imp(pontos, "_v01.bmp");
   contatipos(scan, pontos);
@@ -46,6 +47,7 @@ void extraipontos(const IMGGRY& scan, IMGBIN& mascara, IMGFLT& canonflt) {
   if (deb) imp(canonica, "_v02.bmp");
   mascara = removepequenos(erosao(dilatacao(canonica, 27, 27), 27, 27), 2);
   if (deb) imp(mascara, "_v04.bmp");
+  if (geo) anotapontos(*geo, pontos, mascara);
   canonflt = IMGFLT(canonica || mascara);
   if (deb) imp(canonflt, "_v05.tga");
 }

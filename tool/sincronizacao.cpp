@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "io/leimp.h"
+#include "geometria.h"
 #include "modelo.h"
 #include "perfil.h"
 #include "proc/estatistica.h"
@@ -19,12 +20,11 @@ const char* const ROTACOES[4] = {
     "  Testando rotacao   0 graus...", "  Testando rotacao  90 graus...",
     "  Testando rotacao 180 graus...", "  Testando rotacao 270 graus..."};
 
-bool coeficientesfortes(IMGFLT& X, const VETOR<PONTOI2>& picos) {
-  double coef[4];
+bool coeficientesfortes(IMGFLT& X, const VETOR<PONTOI2>& picos, double coef[4]) {
   for (int i = 0; i < 4; i++) coef[i] = X(picos.data[i].l, picos.data[i].c) / (2.0 * ngrsinc);
   std::printf("  Coefs de correlacao-cruzada=%f %f %f %f\n", coef[0], coef[1], coef[2], coef[3]);
-  for (double c : coef)
-    if (c < mincorr) return false;
+  for (int i = 0; i < 4; i++)
+    if (coef[i] < mincorr) return false;
   return true;
 }
 
@@ -71,7 +71,7 @@ SINCRONIA deslocamento(const PONTOI2 q[4]) {
   return s;
 }
 
-SINCRONIA sincroniza(IMGFLT& alinhada, int semente, VETOR<PONTOI2>& posicoes) {
+SINCRONIA sincroniza(IMGFLT& alinhada, int semente, VETOR<PONTOI2>& posicoes, GEOMETRIA* geo) {
   const IMGFLT m = preparamodelo(posicoes, semente);
   // One transform of the scan and one of the model serve the four orientations.
   const XCORRGIROS giros(subtraimedia(normminmax(gaussiano(alinhada, 0.125 * tamexcl, 'x'))), m);
@@ -81,7 +81,8 @@ SINCRONIA sincroniza(IMGFLT& alinhada, int semente, VETOR<PONTOI2>& posicoes) {
     IMGFLT X = giros(k);
     if (deb) imp(normminmax(X), "_v13.tga");
     VETOR<PONTOI2> picos = kminlmax(X, 0, 4, (X.nl() + X.nc()) / 12.0);
-    if (!coeficientesfortes(X, picos)) continue;
+    double coef[4];
+    if (!coeficientesfortes(X, picos, geo ? geo->coefcruz : coef)) continue;
     PONTOI2 q[4];
     quadrantes(X, picos, q);
     if (!espacamentocerto(q)) continue;
@@ -91,6 +92,12 @@ SINCRONIA sincroniza(IMGFLT& alinhada, int semente, VETOR<PONTOI2>& posicoes) {
     }
     SINCRONIA s = deslocamento(q);
     std::printf("  Sincronizei em linic=%d cinic=%d\n", s.linic, s.cinic);
+    if (geo) {
+      geo->sincronizada = true;
+      geo->giros = k;
+      geo->s = s;
+      geo->posicoes = posicoes;
+    }
     return s;
   }
   aborta("Erro: Sincronizacao de translacao");

@@ -11,7 +11,12 @@ struct SINCRONIA {
 
 // Turns alinhada (anticlockwise, accumulating) until one orientation synchronises; fills
 // posicoes with the drawn hole positions. Stops the run when no orientation passes.
-SINCRONIA sincroniza(IMGFLT& alinhada, int semente, VETOR<PONTOI2>& posicoes);
+struct GEOMETRIA;
+
+// When geo is given, the turns, the offset, the positions and the coefficients of the orientation
+// that synchronised (or of the last one tried) are recorded there.
+SINCRONIA sincroniza(IMGFLT& alinhada, int semente, VETOR<PONTOI2>& posicoes,
+                     GEOMETRIA* geo = nullptr);
 
 // The offset of the tiling from the four correlation peaks of a synchronised orientation,
 // already turned into shifts, in quadrant order.

@@ -6,6 +6,7 @@
 #include "core/imagens.h"
 #include "core/vetorbit.h"
 #include "extracao.h"
+#include "geometria.h"
 
 // Smallest correlation coefficient that the verification phases accept.
 extern const double mincorr;
@@ -19,4 +20,6 @@ VETORBIT verifica(IMGGRY scan, int semente);
 // reader that knows the length it expects. Prints the banners; a failed phase ends the process.
 // When fase is given, the number of each phase (1 to 4) is written there as the phase starts,
 // so that a caller that outlives the process (an exit hook) knows where the reading stopped.
-std::vector<LEITURAGRUPO> verificagrupos(IMGGRY scan, int semente, int n, int* fase = nullptr);
+// When geo is given, where each phase found things is recorded there (geometria.h).
+std::vector<LEITURAGRUPO> verificagrupos(IMGGRY scan, int semente, int n, int* fase = nullptr,
+                                         GEOMETRIA* geo = nullptr);
