@@ -123,7 +123,10 @@ DECODIFICACAO decodificaquadro(const std::vector<uint8_t>& lido,
     d.verificado = true;
     d.carga.especie = static_cast<ESPECIE>(q[0] & 15);
     d.carga.bytes.assign(q.begin() + BYTESCABECALHO, q.begin() + BYTESCABECALHO + q[1]);
-    for (int i = 0; i < n; i++) d.corrigidos += q[i] != lido[i];
+    for (int i = 0; i < n; i++)
+      if (q[i] != lido[i]) d.bytescorrigidos.push_back(i);
+    d.corrigidos = static_cast<int>(d.bytescorrigidos.size());
+    d.paridade = r;
     return d;
   }
   return d;

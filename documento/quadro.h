@@ -48,6 +48,8 @@ struct DECODIFICACAO {
   bool verificado = false;
   CARGA carga;         // meaningful only when verificado
   int corrigidos = 0;  // bytes the code corrected
+  std::vector<int> bytescorrigidos;  // their places in the frame
+  int paridade = 0;                  // parity bytes of the frame that verified
 };
 
 // Corrects and checks a frame as read. confianca, when not empty, holds one figure per byte

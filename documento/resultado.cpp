@@ -57,6 +57,16 @@ MOTIVO motivodafase(FASE f) {
 }
 
 // Text shown on one line: control characters (C0, DEL and C1) written as escapes.
+template <class E>
+bool tiraenum(FITA& f, E& e, E ultimo) {
+  int32_t v = 0;
+  if (!f.tira(v) || v < 0 || v > static_cast<int32_t>(ultimo)) return false;
+  e = static_cast<E>(v);
+  return true;
+}
+
+}  // namespace
+
 std::string visivel(const std::string& s) {
   std::string r;
   for (size_t i = 0; i < s.size(); i++) {
@@ -74,21 +84,11 @@ std::string visivel(const std::string& s) {
   return r;
 }
 
-template <class E>
-bool tiraenum(FITA& f, E& e, E ultimo) {
-  int32_t v = 0;
-  if (!f.tira(v) || v < 0 || v > static_cast<int32_t>(ultimo)) return false;
-  e = static_cast<E>(v);
-  return true;
-}
-
-}  // namespace
-
 const char* nomedoveredito(VEREDITO v) { return VEREDITOS[static_cast<int>(v)]; }
 const char* textodomotivo(MOTIVO m) { return domotivo(m).texto; }
 const char* codigodomotivo(MOTIVO m) { return domotivo(m).codigo; }
 
-void julga(RESULTADO& r, const std::vector<uint8_t>& lido, const std::vector<double>& confianca,
+DECODIFICACAO julga(RESULTADO& r, const std::vector<uint8_t>& lido, const std::vector<double>& confianca,
            const SELO& s) {
   r.prova = nomedaprova(s.prova);
   r.fase = FASE::FIM;
@@ -100,13 +100,14 @@ void julga(RESULTADO& r, const std::vector<uint8_t>& lido, const std::vector<dou
     r.corrigidos = d.corrigidos;
     r.motivo = MOTIVO::NENHUM;
     r.detalhe.clear();
-    return;
+    return d;
   }
   r.veredito = VEREDITO::NAOVERIFICADO;
   r.especie = "bits";
   r.bits.clear();
   for (bool b : bitsdoquadro(lido)) r.bits += b ? '1' : '0';
   r.motivo = MOTIVO::CHECAGEM;
+  return d;
 }
 
 void paradoem(RESULTADO& r, FASE f, const std::string& detalhe) {
@@ -133,6 +134,8 @@ void poe(FITA& f, const RESULTADO& r) {
   f.poe(static_cast<int32_t>(r.motivo)).poe(static_cast<int32_t>(r.fase));
   f.poe(r.especie).poe(r.carga).poe(r.bits).poe(r.corrigidos).poe(r.detalhe).poe(r.dpiscan);
   f.poe(r.dpi).poe(r.dpiachado).poe(r.dicachave).poe(r.condicionamento).poe(r.prova);
+  f.poe(static_cast<bool>(r.evidencia));
+  if (r.evidencia) poe(f, *r.evidencia);
 }
 
 bool tira(FITA& f, RESULTADO& r) {
@@ -143,8 +146,14 @@ bool tira(FITA& f, RESULTADO& r) {
                   f.tira(x.bits) && f.tira(x.corrigidos) && f.tira(x.detalhe) &&
                   f.tira(x.dpiscan) && f.tira(x.dpi) && f.tira(x.dpiachado) &&
                   f.tira(x.dicachave) && f.tira(x.condicionamento) && f.tira(x.prova);
-  if (ok) r = std::move(x);
-  return ok;
+  bool comevidencia = false;
+  if (!ok || !f.tira(comevidencia)) return false;
+  if (comevidencia) {
+    x.evidencia = std::make_shared<EVIDENCIA>();
+    if (!tira(f, *x.evidencia)) return false;
+  }
+  r = std::move(x);
+  return true;
 }
 
 std::string motivodo(const RESULTADO& r) {

@@ -3,9 +3,11 @@
 // one codec; its verdict and reason are values, and their words are in one table each.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "evidencia.h"
 #include "fita.h"
 #include "isolamento.h"
 #include "livro.h"
@@ -59,6 +61,9 @@ struct RESULTADO {
   bool consultada = false;  // a verified payload was looked up
   bool achada = false;      // and the ledger holds it
   COPIALIVRO copia;
+  // For a report: the picture of the read this record tells of, when one was asked for and the
+  // read got as far as the page.
+  std::shared_ptr<EVIDENCIA> evidencia;
 };
 
 // "verified", "unverified", "no mark", "error".
@@ -68,8 +73,9 @@ const char* nomedoveredito(VEREDITO v);
 const char* textodomotivo(MOTIVO m);
 const char* codigodomotivo(MOTIVO m);
 
-// The verdict of a frame read with its per-byte confidences (empty for none), checked with s.
-void julga(RESULTADO& r, const std::vector<uint8_t>& lido, const std::vector<double>& confianca,
+// The verdict of a frame read with its per-byte confidences (empty for none), checked with s;
+// the decoding it rests on.
+DECODIFICACAO julga(RESULTADO& r, const std::vector<uint8_t>& lido, const std::vector<double>& confianca,
            const SELO& s);
 
 // "no mark" for a reading that stopped in phase f, the library's report kept as the detail.
@@ -89,6 +95,9 @@ std::string motivodo(const RESULTADO& r);
 // page's); one JSON object for a program.
 std::string linhadetexto(const RESULTADO& r);
 std::string linhajson(const RESULTADO& r);
+
+// s with control characters (C0, DEL and C1) shown as escapes, so that it stays on one line.
+std::string visivel(const std::string& s);
 
 // 1 when some page is an error, else 2 when some page is not verified (or verified, but not a
 // copy the ledger it was looked up in issued), else 0.

@@ -1,6 +1,11 @@
 // morvia-doc verify: every page of every scan read, brought to the document's density, and its
 // frame corrected and checked.
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 
 #include <algorithm>
 #include <functional>
@@ -29,11 +34,15 @@
 #include "chave.h"
 #include "camada.h"
 #include "entradas.h"
+#include "escada.h"
+#include "evidencia.h"
 #include "gravacao.h"
 #include "io/pdf.h"
 #include "perfis.h"
 #include "resumo.h"
 #include "fita.h"
+#include "relatorio.h"
+#include "coincidencia.h"
 
 namespace {
 
@@ -51,62 +60,16 @@ struct PEDIDO {
   bool condiciona = true;
   std::string livro;      // --ledger: where verified serials are looked up
   bool registra = false;  // --record: each read added to it
+  std::string relatorio;  // --report: the HTML report's file
+  std::string sobreposicoes;  // --overlay: the folder the pictures go to
+  // A picture of each page's read is made.
+  bool evidencia() const { return !relatorio.empty() || !sobreposicoes.empty(); }
 };
 
 // The profiles a page is read with: the one given, or both, the usual one first.
 std::vector<int> perfisdo(const PEDIDO& p) {
   if (p.dpi) return {p.dpi};
   return {200, 400};
-}
-
-// The conditioning ladder: a page not verified as scanned is read again conditioned, and the
-// first verified read is kept. Only a verified frame is ever reported, so a rung cannot turn a
-// wrong payload into a reported one. Past the read as scanned, the page is diagnosed and the
-// rungs whose symptom it shows are tried first, then the others, each in table order. The
-// diagnosis is left out of the first read, which most pages pass. A rung that squares works on
-// the capture as it came, before it is brought to the document's density.
-struct DEGRAU {
-  const char* nome;
-  bool quadra;
-  IMGGRY (*condiciona)(const IMGGRY&, int dpidoc, const DIAGNOSTICO&);
-  bool (*sintoma)(const DIAGNOSTICO&);
-};
-
-// The sharpening that undoes an edge spread of sigma pixels on top of a sharp scan's (about
-// 1.2), measured over scanner blurs from 1.4 to 1.8 pixels on text pages.
-double quantidadederealce(double sigma) { return std::clamp(1.25 + 3 * (sigma - 1.65), 0.5, 4.0); }
-
-// The paper's level measured over 5 mm blocks, mapped to 250.
-IMGGRY fundo(const IMGGRY& g, int dpi, const DIAGNOSTICO&) {
-  return normalizafundo(g, std::lround(dpi / 5.08), 250);
-}
-
-// A desk or a lid: the image's frame well darker than its paper.
-bool moldurada(const DIAGNOSTICO& d) { return d.moldura < 0.7 * d.papel; }
-
-const DEGRAU ESCADA[] = {
-    {"none", false, nullptr, nullptr},
-    {"page, background", true, fundo, moldurada},
-    {"background", false, fundo, [](const DIAGNOSTICO& d) { return d.desnivel >= 0.08; }},
-    {"tone", false, [](const IMGGRY& g, int, const DIAGNOSTICO&) { return normalizatons(g); },
-     [](const DIAGNOSTICO& d) { return d.papel < 230; }},
-    {"median", false, [](const IMGGRY& g, int, const DIAGNOSTICO&) { return mediana3(g); },
-     [](const DIAGNOSTICO& d) { return d.ruido >= 4; }},
-    {"sharpen", false,
-     [](const IMGGRY& g, int, const DIAGNOSTICO& d) {
-       return realca(g, quantidadederealce(d.borrao), 0.6, 2);
-     },
-     [](const DIAGNOSTICO& d) { return d.borrao >= 1.4; }},
-};
-const int NDEGRAUS = static_cast<int>(std::size(ESCADA));
-
-// The rungs after the first, those with a symptom in d first.
-std::vector<int> ordemdaescada(const DIAGNOSTICO& d) {
-  std::vector<int> ordem;
-  for (int passo = 0; passo < 2; passo++)
-    for (int k = 1; k < NDEGRAUS; k++)
-      if (ESCADA[k].sintoma(d) == (passo == 0)) ordem.push_back(k);
-  return ordem;
 }
 
 struct PAGINA {
@@ -116,7 +79,8 @@ struct PAGINA {
 PEDIDO lepedido(int argc, char** argv) {
   const ARGUMENTOS a =
       separa(argc, argv,
-             {"--dpi", "--seed", "--scan-dpi", "--key", "--public-key", "--paper", "--ledger"},
+             {"--dpi", "--seed", "--scan-dpi", "--key", "--public-key", "--paper", "--ledger",
+              "--report", "--overlay"},
              {"--json", "--no-conditioning", "--record"});
   if (a.posicionais.empty()) throw ERROUSO{"verify takes at least one SCAN"};
   PEDIDO p;
@@ -140,6 +104,9 @@ PEDIDO lepedido(int argc, char** argv) {
   if (a.tem("--ledger")) p.livro = a.opcoes.at("--ledger");
   p.registra = a.tem("--record");
   if (p.registra && p.livro.empty()) throw ERROUSO{"--record needs --ledger"};
+  if (a.tem("--report")) p.relatorio = a.opcoes.at("--report");
+  if (a.tem("--overlay")) p.sobreposicoes = a.opcoes.at("--overlay");
+  if (p.relatorio == "-") throw ERROUSO{"--report takes a file name, not standard output"};
   return p;
 }
 
@@ -186,8 +153,11 @@ RESULTADO le(const PEDIDO& p, const IMGGRY& bruta, const IMGGRY& pagina, const D
       [&](int) {
         RESULTADO r = feito;
         int fase = 1;
+        GEOMETRIA geo;
+        std::shared_ptr<EVIDENCIA> ev;
         aoabortar([&] {
           paradoem(r, static_cast<FASE>(static_cast<int>(FASE::PONTOS) + fase - 1), "");
+          if (ev) anota(*ev, geo, {}, {}, p.semente), r.evidencia = ev;
           return registro(r);
         });
         IMGGRY g;
@@ -207,14 +177,21 @@ RESULTADO le(const PEDIDO& p, const IMGGRY& bruta, const IMGGRY& pagina, const D
           g = degrau ? ESCADA[degrau].condiciona(pagina, r.dpi, d) : pagina;
         }
         usaperfil(r.dpi);
-        const std::vector<LEITURAGRUPO> grupos = verificagrupos(std::move(g), p.semente, 8 * n, &fase);
+        if (p.evidencia()) ev = std::make_shared<EVIDENCIA>(comecaevidencia(g, r.dpi));
+        const std::vector<LEITURAGRUPO> grupos =
+            verificagrupos(std::move(g), p.semente, 8 * n, &fase, ev ? &geo : nullptr);
         std::vector<bool> bits(grupos.size());
         std::vector<double> confianca(n, 1);
         for (size_t k = 0; k < grupos.size(); k++) {
           bits[k] = grupos[k].bit;
           confianca[k / 8] = std::min(confianca[k / 8], grupos[k].coef);
         }
-        julga(r, bytesdosbits(bits), confianca, p.selo);
+        const DECODIFICACAO dec = julga(r, bytesdosbits(bits), confianca, p.selo);
+        if (ev) {
+          anota(*ev, geo, grupos, dec.bytescorrigidos, p.semente);
+          ev->paridade = dec.paridade;
+          r.evidencia = ev;
+        }
         return registro(r);
       },
       [&](int, const TAREFAFEITA& t) { feito = recebe(t, feito); }, 1,
@@ -317,6 +294,17 @@ std::string lepagina(const PEDIDO& p, const PAGINA& pg) {
     // A photograph with no page in it: that, not the read as scanned, is what happened.
     if (melhorlido.veredito != VEREDITO::VERIFICADO && sempagina.pagina > 0) melhorlido = sempagina;
     melhorlido.dicachave = !p.chave && melhorlido.motivo == MOTIVO::SEMSINCRONIA;
+    if (melhorlido.evidencia) {
+      // The picture must not cost the verdict: a failure past here hands back the record alone.
+      RESULTADO semfoto = melhorlido;
+      semfoto.evidencia.reset();
+      aoabortar([semfoto] { return registro(semfoto); });
+      EVIDENCIA& e = *melhorlido.evidencia;
+      if (melhorlido.veredito != VEREDITO::VERIFICADO)
+        for (NOPERFIL& np : perfis)
+          if (np.dpi == melhorlido.dpi) e.diagnostico = diagnostico(np), e.diagnosticada = true;
+      finaliza(e, !p.sobreposicoes.empty());
+    }
     return registro(melhorlido);
   };
   if (tenta(0, 0)) return fim();
@@ -431,6 +419,61 @@ std::vector<ARQUIVOLIDO> contaarquivos(PEDIDO& p) {
   return a;
 }
 
+// The overlays' folder, made when missing; "" when it takes files, else why not.
+std::string preparapasta(const std::string& pasta) {
+  if (mkdir(pasta.c_str(), 0777) != 0 && errno != EEXIST) return std::strerror(errno);
+  struct stat st;
+  if (stat(pasta.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+  return porquenaoescreve(pasta + "/page.png");
+}
+
+// The overlay's file name for a page: the scan's name without folder or suffix, numbered by the
+// input when an earlier input has the same name.
+std::string nomedasobreposicao(const PEDIDO& p, int arquivo, int pagina) {
+  const auto base = [&](int i) {
+    if (p.scans[i] == "-") return std::string("stdin");
+    std::string s = p.scans[i];
+    const size_t barra = s.find_last_of('/');
+    if (barra != std::string::npos) s = s.substr(barra + 1);
+    const size_t ponto = s.find_last_of('.');
+    if (ponto != std::string::npos && ponto > 0) s = s.substr(0, ponto);
+    return s.empty() ? std::string("scan") : s;
+  };
+  std::string b = base(arquivo);
+  for (int i = 0; i < arquivo; i++)
+    if (base(i) == b) {
+      b += "-" + std::to_string(arquivo + 1);
+      break;
+    }
+  return p.sobreposicoes + "/" + b + "-page" + std::to_string(pagina) + ".png";
+}
+
+// Writes bytes to destino atomically; "" or why not.
+std::string gravabytes(const std::string& destino, const std::string& bytes) {
+  std::string erro;
+  const std::string tmp = temporarioao(destino, erro);
+  if (tmp.empty()) return erro;
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (f) ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    std::remove(tmp.c_str());
+    return "could not write it in full (is the disk full?)";
+  }
+  mododasaida(tmp, destino);
+  return publica(tmp, destino, erro) ? "" : erro;
+}
+
+std::string agoraemutc() {
+  const std::time_t t = std::time(nullptr);
+  std::tm u{};
+  gmtime_r(&t, &u);
+  char b[64];
+  std::strftime(b, sizeof b, "%Y-%m-%d %H:%M:%S UTC", &u);
+  return b;
+}
+
 // The record's line, and for an error its one-line report on standard error; a progress line
 // on a terminal is cleared first.
 void mostra(const PEDIDO& p, const RESULTADO& r, bool progresso) {
@@ -456,10 +499,35 @@ int verificar(int argc, char** argv) {
       throw ERROARQUIVO{e.what()};
     }
   }
+  RELATORIO relatorio;
+  if (!p.relatorio.empty()) {
+    const std::string porque = porquenaoescreve(p.relatorio);
+    if (!porque.empty()) throw ERROARQUIVO{p.relatorio + ": cannot be written: " + porque};
+  }
+  if (!p.sobreposicoes.empty()) {
+    const std::string porque = preparapasta(p.sobreposicoes);
+    if (!porque.empty()) throw ERROARQUIVO{p.sobreposicoes + ": cannot take the overlays: " + porque};
+  }
   for (const std::string& s : p.scans) {
     std::string erro;
     p.nomes.push_back(arquivodaentrada(s, erro));
     p.erros.push_back(erro);
+  }
+  // The files as given, before a damaged PDF's name is replaced by its rewritten copy: their
+  // digests are what a report or the ledger records.
+  const std::vector<std::string> originais = p.nomes;
+  if (!p.relatorio.empty()) {
+    CABECALHORELATORIO c;
+    c.versao = "morvia-doc " + std::to_string(VERSAO_MAIOR) + "." +
+               (VERSAO_MENOR < 10 ? "0" : "") + std::to_string(VERSAO_MENOR);
+    c.quando = agoraemutc();
+    c.livro = p.livro;
+    c.selo = p.selo;
+    c.semente = p.semente;
+    c.dpis = perfisdo(p);
+    std::string erro;
+    if (!relatorio.abre(p.relatorio, c, erro))
+      throw ERROARQUIVO{p.relatorio + ": cannot be written: " + erro};
   }
   const std::vector<ARQUIVOLIDO> arquivos = contaarquivos(p);
   std::vector<PAGINA> paginas;
@@ -492,7 +560,7 @@ int verificar(int argc, char** argv) {
         r.achada = r.especie == "number" && *fim == '\0' && livro->busca(serial, r.copia);
       }
       if (!p.registra) return;
-      if (resumos[arquivo].empty()) resumos[arquivo] = sha256doarquivo(p.nomes[arquivo]);
+      if (resumos[arquivo].empty()) resumos[arquivo] = sha256doarquivo(originais[arquivo]);
       LEITURALIVRO l;
       l.sha256scan = resumos[arquivo];
       l.arquivo = r.arquivo;
@@ -505,12 +573,31 @@ int verificar(int argc, char** argv) {
       errodolivro = true;
     }
   };
+  bool errodaevidencia = false;
+  // The report's section and the overlay of a record, then its picture let go.
+  const auto guarda = [&](RESULTADO& r, int arquivo) {
+    if (!p.relatorio.empty()) {
+      if (resumos[arquivo].empty() && !originais[arquivo].empty())
+        resumos[arquivo] = sha256doarquivo(originais[arquivo]);
+      relatorio.pagina(r, resumos[arquivo]);
+    }
+    if (!p.sobreposicoes.empty() && r.evidencia && !r.evidencia->sobreposicao.empty()) {
+      const std::string nome = nomedasobreposicao(p, arquivo, r.pagina);
+      const std::string porque = gravabytes(nome, r.evidencia->sobreposicao);
+      if (!porque.empty()) {
+        std::fprintf(stderr, "morvia-doc: %s: cannot be written: %s\n", nome.c_str(), porque.c_str());
+        errodaevidencia = true;
+      }
+    }
+    r.evidencia.reset();
+  };
   // The files that could not be read, up to the next page in order.
   const auto errosate = [&] {
     for (; proxima < ordem.size() && ordem[proxima].second < 0; proxima++) {
       rs.push_back(arquivos[ordem[proxima].first].erro);
       consulta(rs.back(), ordem[proxima].first);
       mostra(p, rs.back(), progresso);
+      guarda(rs.back(), ordem[proxima].first);
     }
   };
   errosate();
@@ -525,9 +612,17 @@ int verificar(int argc, char** argv) {
         consulta(rs.back(), paginas[i].arquivo);
         proxima++;
         mostra(p, rs.back(), progresso);
+        guarda(rs.back(), paginas[i].arquivo);
         errosate();
         if (progresso && i + 1 < n) std::fprintf(stderr, "[%d of %d pages read]", i + 1, n);
       },
       fiosdamaquina(), LIMITES{600, 1800, LIMITES().memoria});
-  return errodolivro ? 1 : statusdos(rs);
+  if (!p.relatorio.empty()) {
+    std::string erro;
+    if (!relatorio.fecha(erro)) {
+      std::fprintf(stderr, "morvia-doc: %s: cannot be written: %s\n", p.relatorio.c_str(), erro.c_str());
+      errodaevidencia = true;
+    }
+  }
+  return errodolivro || errodaevidencia ? 1 : statusdos(rs);
 }

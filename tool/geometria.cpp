@@ -34,7 +34,7 @@ void anotapontos(GEOMETRIA& g, const IMGBIN& pontos, const IMGBIN& mascara) {
   g.tamperm = mascara.nl();
   g.tamgrade = g.tamperm / 2;
   g.pontos.clear();
-  g.densos.clear();
+  g.fora.clear();
   // The same rounding that scattered each dot into the canonical square.
   const double fl = static_cast<double>(mascara.nl()) / pontos.nl();
   const double fc = static_cast<double>(mascara.nc()) / pontos.nc();
@@ -42,7 +42,7 @@ void anotapontos(GEOMETRIA& g, const IMGBIN& pontos, const IMGBIN& mascara) {
     const int a = static_cast<int>(std::floor(fl * r + 0.5)),
               b = static_cast<int>(std::floor(fc * c + 0.5));
     g.pontos.emplace_back(r, c);
-    g.densos.push_back(mascara.dentro(a, b) && !mascara.pega(a, b));
+    g.fora.push_back(!mascara.dentro(a, b) || mascara.pega(a, b));
   });
 }
 

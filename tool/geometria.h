@@ -13,10 +13,10 @@
 struct GEOMETRIA {
   int nl = 0, nc = 0;  // the scan's size
   int tamperm = 0, tamgrade = 0;
-  // Phase 1: the dots detected (one pixel each), and whether each fell where dots are dense
-  // (text, pictures), which the later phases leave out.
+  // Phase 1: the dots detected (one pixel each), and whether each fell outside the regions where
+  // dots are dense, which the later phases leave out (stray dots: punctuation, specks).
   std::vector<PONTOI2> pontos;
-  std::vector<bool> densos;
+  std::vector<bool> fora;
   // Phase 2: the canonical quadrilateral the aligned grid was resampled from (upper-left,
   // upper-right, lower-left, lower-right), and the auto-correlation coefficients.
   bool alinhada = false;
@@ -36,7 +36,7 @@ struct GEOMETRIA {
   PONTO2 posicao(int i, int k) const;
 };
 
-// Records the dots of phase 1 and which of them the dense mask left out.
+// Records the dots of phase 1 and which of them the mask of dense regions left out.
 void anotapontos(GEOMETRIA& g, const IMGBIN& pontos, const IMGBIN& mascara);
 
 // Whether position k (0 to 3) of a group whose bit is b holds a hole: sign leaves the pattern
