@@ -166,7 +166,7 @@ std::string emhtml(const std::string& entrada) {
 }
 
 std::string svgda(const EVIDENCIA& e) {
-  std::string s = "<svg class=\"page\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
+  std::string s = "<svg class=\"page\" viewBox=\"0 0 " +
                   std::to_string(e.nc) + " " + std::to_string(e.nl) +
                   "\" role=\"img\" aria-label=\"the page as read, with what the reader found\">";
   if (!e.fundo.empty())

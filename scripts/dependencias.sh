@@ -15,8 +15,10 @@ case "${1:-}" in
   bench) pacotes="$pacotes libbenchmark-dev libfftw3-dev time bc qpdf ghostscript poppler-utils libtasn1-doc" ;;
   demo) pacotes="$pacotes ghostscript poppler-utils" ;;
   pares)
-    # postgresql: the ledger tests start a server of their own on a private socket.
-    pacotes="netpbm libjpeg-turbo-progs libtiff-tools poppler-utils ghostscript qpdf ffmpeg postgresql"
+    # postgresql: the ledger tests start a server of their own on a private socket; chromium
+    # opens the verify report as its readers do; shared-mime-info ships a PDF manual to sign.
+    pacotes="netpbm libjpeg-turbo-progs libtiff-tools poppler-utils ghostscript qpdf ffmpeg postgresql
+chromium shared-mime-info"
     opcional=true
     ;;
 esac
