@@ -12,6 +12,9 @@ std::string temporarioao(const std::string& destino, std::string& erro);
 // what the umask leaves (temporary files start as their owner's only).
 void mododasaida(const std::string& tmp, const std::string& saida);
 
+// Writes bytes to destino through a temporary file and publica: "" when done, else why not.
+std::string gravabytes(const std::string& destino, const std::string& bytes);
+
 // Flushes tmp to the disk and renames it to destino; on failure removes tmp and says why.
 bool publica(const std::string& tmp, const std::string& destino, std::string& erro);
 

@@ -449,22 +449,6 @@ std::string nomedasobreposicao(const PEDIDO& p, int arquivo, int pagina) {
   return p.sobreposicoes + "/" + b + "-page" + std::to_string(pagina) + ".png";
 }
 
-// Writes bytes to destino atomically; "" or why not.
-std::string gravabytes(const std::string& destino, const std::string& bytes) {
-  std::string erro;
-  const std::string tmp = temporarioao(destino, erro);
-  if (tmp.empty()) return erro;
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (f) ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::remove(tmp.c_str());
-    return "could not write it in full (is the disk full?)";
-  }
-  mododasaida(tmp, destino);
-  return publica(tmp, destino, erro) ? "" : erro;
-}
-
 std::string agoraemutc() {
   const std::time_t t = std::time(nullptr);
   std::tm u{};

@@ -138,7 +138,7 @@ TEST(Relatorio, RelatorioNoNavegador) {
   if (!existe(manual)) GTEST_SKIP() << manual << " missing: install shared-mime-info";
   DIRTEMP d;
   const std::string carga = "<script>A&B";
-  SAIDA s = doc({"sign", manual, d / "marcado.pdf", "--text", carga});
+  SAIDA s = doc({"sign", manual, d / "marcado.pdf", "--text", carga, "--pages", "5"});
   ASSERT_EQ(s.status, 0) << s.err;
   roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r600 -dFirstPage=5 -dLastPage=5 "
        "-sOutputFile=impressa.png marcado.pdf && gs -q -dSAFER -dBATCH -dNOPAUSE "
@@ -182,7 +182,8 @@ TEST(Relatorio, RelatorioNoNavegador) {
 
   // In the browser: the text a reader sees, printed to PDF, and a screenshot of the first page.
   const std::string cromo =
-      "timeout 120 chromium --headless --no-sandbox --disable-gpu --no-first-run "
+      "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-dev-shm-usage "
+      "--no-first-run "
       "--user-data-dir=perfil --hide-scrollbars ";
   roda(cromo + "--print-to-pdf=impresso.pdf --no-pdf-header-footer file://" + d.dir() +
            "/relatorio.html 2>/dev/null",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assinatura.h"
+#include "impressao.h"
 #include "marca.h"
 #include "perfil.h"
 #include "proc/componentes.h"
@@ -56,6 +57,20 @@ const CASO CASOS[] = {
            if (!b.pega(o, c)) g.lin[l][c] = 0;
        }
        return g;
+     }},
+    // The print-and-scan simulator: a quarter turn clockwise inside a platen border, with toner
+    // spread, dot gain, scanner blur and noise, at the document's density.
+    {"through printscan",
+     [](double l, double c) { return PONTO2(c + BORDA, 2200 - 1 - l + BORDA); },
+     [](const IMGBIN& b) {
+       PARAMSCAN p;
+       p.giro = 1;
+       p.borda = BORDA;
+       p.toner = 1;
+       p.ganho = 0.05;
+       p.borrao = 0.7;
+       p.ruido = 3;
+       return printscan(b, p);
      }},
 };
 
@@ -131,9 +146,11 @@ TEST_P(Geometria, OGradeCaiSobreOsFuros) {
   errada = geo;
   errada.s.linic += 2;
   EXPECT_LT(acerto(errada), 0.5);
-  // Every dot the read found is where the scan has a black pixel.
+  // Nearly every dot the read found is a hole sign made.
   ASSERT_FALSE(geo.pontos.empty());
-  for (const PONTOI2& p : geo.pontos) ASSERT_LT(scan(p.l, p.c), 128);
+  int nosfuros = 0;
+  for (const PONTOI2& p : geo.pontos) nosfuros += pertodeumfuro(PONTO2(p.l, p.c));
+  EXPECT_GE(nosfuros, 0.97 * geo.pontos.size()) << nosfuros << " of " << geo.pontos.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Geometria, ::testing::ValuesIn(CASOS),
