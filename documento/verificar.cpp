@@ -292,7 +292,12 @@ std::string lepagina(const PEDIDO& p, const PAGINA& pg) {
   };
   const auto fim = [&] {
     // A photograph with no page in it: that, not the read as scanned, is what happened.
-    if (melhorlido.veredito != VEREDITO::VERIFICADO && sempagina.pagina > 0) melhorlido = sempagina;
+    // Its picture stays the furthest read's: the page finder has none to show.
+    if (melhorlido.veredito != VEREDITO::VERIFICADO && sempagina.pagina > 0) {
+      std::shared_ptr<EVIDENCIA> foto = melhorlido.evidencia;
+      melhorlido = sempagina;
+      if (!melhorlido.evidencia) melhorlido.evidencia = foto;
+    }
     melhorlido.dicachave = !p.chave && melhorlido.motivo == MOTIVO::SEMSINCRONIA;
     if (melhorlido.evidencia) {
       // The picture must not cost the verdict: a failure past here hands back the record alone.
