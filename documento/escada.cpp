@@ -5,6 +5,7 @@
 
 #include "proc/condicionamento.h"
 #include "proc/fundo.h"
+#include "conteudo.h"
 
 namespace {
 
@@ -25,6 +26,12 @@ const DEGRAU ESCADA[] = {
     {"none", false, nullptr, nullptr, "", ""},
     {"page, background", true, fundo, moldurada, "the page lies on a darker surface",
      "photograph or scan the whole page, flat, and crop nothing off it"},
+    // Tried on every page the read as scanned does not verify: the page's own dots (thin
+    // strokes worn to dots by the printer, leaders, screens) are common, and no cheap measure
+    // of the page tells them apart from noise. It has no words of its own.
+    {"content dots", false,
+     [](const IMGGRY& g, int, const DIAGNOSTICO&) { return semconteudo(g, RAIOCONTEUDO).pagina; },
+     [](const DIAGNOSTICO&) { return true; }, "", ""},
     {"background", false, fundo, [](const DIAGNOSTICO& d) { return d.desnivel >= 0.08; },
      "the light is uneven across the page",
      "scan with the lid closed, or photograph the page in even light without shadows"},

@@ -124,7 +124,8 @@ std::string diagnosticoemtexto(const RESULTADO& r) {
   }
   if (r.evidencia && r.evidencia->diagnosticada)
     for (int k = 1; k < NDEGRAUS; k++)
-      if (ESCADA[k].sintoma(r.evidencia->diagnostico)) item(ESCADA[k].queixa, ESCADA[k].remedio);
+      if (*ESCADA[k].queixa && ESCADA[k].sintoma(r.evidencia->diagnostico))
+        item(ESCADA[k].queixa, ESCADA[k].remedio);
   return s.empty() ? "" : "<ul>" + s + "</ul>";
 }
 
