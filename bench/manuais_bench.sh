@@ -34,9 +34,10 @@ for m in $MANUAIS; do
   rm -rf p && mkdir p
   case $m in *.gz) zcat "$m" >p/doc.pdf ;; *) cp "$m" p/doc.pdf ;; esac
   n=$(pdfinfo p/doc.pdf | awk '/^Pages:/ { print $2 }')
-  "$BUILD/morvia-doc" sign p/doc.pdf p/marcado.pdf --number 77 --json >p/sign.jsonl 2>/dev/null || true
+  "$BUILD/morvia-doc" sign p/doc.pdf p/marcado.pdf --number 77 --json --allow-unmarked \
+    >p/sign.jsonl 2>/dev/null || true
   marcadas=$(grep -c '"status":"marked"' p/sign.jsonl || true)
-  noarquivo=$("$BUILD/morvia-doc" verify p/marcado.pdf --json 2>/dev/null | conta)
+  noarquivo=$({ "$BUILD/morvia-doc" verify p/marcado.pdf --json 2>/dev/null || true; } | conta)
   scans=()
   for ((k = 1; k <= n; k++)); do
     gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r600 -dFirstPage=$k -dLastPage=$k \
@@ -50,7 +51,7 @@ for m in $MANUAIS; do
   papel=$(conta <p/novo.jsonl)
   antes="-"
   if [[ -n $OLD ]]; then
-    antes=$("$OLD/morvia-doc" verify "${scans[@]}" --json 2>/dev/null | conta)
+    antes=$({ "$OLD/morvia-doc" verify "${scans[@]}" --json 2>/dev/null || true; } | conta)
     total[4]=$((total[4] + antes))
   fi
   echo "$nome: $n pages, $marcadas marked, $noarquivo verified on the file, $papel on paper (before: $antes); rungs: $(degraus <p/novo.jsonl)"
