@@ -5,6 +5,7 @@
 
 #include "proc/condicionamento.h"
 #include "proc/fundo.h"
+#include "proc/reamostragem.h"
 #include "conteudo.h"
 
 namespace {
@@ -48,6 +49,14 @@ const DEGRAU ESCADA[] = {
      [](const DIAGNOSTICO& d) { return d.borrao >= 1.4; }, "the scan is blurred",
      "scan at 300 dpi or more with the page flat on the glass, or hold the camera still and in "
      "focus"},
+    // A blur of another shape than the one the amount above was fitted to (a defocused disc, a
+    // streak) spreads a dot past the detector's ring: halving the page brings it back inside
+    // and averages the noise down, and a fixed sharpening then restores the contrast. Amounts
+    // 2 to 4 and widths 1.5 to 2 read the same pages (bench/formas_bench.sh). Same symptom,
+    // so no words of its own.
+    {"halved, sharpen", false,
+     [](const IMGGRY& g, int, const DIAGNOSTICO&) { return realca(reamostra(g, 0.5), 3, 0.6, 1.5); },
+     [](const DIAGNOSTICO& d) { return d.borrao >= 1.4; }, "", ""},
 };
 const int NDEGRAUS = static_cast<int>(std::size(ESCADA));
 

@@ -177,7 +177,9 @@ RESULTADO le(const PEDIDO& p, const IMGGRY& bruta, const IMGGRY& pagina, const D
           g = degrau ? ESCADA[degrau].condiciona(pagina, r.dpi, d) : pagina;
         }
         usaperfil(r.dpi);
-        if (p.evidencia()) ev = std::make_shared<EVIDENCIA>(comecaevidencia(g, r.dpi));
+        // A rung may resize the page (halving it): the picture's density follows.
+        const double dpig = ESCADA[degrau].quadra ? r.dpi : r.dpi * double(g.nc()) / pagina.nc();
+        if (p.evidencia()) ev = std::make_shared<EVIDENCIA>(comecaevidencia(g, dpig));
         const std::vector<LEITURAGRUPO> grupos =
             verificagrupos(std::move(g), p.semente, 8 * n, &fase, ev ? &geo : nullptr);
         std::vector<bool> bits(grupos.size());

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum TIPO { INTEIRO, REAL, CHAVE, NOME };
+enum TIPO { INTEIRO, REAL, CHAVE, NOME, FORMATO };
 
 struct OPCAO {
   const char* nome;
@@ -30,6 +30,7 @@ std::string valor(const OPCAO& o) {
       return b;
     }
     case NOME: return *static_cast<std::string*>(o.destino);
+    case FORMATO: return nomedaforma(*static_cast<FORMABORRAO*>(o.destino));
     default: return *static_cast<bool*>(o.destino) ? "sim" : "nao";
   }
 }
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
       {"borda", INTEIRO, &p.borda, "borda branca em cada lado, pixels do scan"},
       {"corte", INTEIRO, &p.corte, "margem cortada de cada lado, pixels do scan"},
       {"borrao", REAL, &p.borrao, "borrao do scanner, sigma em pixels do scan"},
+      {"forma-borrao", FORMATO, &p.formaborrao, "forma do borrao: gauss, disco, cauda ou rastro"},
       {"ruido", REAL, &p.ruido, "ruido gaussiano, sigma em niveis de cinza"},
       {"gama", REAL, &p.gama, "curva de tons do scanner: refletancia r vira r^(1/G)"},
       {"semente", INTEIRO, &semente, "semente do ruido"},
@@ -127,6 +129,9 @@ int main(int argc, char** argv) {
     if (o->tipo == CHAVE) *static_cast<bool*>(o->destino) = true;
     else if (++i >= argc) argumentoinvalido(nullptr, u);
     else if (o->tipo == NOME) aplica(argv[i], p, u);
+    else if (o->tipo == FORMATO) {
+      if (!formadonome(argv[i], p.formaborrao)) argumentoinvalido(argv[i], u);
+    }
     else if (o->tipo == INTEIRO) *static_cast<int*>(o->destino) = leinteiro(argv[i], u);
     else *static_cast<double*>(o->destino) = lereal(argv[i], u);
   }

@@ -58,6 +58,6 @@ IMGGRY quantiza(const IMGFLT& refl, const PARAMSCAN& p) {
 IMGGRY printscan(const IMGBIN& doc, const PARAMSCAN& p) {
   validaparams(p);
   IMGFLT refl = captura(digitaliza(imprime(doc, p), p), p);
-  borra(refl, p.borrao);
+  borracomforma(refl, p.borrao, p.formaborrao);
   return quantiza(refl, p);
 }

@@ -6,11 +6,12 @@
 //               area-averaging onto the scan grid
 //   captura     a photograph or an uneven flatbed: the page on a desk, keystone and turn,
 //               light falling off across the capture (captura.h)
-//   borra       scanner or lens optics (gauss.h)
+//   borra       scanner or lens optics (gauss.h; other shapes in formaborrao.h)
 //   quantiza    tone curve (gamma), contrast, sensor noise, 8-bit rounding and clamping
 // Turns are clockwise as the image is viewed (row 0 at the top).
 #pragma once
 
+#include "formaborrao.h"
 #include "core/imagens.h"
 #include "folha.h"
 
@@ -27,6 +28,7 @@ struct PARAMSCAN {
   int borda = 0;            // white platen border added on every side, scan pixels
   int corte = 0;            // margin cut from every side, scan pixels
   double borrao = 0;        // scanner blur: Gaussian sigma in scan pixels
+  FORMABORRAO formaborrao = FORMABORRAO::GAUSS;  // its shape (formaborrao.h), of that width
   double ruido = 0;         // sensor noise: Gaussian sigma in grey levels
   double gama = 1;          // scanner tone curve: reflectance r is encoded as r^(1 / gama), so
                             // gama > 1 lightens mid-greys and gama < 1 darkens them
