@@ -21,7 +21,7 @@ struct CONTEUDO {
 
 CONTEUDO semconteudo(const IMGGRY& g, double raio);
 
-// The radius the ladder uses: well below the least spacing of the layout's holes (16 pixels),
-// well above the spacing of leaders and stroke remnants (3 to 8). 8, 10 and 12 read the same
-// pages of the measured manual.
-constexpr double RAIOCONTEUDO = 10;
+// The radius the ladder and sign's read-back use: below the least spacing of the layout's holes
+// (5 cells, 16.5 pixels across a letter page), above the spacing of dotted leaders (12 pixels
+// in the manuals measured, 4.4 points) and of stroke remnants (3 to 8).
+constexpr double RAIOCONTEUDO = 13;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "comandos.h"
+#include "conteudo.h"
 #include "fita.h"
 #include "isolamento.h"
 #include "perfis.h"
@@ -13,10 +14,9 @@ namespace {
 
 constexpr int CABECALHO = 16;  // bits of the embedded vector's length header
 
-}  // namespace
-
-RELEITURA relepagina(const IMGGRY& pagina, int dpi, int semente, const SELO& selo,
-                     const VETORBIT& embutido, bool bitsplanos) {
+// One read of the page as it is.
+RELEITURA releuma(const IMGGRY& pagina, int dpi, int semente, const SELO& selo,
+                  const VETORBIT& embutido, bool bitsplanos) {
   const int n = perfildoc(dpi).bytes;
   const int ngrupos = bitsplanos ? embutido.n() - CABECALHO : 8 * n;
   RELEITURA rl;
@@ -83,4 +83,18 @@ RELEITURA relepagina(const IMGGRY& pagina, int dpi, int semente, const SELO& sel
     rl.corrigiveis = paridade(n, esperado[1], selo) / 2;  // byte 1: the payload's length
   }
   return rl;
+}
+
+}  // namespace
+
+RELEITURA relepagina(const IMGGRY& pagina, int dpi, int semente, const SELO& selo,
+                     const VETORBIT& embutido, bool bitsplanos) {
+  RELEITURA rl = releuma(pagina, dpi, semente, selo, embutido, bitsplanos);
+  if (rl.r.veredito == VEREDITO::VERIFICADO) return rl;
+  // verify paints the page's own dots over when a page does not read as it is; so does this.
+  RELEITURA limpa =
+      releuma(semconteudo(pagina, RAIOCONTEUDO).pagina, dpi, semente, selo, embutido, bitsplanos);
+  if (limpa.r.veredito != VEREDITO::VERIFICADO) return rl;
+  limpa.r.condicionamento = "content dots";
+  return limpa;
 }

@@ -1,6 +1,7 @@
 // Reading a freshly marked page back, as verify would read a perfect scan of it: nothing is
 // called marked that does not read back, and a page that already carries a mark is found
-// before a second one ruins both.
+// before a second one ruins both. A page that does not read as it is is read again with its
+// own dots painted over, as verify's ladder does (conteudo.h).
 #pragma once
 
 #include <string>
