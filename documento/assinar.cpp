@@ -297,6 +297,9 @@ void julgaleitura(const PEDIDO& p, PAGINAFEITA& r) {
   if (l.r.veredito != VEREDITO::VERIFICADO) {
     r.estado = ESTADO::RECUSADA;
     r.motivo = "the marked page does not read back: " + motivodo(l.r);
+    // The page's own dots (dense leaders, screens) outnumber the 200 dpi layout's; the 400 dpi
+    // layout has four times the holes and reads such pages.
+    if (p.dpi == 200 && l.r.motivo == MOTIVO::SEMSINCRONIA) r.motivo += "; sign it with --dpi 400";
     return;
   }
   const bool fraca = (l.corrigiveis > 0 && 2 * l.erros > l.corrigiveis) ||
