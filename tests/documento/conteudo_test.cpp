@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "apoio.h"
 #include "assinatura.h"
 #include "detectafuros.h"
+#include "io/leimp.h"
 #include "linhasjson.h"
 #include "marca.h"
 #include "pares.h"
@@ -118,6 +121,52 @@ TEST(Conteudo, SumarioEListagemImpressos) {
     EXPECT_EQ(j["payload"], "77") << j;
     EXPECT_EQ(j["conditioning"], "content dots") << j;
   }
+}
+
+// A page with a photograph printed through a coarse halftone screen (8 x 8 clustered dots at
+// 600 dpi, 75 lines per inch): the screen's dots swamp the layout as scanned, and the content
+// rung reads the page.
+TEST(Conteudo, FotoReticuladaImpressa) {
+  DIRTEMP d;
+  const std::string g = d / "g.bmp";
+  ASSERT_EQ(executa(programa("geradoc"), {g, "200", "5"}).status, 0);
+  IMGBIN b;
+  le(b, g.c_str());
+  IMGGRY foto(b.nl(), b.nc(), 255);
+  cadapreto(b, [&](int l, int c) { foto.lin[l][c] = 0; });
+  for (int l = 900; l < 1400; l++)
+    for (int c = 500; c < 1200; c++)
+      foto.lin[l][c] = static_cast<BYTE>(128 + 110 * std::cos((c - 850) / 90.0) *
+                                                   std::sin((l - 1150) / 70.0));
+  imp(foto, (d / "foto.png").c_str(), 200);
+  SAIDA s = doc({"sign", d / "foto.png", d / "marcada.png", "--number", "9"});
+  ASSERT_EQ(s.status, 0) << s.err;
+  IMGGRY m;
+  le(m, (d / "marcada.png").c_str());
+  // The printer's screen: each 8 x 8 cell blackens from its centre outwards as the grey darkens.
+  int ordem[8][8];
+  std::vector<std::pair<double, int>> dist;
+  for (int i = 0; i < 64; i++) dist.push_back({std::hypot(i / 8 - 3.5, i % 8 - 3.5), i});
+  std::sort(dist.begin(), dist.end());
+  for (int r = 0; r < 64; r++) ordem[dist[r].second / 8][dist[r].second % 8] = r;
+  IMGBIN impressa(3 * m.nl(), 3 * m.nc(), true);
+  for (int l = 0; l < impressa.nl(); l++)
+    for (int c = 0; c < impressa.nc(); c++)
+      if (m.lin[l / 3][c / 3] < 255 * (1 - (ordem[l % 8][c % 8] + 0.5) / 64))
+        impressa.poe(l, c, false);
+  imp(impressa, (d / "impressa.pbm").c_str());
+  s = executa(programa("printscan"),
+              {d / "impressa.pbm", d / "scan.png", "--dpi-doc", "600", "--dpi-scan", "300",
+               "--toner", "3", "--ganho", "0.05", "--borrao", "0.7", "--ruido", "3", "--rot",
+               "0.5"});
+  ASSERT_EQ(s.status, 0) << s.err;
+  s = doc({"verify", d / "scan.png", "--json", "--no-conditioning"});
+  EXPECT_NE(nlohmann::json::parse(s.out)["verdict"], "verified") << s.out;
+  s = doc({"verify", d / "scan.png", "--json"});
+  const nlohmann::json j = nlohmann::json::parse(s.out);
+  EXPECT_EQ(j["verdict"], "verified") << s.out;
+  EXPECT_EQ(j["payload"], "9");
+  EXPECT_EQ(j["conditioning"], "content dots");
 }
 
 }  // namespace
