@@ -94,3 +94,47 @@ IMGBIN centrocomp(const IMGBIN& img) {
   });
   return sai;
 }
+
+std::vector<uint8_t> maiorregiao(const std::vector<uint8_t>& claro, int nl, int nc, long& area) {
+  std::vector<int> rotulo(claro.size(), -1), pilha;
+  int melhor = -1;
+  long maior = 0;
+  auto vizinhos = [&](int p, auto&& visita) {
+    const int l = p / nc, c = p % nc;
+    if (l > 0) visita(p - nc);
+    if (l + 1 < nl) visita(p + nc);
+    if (c > 0) visita(p - 1);
+    if (c + 1 < nc) visita(p + 1);
+  };
+  for (int s = 0, r = 0; s < nl * nc; s++) {
+    if (!claro[s] || rotulo[s] >= 0) continue;
+    long n = 0;
+    rotulo[s] = r, pilha.push_back(s);
+    while (!pilha.empty()) {
+      const int p = pilha.back();
+      pilha.pop_back(), n++;
+      vizinhos(p, [&](int q) {
+        if (claro[q] && rotulo[q] < 0) rotulo[q] = r, pilha.push_back(q);
+      });
+    }
+    if (n > maior) maior = n, melhor = r;
+    r++;
+  }
+  // Everything the outside reaches without crossing the region stays outside.
+  std::vector<uint8_t> fora(claro.size(), 0);
+  for (int p = 0; p < nl * nc; p++) {
+    const int l = p / nc, c = p % nc;
+    if ((l == 0 || c == 0 || l == nl - 1 || c == nc - 1) && rotulo[p] != melhor && !fora[p])
+      fora[p] = 1, pilha.push_back(p);
+  }
+  while (!pilha.empty()) {
+    const int p = pilha.back();
+    pilha.pop_back();
+    vizinhos(p, [&](int q) {
+      if (rotulo[q] != melhor && !fora[q]) fora[q] = 1, pilha.push_back(q);
+    });
+  }
+  area = 0;
+  for (auto& f : fora) f = !f, area += f;
+  return fora;
+}

@@ -66,8 +66,7 @@ int moldurade(const IMGGRY& img) {
 DIAGNOSTICO diagnostica(const IMGGRY& img) {
   DIAGNOSTICO d;
   if (img.n() == 0) return d;
-  std::vector<long> h(256);
-  for (int i = 0; i < img.n(); i++) h[img.data[i]]++;
+  const std::vector<long> h = histograma(img);
   d.papel = quantil(h, img.n(), 0.90);
   d.toner = quantil(h, img.n(), 0.01);
   d.moldura = moldurade(img);

@@ -93,6 +93,12 @@ VETOR<PONTOI2> kminlmax(const IMGFLT& img, int k, int l, double dmin) {
   return pts;
 }
 
+std::vector<long> histograma(const IMGGRY& img) {
+  std::vector<long> h(256);
+  for (int i = 0; i < img.n(); i++) h[img.data[i]]++;
+  return h;
+}
+
 int quantil(const std::vector<long>& h, long n, double f) {
   const long alvo = static_cast<long>(std::ceil(f * n));
   long acc = 0;

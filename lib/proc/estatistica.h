@@ -11,6 +11,9 @@
 // the extreme value among those strictly farther than dmin from every point chosen before it.
 VETOR<PONTOI2> kminlmax(const IMGFLT& img, int k, int l, double dmin);
 
+// The 256-level histogram of the pixels of img.
+std::vector<long> histograma(const IMGGRY& img);
+
 // The least level v of a histogram h (h[v] values at level v, n in all) whose cumulative count
 // reaches ceil(f n); the last level when none does.
 int quantil(const std::vector<long>& h, long n, double f);

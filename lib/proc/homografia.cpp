@@ -80,15 +80,7 @@ IMGGRY retifica(const IMGGRY& img, const PONTO2 q[4], int nl, int nc, BYTE fora)
         out.lin[l][c] = fora;
         continue;
       }
-      const double y = std::clamp(p.l - 0.5, 0.0, al - 1.0),
-                   x = std::clamp(p.c - 0.5, 0.0, ac - 1.0);
-      const int i = std::min(static_cast<int>(y), al - 1),
-                j = std::min(static_cast<int>(x), ac - 1);
-      const int i1 = std::min(i + 1, al - 1), j1 = std::min(j + 1, ac - 1);
-      const double ty = y - i, tx = x - j;
-      const double v = (1 - ty) * ((1 - tx) * img.lin[i][j] + tx * img.lin[i][j1]) +
-                       ty * ((1 - tx) * img.lin[i1][j] + tx * img.lin[i1][j1]);
-      out.lin[l][c] = static_cast<BYTE>(std::lround(v));
+      out.lin[l][c] = static_cast<BYTE>(std::lround(bilinear(img, p.l, p.c)));
     }
   return out;
 }

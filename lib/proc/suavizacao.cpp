@@ -227,3 +227,31 @@ IMGFLT gaussiano(const IMGFLT& img, double sigma, char modo) {
   ent.backg = 0.5f;
   return convsep(ent, kernelgauss(sigma), modo);
 }
+
+// Rows first into a padded buffer, then columns, each inner loop over whole rows so that it
+// vectorises.
+std::vector<float> suavizaemfloat(const IMGGRY& img, const VETOR<double>& k) {
+  const int nl = img.nl(), nc = img.nc(), r = (k.n() - 1) / 2;
+  std::vector<float> w(k.data, k.data + k.n());
+  std::vector<float> linhas(static_cast<size_t>(nl) * nc), ext(nc + 2 * r), out(linhas.size());
+  for (int l = 0; l < nl; l++) {
+    const BYTE* src = img.lin[l];
+    for (int c = -r; c < nc + r; c++) ext[c + r] = src[std::clamp(c, 0, nc - 1)];
+    float* dst = &linhas[static_cast<size_t>(l) * nc];
+    for (int c = 0; c < nc; c++) dst[c] = 0;
+    for (int t = 0; t < k.n(); t++) {
+      const float wt = w[t];
+      const float* e = &ext[t];
+      for (int c = 0; c < nc; c++) dst[c] += wt * e[c];
+    }
+  }
+  for (int l = 0; l < nl; l++) {
+    float* dst = &out[static_cast<size_t>(l) * nc];
+    for (int t = 0; t < k.n(); t++) {
+      const float wt = w[t];
+      const float* src = &linhas[static_cast<size_t>(std::clamp(l + t - r, 0, nl - 1)) * nc];
+      for (int c = 0; c < nc; c++) dst[c] += wt * src[c];
+    }
+  }
+  return out;
+}

@@ -1,6 +1,8 @@
 // Smoothing filters: the box mean of grey images and Gaussian smoothing of float images.
 #pragma once
 
+#include <vector>
+
 #include "../core/imagens.h"
 #include "../core/vetor.h"
 
@@ -18,6 +20,11 @@ VETOR<double> kernelgauss(double sigma);
 
 // img convolved with k along rows, then along columns, every read through access mode modo.
 IMGFLT convsep(const IMGFLT& img, const VETOR<double>& k, char modo);
+
+// A grey image smoothed by the separable kernel k (odd length), edges repeated, computed in
+// float with a float kernel: nl x nc values, row by row. For the conditioning, which needs it
+// fast and rounds the result itself.
+std::vector<float> suavizaemfloat(const IMGGRY& img, const VETOR<double>& k);
 
 // img smoothed with a Gaussian of standard deviation sigma; unchanged when sigma < 0.25.
 // The result's backg is 0.5.
