@@ -36,7 +36,7 @@ for m in $MANUAIS; do
   n=$(pdfinfo p/doc.pdf | awk '/^Pages:/ { print $2 }')
   "$BUILD/morvia-doc" sign p/doc.pdf p/marcado.pdf --number 77 --json --allow-unmarked \
     >p/sign.jsonl 2>/dev/null || true
-  marcadas=$(grep -c '"status":"marked"' p/sign.jsonl || true)
+  marcadas=$(grep -c '"status":"marked' p/sign.jsonl || true)  # weak ones too
   noarquivo=$({ "$BUILD/morvia-doc" verify p/marcado.pdf --json 2>/dev/null || true; } | conta)
   scans=()
   for ((k = 1; k <= n; k++)); do
