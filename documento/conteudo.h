@@ -22,6 +22,8 @@ struct CONTEUDO {
 CONTEUDO semconteudo(const IMGGRY& g, double raio);
 
 // The radius the ladder and sign's read-back use: below the least spacing of the layout's holes
-// (5 cells, 16.5 pixels across a letter page), above the spacing of dotted leaders (12 pixels
-// in the manuals measured, 4.4 points) and of stroke remnants (3 to 8).
-constexpr double RAIOCONTEUDO = 13;
+// (5 cells, 16.5 pixels across a letter page), at the spacing of dotted leaders (12 pixels in the
+// manuals measured, 4.4 points), above that of stroke remnants (3 to 8). Over five Debian
+// manuals (bench/manuais_bench.sh), 12 and 12.5 mark and read the most pages; 10 misses leaders
+// on the rendered file, and 13 loses a printed page whose mark dots crowd.
+constexpr double RAIOCONTEUDO = 12;
