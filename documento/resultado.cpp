@@ -134,6 +134,8 @@ void poe(FITA& f, const RESULTADO& r) {
   f.poe(static_cast<int32_t>(r.motivo)).poe(static_cast<int32_t>(r.fase));
   f.poe(r.especie).poe(r.carga).poe(r.bits).poe(r.corrigidos).poe(r.detalhe).poe(r.dpiscan);
   f.poe(r.dpi).poe(r.dpiachado).poe(r.dicachave).poe(r.condicionamento).poe(r.prova);
+  f.poe(r.parte).poe(r.partelinhas).poe(r.partecolunas).poe(r.partetopo).poe(r.parteesquerda);
+  f.poe(r.copias);
   f.poe(static_cast<bool>(r.evidencia));
   if (r.evidencia) poe(f, *r.evidencia);
 }
@@ -147,7 +149,10 @@ bool tira(FITA& f, RESULTADO& r) {
                   f.tira(x.dpiscan) && f.tira(x.dpi) && f.tira(x.dpiachado) &&
                   f.tira(x.dicachave) && f.tira(x.condicionamento) && f.tira(x.prova);
   bool comevidencia = false;
-  if (!ok || !f.tira(comevidencia)) return false;
+  if (!ok || !f.tira(x.parte) || !f.tira(x.partelinhas) || !f.tira(x.partecolunas) ||
+      !f.tira(x.partetopo) || !f.tira(x.parteesquerda) || !f.tira(x.copias) ||
+      !f.tira(comevidencia))
+    return false;
   if (comevidencia) {
     x.evidencia = std::make_shared<EVIDENCIA>();
     if (!tira(f, *x.evidencia)) return false;
@@ -192,6 +197,13 @@ std::string linhajson(const RESULTADO& r) {
   o.texto("keyed", r.prova).texto("reason_code", codigodomotivo(r.motivo));
   o.numero("dpi", r.dpi).texto("detail", r.detalhe);
   if (r.consultada) o.bruto("copy", r.achada ? jsondacopia(r.copia, false) : "null");
+  if (r.parte) {
+    OBJETOJSON parte;
+    parte.numero("rows", r.partelinhas).numero("cols", r.partecolunas);
+    parte.numero("tile_top", r.partetopo).numero("tile_left", r.parteesquerda);
+    parte.numero("copies", std::round(r.copias * 10) / 10);
+    o.bruto("part", parte.linha());
+  }
   return o.linha();
 }
 

@@ -61,6 +61,12 @@ struct RESULTADO {
   bool consultada = false;  // a verified payload was looked up
   bool achada = false;      // and the ledger holds it
   COPIALIVRO copia;
+  // A part of a page read alone (conditioning "fragment"): its size in pixels at the profile's
+  // density, where its corner falls from the corner of the layout's tile (the layout repeats, so
+  // a part's place on the page is known up to a tile), and the copies each bit was read from.
+  bool parte = false;
+  int partelinhas = 0, partecolunas = 0, partetopo = 0, parteesquerda = 0;
+  double copias = 0;
   // For a report: the picture of the read this record tells of, when one was asked for and the
   // read got as far as the page.
   std::shared_ptr<EVIDENCIA> evidencia;

@@ -42,6 +42,7 @@
 #include "resumo.h"
 #include "fita.h"
 #include "relatorio.h"
+#include "fragmento.h"
 #include "coincidencia.h"
 
 namespace {
@@ -292,7 +293,29 @@ std::string lepagina(const PEDIDO& p, const PAGINA& pg) {
     if (t.motivo == MOTIVO::SEMPAGINA || t.motivo == MOTIVO::PAGINACORTADA) sempagina = t;
     return false;
   };
+  // A part of a page, tried last: on the image as it came, at the density given or recorded
+  // (a part shows no sheet to guess it from), turned by small angles only when the dots
+  // synchronised unturned.
+  const auto fragmento = [&] {
+    if (!p.condiciona || melhorlido.veredito == VEREDITO::VERIFICADO) return;
+    const double d = p.dpiscan > 0                   ? p.dpiscan
+                     : registrada > 0 && !camera      ? registrada
+                     : renderizada                    ? perfisdo(p)[0]
+                                                      : 0;
+    if (!(d > 0)) return;
+    RESULTADO base = r;
+    base.dpi = perfisdo(p)[0];
+    for (double angulo : {0.0, -0.5, 0.5, -1.0, 1.0}) {
+      const RESULTADO t = lefragmento(bruta, d, angulo, p.semente, p.selo, base);
+      if (t.veredito == VEREDITO::VERIFICADO) {
+        melhorlido = t;
+        return;
+      }
+      if (t.fase < FASE::BITS) return;
+    }
+  };
   const auto fim = [&] {
+    fragmento();
     // A photograph with no page in it: that, not the read as scanned, is what happened.
     // Its picture stays the furthest read's: the page finder has none to show.
     if (melhorlido.veredito != VEREDITO::VERIFICADO && sempagina.pagina > 0) {

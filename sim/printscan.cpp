@@ -108,6 +108,11 @@ int main(int argc, char** argv) {
       {"luz-linear", REAL, &p.luzlinear, "luz caindo da esquerda (1) a este nivel na direita"},
       {"luz-radial", REAL, &p.luzradial, "luz caindo do centro (1) a este nivel nos cantos"},
       {"dpi-gravado", INTEIRO, &p.dpigravado, "densidade gravada no arquivo: -1 a do scan, 0 nenhuma"},
+      {"parte-topo", REAL, &p.partetopo, "fracao da altura do scan onde a parte mantida comeca"},
+      {"parte-base", REAL, &p.partebase, "fracao da altura do scan onde a parte mantida acaba"},
+      {"parte-esquerda", REAL, &p.parteesquerda, "fracao da largura onde a parte comeca"},
+      {"parte-direita", REAL, &p.partedireita, "fracao da largura onde a parte acaba"},
+      {"rasgo", REAL, &p.rasgo, "borda de baixo rasgada, ate tantos pixels do scan"},
   };
   const int nops = sizeof ops / sizeof ops[0];
   const std::string texto = uso(ops, nops);

@@ -6,6 +6,7 @@
 #include "acaso.h"
 #include "captura.h"
 #include "gauss.h"
+#include "parte.h"
 
 void validaparams(const PARAMSCAN& p) {
   struct REGRA {
@@ -32,6 +33,10 @@ void validaparams(const PARAMSCAN& p) {
       {p.luzlinear > 0 && p.luzlinear <= 1, "luz-linear"},
       {p.luzradial > 0 && p.luzradial <= 1, "luz-radial"},
       {p.dpigravado >= -1 && p.dpigravado <= 4800, "dpi-gravado"},
+      {p.partetopo >= 0 && p.partetopo < p.partebase && p.partebase <= 1, "parte-topo"},
+      {p.parteesquerda >= 0 && p.parteesquerda < p.partedireita && p.partedireita <= 1,
+       "parte-esquerda"},
+      {p.rasgo >= 0, "rasgo"},
   };
   for (const REGRA& r : regras)
     if (!r.ok) aborta("Erro printscan: parametro fora do intervalo", r.nome);
@@ -59,5 +64,5 @@ IMGGRY printscan(const IMGBIN& doc, const PARAMSCAN& p) {
   validaparams(p);
   IMGFLT refl = captura(digitaliza(imprime(doc, p), p), p);
   borracomforma(refl, p.borrao, p.formaborrao);
-  return quantiza(refl, p);
+  return parte(quantiza(refl, p), p);
 }

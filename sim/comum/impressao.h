@@ -8,6 +8,7 @@
 //               light falling off across the capture (captura.h)
 //   borra       scanner or lens optics (gauss.h; other shapes in formaborrao.h)
 //   quantiza    tone curve (gamma), contrast, sensor noise, 8-bit rounding and clamping
+//   parte       a part of the scan kept, its edge torn (parte.h)
 // Turns are clockwise as the image is viewed (row 0 at the top).
 #pragma once
 
@@ -43,6 +44,10 @@ struct PARAMSCAN {
   double luzlinear = 1;     // light falling from 1 at the capture's left edge to this at its right
   double luzradial = 1;     // vignetting: light falling from 1 at the centre to this at the corners
   int dpigravado = -1;      // density recorded in the output file; -1 = the scan's, 0 = none
+  // A part of the scan (parte.h): the fractions of its height and width kept, and a torn
+  // bottom edge wandering up to rasgo scan pixels.
+  double partetopo = 0, partebase = 1, parteesquerda = 0, partedireita = 1;
+  double rasgo = 0;
 };
 
 // Stops with a message naming the first parameter out of range.

@@ -1,0 +1,174 @@
+#include "fragmento.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "detectafuros.h"
+#include "fita.h"
+#include "isolamento.h"
+#include "paginas.h"
+#include "perfil.h"
+#include "perfis.h"
+#include "proc/componentes.h"
+#include "proc/folhas.h"
+#include "quadro.h"
+#include "verifica.h"
+
+namespace {
+
+// Where a whole page's read finds the tiling offset, in cells of the aligned grid: the margin
+// the aligned image keeps around the grid (tamperm / 32, 16 at 200 dpi). A tile rolled there
+// keeps every copy of every position inside the aligned image.
+int alvo() { return tamperm / 32; }
+
+// The fragment's dots at the profile's density, turned by angulo about its centre.
+std::vector<PONTO2> pontosdo(const IMGGRY& g, double angulo) {
+  std::vector<PONTO2> v;
+  const double a = angulo * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
+  const double ml = g.nl() / 2.0, mc = g.nc() / 2.0;
+  cadapreto(centrocomp(detectafuros(g, 2, 18, 0, 0, 192, 128)), [&](int l, int c) {
+    v.emplace_back(ml + (l - ml) * ca - (c - mc) * sa, mc + (l - ml) * sa + (c - mc) * ca);
+  });
+  return v;
+}
+
+// A page of two tiles each way with the dots folded into it, the fold starting at (dl, dc):
+// each dot drawn as a 2 x 2 black square on paper, in all four tiles.
+IMGGRY dobrada(const std::vector<PONTO2>& pontos, int tl, int tc, int dl, int dc) {
+  IMGGRY s(2 * tl, 2 * tc, 245);
+  for (const PONTO2& p : pontos) {
+    const int l = ((static_cast<int>(std::lround(p.l)) - dl) % tl + tl) % tl;
+    const int c = ((static_cast<int>(std::lround(p.c)) - dc) % tc + tc) % tc;
+    for (int k = 0; k < 4; k++)
+      for (int u = 0; u < 2; u++)
+        for (int v = 0; v < 2; v++)
+          s.lin[(l + (k / 2) * tl + u) % (2 * tl)][(c + (k % 2) * tc + v) % (2 * tc)] = 25;
+  }
+  return s;
+}
+
+int modulo(long x, int n) { return static_cast<int>((x % n + n) % n); }
+
+}  // namespace
+
+void ladrilhoem(int dpi, int& linhas, int& colunas) {
+  const PERFILDOC p = perfildoc(dpi);
+  const PERFIL* q = achaperfil(p.pics);
+  // Letter and A4 give the same pitch at both densities; the first sheet stands for both.
+  const FOLHAPAPEL& f = FOLHAS[0];
+  linhas = q->tamgrade * static_cast<int>(std::lround(f.longo * dpi) / q->tamperm);
+  colunas = q->tamgrade * static_cast<int>(std::lround(f.curto * dpi) / q->tamperm);
+}
+
+namespace {
+
+// One read of the fold started at (dl, dc), in a child: the record, and when the tiling was
+// found, how far (in pixels of the fold) its offset lies from where a whole page has it.
+struct LEITURAFRAGMENTO {
+  RESULTADO r;
+  bool sincronizada = false;
+  int desvl = 0, desvc = 0;
+};
+
+LEITURAFRAGMENTO leuma(const IMGGRY& fragmento, double dpiscan, double angulo, int dl, int dc,
+                       int semente, const SELO& selo, const RESULTADO& base) {
+  LEITURAFRAGMENTO feito;
+  feito.r = base;
+  const int n = perfildoc(base.dpi).bytes;
+  int tl = 0, tc = 0;
+  ladrilhoem(base.dpi, tl, tc);
+  const auto registro = [](const RESULTADO& r, const GEOMETRIA* g) {
+    FITA f;
+    poe(f, r);
+    const bool s = g && g->sincronizada;
+    f.poe(s);
+    int32_t a = 0, b = 0;
+    if (s) {
+      const PONTO2 o = g->noscan(g->s.linic, g->s.cinic), t = g->noscan(alvo(), alvo());
+      a = static_cast<int32_t>(std::lround(o.l - t.l));
+      b = static_cast<int32_t>(std::lround(o.c - t.c));
+    }
+    f.poe(a).poe(b);
+    return f.bytes();
+  };
+  isola(
+      1,
+      [&](int) {
+        RESULTADO r = base;
+        int fase = 1;
+        GEOMETRIA geo;
+        aoabortar([&] {
+          paradoem(r, static_cast<FASE>(static_cast<int>(FASE::PONTOS) + fase - 1), "");
+          return registro(r, &geo);
+        });
+        const IMGGRY g = nadensidade(fragmento, dpiscan, r.dpi);
+        usaperfil(r.dpi);
+        const std::vector<LEITURAGRUPO> grupos = verificagrupos(
+            dobrada(pontosdo(g, angulo), tl, tc, dl, dc), semente, 8 * n, &fase, &geo);
+        std::vector<bool> bits(grupos.size());
+        std::vector<double> confianca(n, 1);
+        for (size_t k = 0; k < grupos.size(); k++) {
+          bits[k] = grupos[k].bit;
+          confianca[k / 8] = std::min(confianca[k / 8], grupos[k].coef);
+        }
+        julga(r, bytesdosbits(bits), confianca, selo);
+        // The fragment's corner, where the fold put it, from the corner of the layout's tile.
+        const PONTO2 canto = geo.noscan(geo.s.linic, geo.s.cinic);
+        r.parte = true;
+        r.partelinhas = g.nl();
+        r.partecolunas = g.nc();
+        r.partetopo = modulo(-dl - std::lround(canto.l), tl);
+        r.parteesquerda = modulo(-dc - std::lround(canto.c), tc);
+        r.copias = std::min(16.0, 4.0 * g.nl() * g.nc() / (static_cast<double>(tl) * tc));
+        return registro(r, &geo);
+      },
+      [&](int, const TAREFAFEITA& t) {
+        FITA f(t.dados);
+        RESULTADO r = base;
+        int32_t a = 0, b = 0;
+        if ((t.ok || t.fim == FIM::FALHOU) && tira(f, r) && f.tira(feito.sincronizada) &&
+            f.tira(a) && f.tira(b) && f.acabou()) {
+          feito.r = r;
+          feito.desvl = a;
+          feito.desvc = b;
+          return;
+        }
+        feito.sincronizada = false;
+        feito.r.veredito = VEREDITO::ERRO;
+        feito.r.motivo = motivodofim(t.fim);
+        feito.r.detalhe = t.erro;
+      },
+      1, LIMITES{600, 900, LIMITES().memoria});
+  return feito;
+}
+
+}  // namespace
+
+RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, double angulo, int semente,
+                      const SELO& selo, const RESULTADO& base) {
+  RESULTADO b = base;
+  b.condicionamento = "fragment";
+  b.dpiscan = dpiscan;
+  b.fase = FASE::PONTOS;
+  int tl = 0, tc = 0;
+  ladrilhoem(b.dpi, tl, tc);
+  RESULTADO melhor = b;
+  // Two starts of the fold, half a tile apart: where the tiling falls in the fold can put it
+  // where the phases do not find it. From each, the offset found is rolled into place until a
+  // read finds it there (the alignment of each read differs a little, so it may take more
+  // than one roll).
+  for (int inicio = 0; inicio < 2; inicio++) {
+    int dl = inicio * tl / 2, dc = inicio * tc / 2;
+    for (int rolagem = 0; rolagem < 4; rolagem++) {
+      const LEITURAFRAGMENTO l = leuma(fragmento, dpiscan, angulo, dl, dc, semente, selo, b);
+      if (l.r.veredito == VEREDITO::VERIFICADO) return l.r;
+      if (l.r.fase > melhor.fase) melhor = l.r;
+      if (!l.sincronizada || (rolagem > 0 && std::abs(l.desvl) <= 8 && std::abs(l.desvc) <= 8))
+        break;
+      dl += l.desvl;
+      dc += l.desvc;
+    }
+  }
+  return melhor;
+}

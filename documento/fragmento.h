@@ -1,0 +1,30 @@
+// Reading a part of a page. The layout repeats: the page holds the grid of groups twice in each
+// direction (the 2 x 2 tiling of the permutation image), and sign places cell (i, j) at a fixed
+// pitch of floor(side / tamperm) pixels (4 rows by 3 columns at both profiles' densities, on
+// letter and A4 alike). So the dots of any part of a page, taken modulo one tile (tamgrade
+// cells: 1024 x 768 pixels at 200 dpi), fall where a whole page's do, up to a circular shift:
+//
+//   the fragment is brought to the profile's density (from the density given or recorded, since
+//   a part shows no sheet to guess it from), turned by a small angle, its dots detected and
+//   folded into one tile; the tile is laid 2 x 2 as a page of exactly two tiles each way and
+//   read by the unchanged phases; the tiling offset that read finds is then rolled to where a
+//   whole page has it, and the page is read again.
+//
+// Each position is read from every copy the fragment holds: area / tile area copies of each,
+// four positions to a bit. Only a frame whose check passes is verified, as everywhere.
+#pragma once
+
+#include <string>
+
+#include "core/imagens.h"
+#include "resultado.h"
+#include "selo.h"
+
+// The tile, in pixels at dpi (profile 200 or 400; portrait).
+void ladrilhoem(int dpi, int& linhas, int& colunas);
+
+// One read of fragmento (at its density dpiscan) as a part of a page of the profile of base.dpi,
+// turned by angulo degrees, in child processes of its own. The record says "fragment" as its
+// conditioning, and what part was read.
+RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, double angulo, int semente,
+                      const SELO& selo, const RESULTADO& base);
