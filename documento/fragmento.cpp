@@ -22,14 +22,42 @@ namespace {
 // keeps every copy of every position inside the aligned image.
 int alvo() { return tamperm / 32; }
 
-// The fragment's dots at the profile's density, turned by angulo about its centre.
-std::vector<PONTO2> pontosdo(const IMGGRY& g, double angulo) {
-  std::vector<PONTO2> v;
+// p turned by angulo degrees about (ml, mc).
+PONTO2 gira(const PONTO2& p, double angulo, double ml, double mc) {
   const double a = angulo * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
+  return PONTO2(ml + (p.l - ml) * ca - (p.c - mc) * sa, mc + (p.l - ml) * sa + (p.c - mc) * ca);
+}
+
+// The turn that puts the dots back on the layout's cell pitch (passol rows by passoc columns):
+// over turns of -GIROMAXIMO to GIROMAXIMO degrees, the one whose turned dots agree best in
+// phase with the pitch along both axes, |sum exp(2 pi i l / passol)|^2 + |sum exp(2 pi i c /
+// passoc)|^2. Sign places most holes at one spot of their cell, so the mark's dots agree; the
+// content's fall at random and add little.
+constexpr double GIROMAXIMO = 3.5, PASSOGIRO = 0.05;
+double estimagiro(const std::vector<PONTO2>& pontos, double ml, double mc, int passol,
+                  int passoc) {
+  double melhor = 0, giro = 0;
+  for (double a = -GIROMAXIMO; a <= GIROMAXIMO + 1e-9; a += PASSOGIRO) {
+    double rl = 0, il = 0, rc = 0, ic = 0;
+    for (const PONTO2& p : pontos) {
+      const PONTO2 q = gira(p, a, ml, mc);
+      rl += std::cos(2 * M_PI * q.l / passol), il += std::sin(2 * M_PI * q.l / passol);
+      rc += std::cos(2 * M_PI * q.c / passoc), ic += std::sin(2 * M_PI * q.c / passoc);
+    }
+    const double v = rl * rl + il * il + rc * rc + ic * ic;
+    if (v > melhor) melhor = v, giro = a;
+  }
+  return giro;
+}
+
+// The fragment's dots at the profile's density, turned back onto the layout's pitch.
+std::vector<PONTO2> pontosdo(const IMGGRY& g, int passol, int passoc) {
+  std::vector<PONTO2> v;
+  cadapreto(centrocomp(detectafuros(g, 2, 18, 0, 0, 192, 128)),
+            [&](int l, int c) { v.emplace_back(l, c); });
   const double ml = g.nl() / 2.0, mc = g.nc() / 2.0;
-  cadapreto(centrocomp(detectafuros(g, 2, 18, 0, 0, 192, 128)), [&](int l, int c) {
-    v.emplace_back(ml + (l - ml) * ca - (c - mc) * sa, mc + (l - ml) * sa + (c - mc) * ca);
-  });
+  const double giro = estimagiro(v, ml, mc, passol, passoc);
+  for (PONTO2& p : v) p = gira(p, giro, ml, mc);
   return v;
 }
 
@@ -71,8 +99,8 @@ struct LEITURAFRAGMENTO {
   int desvl = 0, desvc = 0;
 };
 
-LEITURAFRAGMENTO leuma(const IMGGRY& fragmento, double dpiscan, double angulo, int dl, int dc,
-                       int semente, const SELO& selo, const RESULTADO& base) {
+LEITURAFRAGMENTO leuma(const IMGGRY& fragmento, double dpiscan, int dl, int dc, int semente,
+                       const SELO& selo, const RESULTADO& base) {
   LEITURAFRAGMENTO feito;
   feito.r = base;
   const int n = perfildoc(base.dpi).bytes;
@@ -105,7 +133,8 @@ LEITURAFRAGMENTO leuma(const IMGGRY& fragmento, double dpiscan, double angulo, i
         const IMGGRY g = nadensidade(fragmento, dpiscan, r.dpi);
         usaperfil(r.dpi);
         const std::vector<LEITURAGRUPO> grupos = verificagrupos(
-            dobrada(pontosdo(g, angulo), tl, tc, dl, dc), semente, 8 * n, &fase, &geo);
+            dobrada(pontosdo(g, tl / tamgrade, tc / tamgrade), tl, tc, dl, dc), semente, 8 * n,
+            &fase, &geo);
         std::vector<bool> bits(grupos.size());
         std::vector<double> confianca(n, 1);
         for (size_t k = 0; k < grupos.size(); k++) {
@@ -145,8 +174,8 @@ LEITURAFRAGMENTO leuma(const IMGGRY& fragmento, double dpiscan, double angulo, i
 
 }  // namespace
 
-RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, double angulo, int semente,
-                      const SELO& selo, const RESULTADO& base) {
+RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, const SELO& selo,
+                      const RESULTADO& base) {
   RESULTADO b = base;
   b.condicionamento = "fragment";
   b.dpiscan = dpiscan;
@@ -160,8 +189,8 @@ RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, double angulo, in
   // than one roll).
   for (int inicio = 0; inicio < 2; inicio++) {
     int dl = inicio * tl / 2, dc = inicio * tc / 2;
-    for (int rolagem = 0; rolagem < 4; rolagem++) {
-      const LEITURAFRAGMENTO l = leuma(fragmento, dpiscan, angulo, dl, dc, semente, selo, b);
+    for (int rolagem = 0; rolagem < LEITURASFRAGMENTO / 2; rolagem++) {
+      const LEITURAFRAGMENTO l = leuma(fragmento, dpiscan, dl, dc, semente, selo, b);
       if (l.r.veredito == VEREDITO::VERIFICADO) return l.r;
       if (l.r.fase > melhor.fase) melhor = l.r;
       if (!l.sincronizada || (rolagem > 0 && std::abs(l.desvl) <= 8 && std::abs(l.desvc) <= 8))

@@ -5,8 +5,8 @@
 // cells: 1024 x 768 pixels at 200 dpi), fall where a whole page's do, up to a circular shift:
 //
 //   the fragment is brought to the profile's density (from the density given or recorded, since
-//   a part shows no sheet to guess it from), turned by a small angle, its dots detected and
-//   folded into one tile; the tile is laid 2 x 2 as a page of exactly two tiles each way and
+//   a part shows no sheet to guess it from), its dots detected, turned back by the angle that
+//   best puts them on the layout's cell pitch (up to 3.5 degrees), and folded into one tile; the tile is laid 2 x 2 as a page of exactly two tiles each way and
 //   read by the unchanged phases; the tiling offset that read finds is then rolled to where a
 //   whole page has it, and the page is read again.
 //
@@ -23,8 +23,9 @@
 // The tile, in pixels at dpi (profile 200 or 400; portrait).
 void ladrilhoem(int dpi, int& linhas, int& colunas);
 
-// One read of fragmento (at its density dpiscan) as a part of a page of the profile of base.dpi,
-// turned by angulo degrees, in child processes of its own. The record says "fragment" as its
-// conditioning, and what part was read.
-RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, double angulo, int semente,
-                      const SELO& selo, const RESULTADO& base);
+// The reads of fragmento (at its density dpiscan) as a part of a page of the profile of base.dpi,
+// each in a child process of its own: at most LEITURASFRAGMENTO. The record says "fragment" as
+// its conditioning, and what part was read.
+RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, const SELO& selo,
+                      const RESULTADO& base);
+constexpr int LEITURASFRAGMENTO = 8;

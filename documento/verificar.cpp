@@ -294,8 +294,7 @@ std::string lepagina(const PEDIDO& p, const PAGINA& pg) {
     return false;
   };
   // A part of a page, tried last: on the image as it came, at the density given or recorded
-  // (a part shows no sheet to guess it from), turned by small angles only when the dots
-  // synchronised unturned.
+  // (a part shows no sheet to guess it from).
   const auto fragmento = [&] {
     if (!p.condiciona || melhorlido.veredito == VEREDITO::VERIFICADO) return;
     const double d = p.dpiscan > 0                   ? p.dpiscan
@@ -305,14 +304,8 @@ std::string lepagina(const PEDIDO& p, const PAGINA& pg) {
     if (!(d > 0)) return;
     RESULTADO base = r;
     base.dpi = perfisdo(p)[0];
-    for (double angulo : {0.0, -0.5, 0.5, -1.0, 1.0}) {
-      const RESULTADO t = lefragmento(bruta, d, angulo, p.semente, p.selo, base);
-      if (t.veredito == VEREDITO::VERIFICADO) {
-        melhorlido = t;
-        return;
-      }
-      if (t.fase < FASE::BITS) return;
-    }
+    const RESULTADO t = lefragmento(bruta, d, p.semente, p.selo, base);
+    if (t.veredito == VEREDITO::VERIFICADO) melhorlido = t;
   };
   const auto fim = [&] {
     fragmento();

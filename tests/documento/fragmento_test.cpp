@@ -19,13 +19,15 @@ SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvi
 struct CORTE {
   const char* nome;
   double topo, base, esquerda, direita, rasgo;
+  double giro = 0.5;  // the page's turn on the scanner, degrees
 };
 
 const CORTE CORTES[] = {
     {"metade_de_cima", 0, 0.5, 0, 1, 0},      {"metade_de_baixo", 0.5, 1, 0, 1, 0},
     {"metade_esquerda", 0, 1, 0, 0.5, 0},     {"metade_direita", 0, 1, 0.5, 1, 0},
     {"meio_60", 0.2, 0.8, 0.2, 0.8, 0},       {"canto", 0, 0.5, 0, 0.5, 0},
-    {"rasgada", 0, 0.6, 0, 1, 40},
+    {"rasgada", 0, 0.6, 0, 1, 40},         {"metade_girada_3_graus", 0.5, 1, 0, 1, 0, 3},
+    {"quarto_do_meio", 0.25, 0.75, 0.25, 0.75, 0},
 };
 
 // The page and its scans are made once: the signed page, an unmarked one, one of another seed.
@@ -45,13 +47,13 @@ class Fragmento : public ::testing::Test {
   }
   static void TearDownTestSuite() { delete d; }
 
-  // printscan of page at 300 dpi (toner, blur, noise, half a degree) cut as c.
+  // printscan of page at 300 dpi (toner, blur, noise, turned) cut as c.
   static std::string corta(const std::string& pagina, const CORTE& c) {
     const std::string s = *d / (pagina + "-" + c.nome + ".png");
     const SAIDA r = executa(
         programa("printscan"),
         {*d / (pagina + ".bmp"), s, "--dpi-scan", "300", "--toner", "1", "--borrao", "0.7",
-         "--ruido", "3", "--rot", "0.5", "--parte-topo", std::to_string(c.topo), "--parte-base",
+         "--ruido", "3", "--rot", std::to_string(c.giro), "--parte-topo", std::to_string(c.topo), "--parte-base",
          std::to_string(c.base), "--parte-esquerda", std::to_string(c.esquerda),
          "--parte-direita", std::to_string(c.direita), "--rasgo", std::to_string(c.rasgo)});
     EXPECT_EQ(r.status, 0) << r.err;
