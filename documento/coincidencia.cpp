@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "escada.h"
+#include "fragmento.h"
 #include "perfis.h"
 #include "quadro.h"
 
@@ -44,8 +45,11 @@ double log2coincidencia(int n, const SELO& s) {
 
 double log2coincidenciadapagina(const int* dpis, int ndpis, const SELO& s) {
   double total = -INFINITY;
-  for (int i = 0; i < ndpis; i++)
-    total = log2soma(total, std::log2(static_cast<double>(NDEGRAUS)) +
+  for (int i = 0; i < ndpis; i++) {
+    // The first profile also reads the page as a part of one (fragmento.h).
+    const int leituras = NDEGRAUS + (i == 0 ? LEITURASFRAGMENTO : 0);
+    total = log2soma(total, std::log2(static_cast<double>(leituras)) +
                                 log2coincidencia(perfildoc(dpis[i]).bytes, s));
+  }
   return total;
 }
