@@ -206,6 +206,8 @@ RELATORIO::~RELATORIO() {
 bool RELATORIO::abre(const std::string& destino, const CABECALHORELATORIO& c, std::string& erro) {
   destino_ = destino;
   c_ = c;
+  coincidencia_ = static_cast<int>(std::floor(
+      -log2coincidenciadapagina(c_.dpis.data(), static_cast<int>(c_.dpis.size()), c_.selo)));
   tmp_ = temporarioao(destino, erro);
   if (tmp_.empty()) return false;
   // The sections wait in a file of their own until the summary, which comes first, is known.
@@ -247,11 +249,9 @@ void RELATORIO::pagina(const RESULTADO& r, const std::string& sha256) {
            " unknown errors the code can correct (" + std::to_string(e->paridade - 1) +
            " when its weakest bytes are flagged)";
     linha("Corrections", c);
-    const double b = log2coincidenciadapagina(c_.dpis.data(), static_cast<int>(c_.dpis.size()),
-                                              c_.selo);
     linha("False match",
           "a page without this mark passes this check with probability below 1 in 2<sup>" +
-              std::to_string(static_cast<int>(std::floor(-b))) + "</sup>" +
+              std::to_string(coincidencia_) + "</sup>" +
               (r.prova == "none" ? std::string("") : ", and only the key's holder could have made it"));
   } else {
     linha("Reason", emhtml(motivodo(r)) + " <span class=\"mono\">(" +

@@ -40,6 +40,7 @@ class RELATORIO {
   CABECALHORELATORIO c_;
   std::vector<RESULTADO> resumo_;  // the summary's rows (records without pictures)
   int secoes_ = 0;
+  int coincidencia_ = 0;  // the false-match bound's bits, the same for every page of the run
 };
 
 // s made safe and visible inside HTML text or a quoted attribute: markup characters as
