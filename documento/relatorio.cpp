@@ -267,6 +267,14 @@ void RELATORIO::pagina(const RESULTADO& r, const std::string& sha256) {
                       (r.dpiachado ? " (found)" : " (given)") + "; conditioning: " +
                       emhtml(r.condicionamento == "none" ? "none (as scanned)" : r.condicionamento));
   }
+  if (r.parte)
+    linha("Part", "read as a part of a page: " + std::to_string(r.partelinhas) + " x " +
+                      std::to_string(r.partecolunas) + " pixels at " + std::to_string(r.dpi) +
+                      " dpi, its corner " + std::to_string(r.partetopo) + " down and " +
+                      std::to_string(r.parteesquerda) +
+                      " across from a corner of the layout's tile; each bit read from " +
+                      numero(r.copias, 1) + " copies on average (16 on a whole page). The "
+                      "picture below is of the read as a whole page");
   if (e) {
     linha("Dots", std::to_string(e->pontos) + " found, " + std::to_string(e->fora) +
                       " of them stray and left out");

@@ -305,7 +305,11 @@ std::string lepagina(const PEDIDO& p, const PAGINA& pg) {
     RESULTADO base = r;
     base.dpi = perfisdo(p)[0];
     const RESULTADO t = lefragmento(bruta, d, p.semente, p.selo, base);
-    if (t.veredito == VEREDITO::VERIFICADO) melhorlido = t;
+    if (t.veredito != VEREDITO::VERIFICADO) return;
+    // The picture stays the furthest whole-page read's: the fold has no page to show.
+    std::shared_ptr<EVIDENCIA> foto = melhorlido.evidencia;
+    melhorlido = t;
+    melhorlido.evidencia = foto;
   };
   const auto fim = [&] {
     fragmento();
