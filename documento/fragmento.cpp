@@ -22,11 +22,15 @@ namespace {
 // keeps every copy of every position inside the aligned image.
 int alvo() { return tamperm / 32; }
 
-// p turned by angulo degrees about (ml, mc).
-PONTO2 gira(const PONTO2& p, double angulo, double ml, double mc) {
-  const double a = angulo * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
-  return PONTO2(ml + (p.l - ml) * ca - (p.c - mc) * sa, mc + (p.l - ml) * sa + (p.c - mc) * ca);
-}
+// A turn by angulo degrees about (ml, mc).
+struct GIRO {
+  double ca, sa, ml, mc;
+  GIRO(double angulo, double ml_, double mc_)
+      : ca(std::cos(angulo * M_PI / 180)), sa(std::sin(angulo * M_PI / 180)), ml(ml_), mc(mc_) {}
+  PONTO2 operator()(const PONTO2& p) const {
+    return PONTO2(ml + (p.l - ml) * ca - (p.c - mc) * sa, mc + (p.l - ml) * sa + (p.c - mc) * ca);
+  }
+};
 
 // The turn that puts the dots back on the layout's cell pitch (passol rows by passoc columns):
 // over turns of -GIROMAXIMO to GIROMAXIMO degrees, the one whose turned dots agree best in
@@ -39,8 +43,9 @@ double estimagiro(const std::vector<PONTO2>& pontos, double ml, double mc, int p
   double melhor = 0, giro = 0;
   for (double a = -GIROMAXIMO; a <= GIROMAXIMO + 1e-9; a += PASSOGIRO) {
     double rl = 0, il = 0, rc = 0, ic = 0;
+    const GIRO gira(a, ml, mc);
     for (const PONTO2& p : pontos) {
-      const PONTO2 q = gira(p, a, ml, mc);
+      const PONTO2 q = gira(p);
       rl += std::cos(2 * M_PI * q.l / passol), il += std::sin(2 * M_PI * q.l / passol);
       rc += std::cos(2 * M_PI * q.c / passoc), ic += std::sin(2 * M_PI * q.c / passoc);
     }
@@ -50,15 +55,48 @@ double estimagiro(const std::vector<PONTO2>& pontos, double ml, double mc, int p
   return giro;
 }
 
-// The fragment's dots at the profile's density, turned back onto the layout's pitch.
-std::vector<PONTO2> pontosdo(const IMGGRY& g, int passol, int passoc) {
-  std::vector<PONTO2> v;
-  cadapreto(centrocomp(detectafuros(g, 2, 18, 0, 0, 192, 128)),
-            [&](int l, int c) { v.emplace_back(l, c); });
-  const double ml = g.nl() / 2.0, mc = g.nc() / 2.0;
-  const double giro = estimagiro(v, ml, mc, passol, passoc);
-  for (PONTO2& p : v) p = gira(p, giro, ml, mc);
-  return v;
+// The fragment's dots at the profile's density, turned back onto the layout's pitch: found once
+// for all the reads of a part, in a child of their own (the detector is library code that may
+// stop the process). False when the child handed nothing back.
+struct PONTOSFRAGMENTO {
+  std::vector<PONTO2> pontos;
+  int nl = 0, nc = 0;  // the part's size at the profile's density
+};
+
+bool achapontos(const IMGGRY& fragmento, double dpiscan, int dpi, int passol, int passoc,
+                PONTOSFRAGMENTO& saida) {
+  bool ok = false;
+  isola(
+      1,
+      [&](int) {
+        const IMGGRY g = nadensidade(fragmento, dpiscan, dpi);
+        std::vector<PONTO2> v;
+        cadapreto(centrocomp(detectafuros(g, 2, 18, 0, 0, 192, 128)),
+                  [&](int l, int c) { v.emplace_back(l, c); });
+        const double ml = g.nl() / 2.0, mc = g.nc() / 2.0;
+        const double giro = estimagiro(v, ml, mc, passol, passoc);
+        FITA f;
+        f.poe(static_cast<int32_t>(g.nl())).poe(static_cast<int32_t>(g.nc()));
+        f.poe(static_cast<uint64_t>(v.size()));
+        const GIRO gira(giro, ml, mc);
+        for (const PONTO2& p : v) f.poe(gira(p));
+        return f.bytes();
+      },
+      [&](int, const TAREFAFEITA& t) {
+        if (!t.ok) return;
+        FITA f(t.dados);
+        int32_t nl = 0, nc = 0;
+        uint64_t n = 0;
+        if (!f.tira(nl) || !f.tira(nc) || !f.tira(n) || n > t.dados.size() / sizeof(PONTO2))
+          return;
+        saida.nl = nl;
+        saida.nc = nc;
+        saida.pontos.resize(n);
+        for (PONTO2& p : saida.pontos) f.tira(p);
+        ok = f.ok() && f.acabou();
+      },
+      1, LIMITES{600, 900, LIMITES().memoria});
+  return ok;
 }
 
 // A page of two tiles each way with the dots folded into it, the fold starting at (dl, dc):
@@ -99,8 +137,8 @@ struct LEITURAFRAGMENTO {
   int desvl = 0, desvc = 0;
 };
 
-LEITURAFRAGMENTO leuma(const IMGGRY& fragmento, double dpiscan, int dl, int dc, int semente,
-                       const SELO& selo, const RESULTADO& base) {
+LEITURAFRAGMENTO leuma(const PONTOSFRAGMENTO& pf, int dl, int dc, int semente, const SELO& selo,
+                       const RESULTADO& base) {
   LEITURAFRAGMENTO feito;
   feito.r = base;
   const int n = perfildoc(base.dpi).bytes;
@@ -130,26 +168,18 @@ LEITURAFRAGMENTO leuma(const IMGGRY& fragmento, double dpiscan, int dl, int dc, 
           paradoem(r, static_cast<FASE>(static_cast<int>(FASE::PONTOS) + fase - 1), "");
           return registro(r, &geo);
         });
-        const IMGGRY g = nadensidade(fragmento, dpiscan, r.dpi);
         usaperfil(r.dpi);
-        const std::vector<LEITURAGRUPO> grupos = verificagrupos(
-            dobrada(pontosdo(g, tl / tamgrade, tc / tamgrade), tl, tc, dl, dc), semente, 8 * n,
-            &fase, &geo);
-        std::vector<bool> bits(grupos.size());
-        std::vector<double> confianca(n, 1);
-        for (size_t k = 0; k < grupos.size(); k++) {
-          bits[k] = grupos[k].bit;
-          confianca[k / 8] = std::min(confianca[k / 8], grupos[k].coef);
-        }
-        julga(r, bytesdosbits(bits), confianca, selo);
+        julgagrupos(r,
+                    verificagrupos(dobrada(pf.pontos, tl, tc, dl, dc), semente, 8 * n, &fase, &geo),
+                    n, selo);
         // The fragment's corner, where the fold put it, from the corner of the layout's tile.
         const PONTO2 canto = geo.noscan(geo.s.linic, geo.s.cinic);
         r.parte = true;
-        r.partelinhas = g.nl();
-        r.partecolunas = g.nc();
+        r.partelinhas = pf.nl;
+        r.partecolunas = pf.nc;
         r.partetopo = modulo(-dl - std::lround(canto.l), tl);
         r.parteesquerda = modulo(-dc - std::lround(canto.c), tc);
-        r.copias = std::min(16.0, 4.0 * g.nl() * g.nc() / (static_cast<double>(tl) * tc));
+        r.copias = std::min(16.0, 4.0 * pf.nl * pf.nc / (static_cast<double>(tl) * tc));
         return registro(r, &geo);
       },
       [&](int, const TAREFAFEITA& t) {
@@ -183,6 +213,9 @@ RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, cons
   int tl = 0, tc = 0;
   ladrilhoem(b.dpi, tl, tc);
   RESULTADO melhor = b;
+  const PERFIL* q = achaperfil(perfildoc(b.dpi).pics);
+  PONTOSFRAGMENTO pf;
+  if (!achapontos(fragmento, dpiscan, b.dpi, tl / q->tamgrade, tc / q->tamgrade, pf)) return melhor;
   // Two starts of the fold, half a tile apart: where the tiling falls in the fold can put it
   // where the phases do not find it. From each, the offset found is rolled into place until a
   // read finds it there (the alignment of each read differs a little, so it may take more
@@ -190,7 +223,7 @@ RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, cons
   for (int inicio = 0; inicio < 2; inicio++) {
     int dl = inicio * tl / 2, dc = inicio * tc / 2;
     for (int rolagem = 0; rolagem < LEITURASFRAGMENTO / 2; rolagem++) {
-      const LEITURAFRAGMENTO l = leuma(fragmento, dpiscan, dl, dc, semente, selo, b);
+      const LEITURAFRAGMENTO l = leuma(pf, dl, dc, semente, selo, b);
       if (l.r.veredito == VEREDITO::VERIFICADO) return l.r;
       if (l.r.fase > melhor.fase) melhor = l.r;
       if (!l.sincronizada || (rolagem > 0 && std::abs(l.desvl) <= 8 && std::abs(l.desvc) <= 8))

@@ -98,8 +98,8 @@ TEST_F(Fragmento, CantoNoLadrilhoSegueOCorte) {
   int tl = 0, tc = 0;
   ladrilhoem(200, tl, tc);
   const auto dif = [](int x, int y, int n) {
-    const int d = ((x - y) % n + n) % n;
-    return std::min(d, n - d);
+    const int resto = ((x - y) % n + n) % n;
+    return std::min(resto, n - resto);
   };
   const int topo = static_cast<int>(std::lround(0.3 * 2200)),
             esquerda = static_cast<int>(std::lround(0.25 * 1700));
