@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && !std::strcmp(argv[1], "--version")) {
-    std::printf("morvia-doc %d.%02d\n", VERSAO_MAIOR, VERSAO_MENOR);
+    std::printf("%s\n", nomeeversao().c_str());
     return 0;
   }
   try {

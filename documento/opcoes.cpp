@@ -1,10 +1,12 @@
 #include "opcoes.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 
 #include "chave.h"
+#include "core/aborta.h"
 
 ARGUMENTOS separa(int argc, char** argv, const std::set<std::string>& comvalor,
                   const std::set<std::string>& chaves) {
@@ -100,4 +102,10 @@ AUTORIA autoriade(const ARGUMENTOS& a, bool publica) {
   r.semente = sementedachave(k);
   r.selo = selodachave(k);
   return r;
+}
+
+std::string nomeeversao() {
+  char b[32];
+  std::snprintf(b, sizeof b, "morvia-doc %d.%02d", VERSAO_MAIOR, VERSAO_MENOR);
+  return b;
 }

@@ -52,3 +52,6 @@ struct AUTORIA {
   int semente = SEMENTEPADRAO;
 };
 AUTORIA autoriade(const ARGUMENTOS& a, bool publica);
+
+// "morvia-doc 4.05": what --version prints and a report names itself by.
+std::string nomeeversao();

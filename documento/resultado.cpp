@@ -110,6 +110,17 @@ DECODIFICACAO julga(RESULTADO& r, const std::vector<uint8_t>& lido, const std::v
   return d;
 }
 
+DECODIFICACAO julgagrupos(RESULTADO& r, const std::vector<LEITURAGRUPO>& grupos, int bytes,
+                          const SELO& s) {
+  std::vector<bool> bits(grupos.size());
+  std::vector<double> confianca(bytes, 1);
+  for (size_t k = 0; k < grupos.size(); k++) {
+    bits[k] = grupos[k].bit;
+    confianca[k / 8] = std::min(confianca[k / 8], grupos[k].coef);
+  }
+  return julga(r, bytesdosbits(bits), confianca, s);
+}
+
 void paradoem(RESULTADO& r, FASE f, const std::string& detalhe) {
   r.fase = f;
   r.veredito = f <= FASE::DENSIDADE ? VEREDITO::ERRO : VEREDITO::SEMMARCA;

@@ -84,6 +84,11 @@ const char* codigodomotivo(MOTIVO m);
 DECODIFICACAO julga(RESULTADO& r, const std::vector<uint8_t>& lido, const std::vector<double>& confianca,
            const SELO& s);
 
+// The same for the groups of a read, frame bits in order: each of the frame's bytes is as sure
+// as its weakest group.
+DECODIFICACAO julgagrupos(RESULTADO& r, const std::vector<LEITURAGRUPO>& grupos, int bytes,
+                          const SELO& s);
+
 // "no mark" for a reading that stopped in phase f, the library's report kept as the detail.
 void paradoem(RESULTADO& r, FASE f, const std::string& detalhe);
 

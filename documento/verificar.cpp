@@ -43,7 +43,6 @@
 #include "fita.h"
 #include "relatorio.h"
 #include "fragmento.h"
-#include "coincidencia.h"
 
 namespace {
 
@@ -183,13 +182,7 @@ RESULTADO le(const PEDIDO& p, const IMGGRY& bruta, const IMGGRY& pagina, const D
         if (p.evidencia()) ev = std::make_shared<EVIDENCIA>(comecaevidencia(g, dpig));
         const std::vector<LEITURAGRUPO> grupos =
             verificagrupos(std::move(g), p.semente, 8 * n, &fase, ev ? &geo : nullptr);
-        std::vector<bool> bits(grupos.size());
-        std::vector<double> confianca(n, 1);
-        for (size_t k = 0; k < grupos.size(); k++) {
-          bits[k] = grupos[k].bit;
-          confianca[k / 8] = std::min(confianca[k / 8], grupos[k].coef);
-        }
-        const DECODIFICACAO dec = julga(r, bytesdosbits(bits), confianca, p.selo);
+        const DECODIFICACAO dec = julgagrupos(r, grupos, n, p.selo);
         if (ev) {
           anota(*ev, geo, grupos, dec.bytescorrigidos, p.semente);
           ev->paridade = dec.paridade;
@@ -529,8 +522,7 @@ int verificar(int argc, char** argv) {
   const std::vector<std::string> originais = p.nomes;
   if (!p.relatorio.empty()) {
     CABECALHORELATORIO c;
-    c.versao = "morvia-doc " + std::to_string(VERSAO_MAIOR) + "." +
-               (VERSAO_MENOR < 10 ? "0" : "") + std::to_string(VERSAO_MENOR);
+    c.versao = nomeeversao();
     c.quando = agoraemutc();
     c.livro = p.livro;
     c.selo = p.selo;
@@ -558,7 +550,12 @@ int verificar(int argc, char** argv) {
   const int n = static_cast<int>(paginas.size());
   const bool progresso = isatty(STDERR_FILENO) && n > 1;
   size_t proxima = 0;
-  std::vector<std::string> resumos(p.scans.size());  // SHA-256 of each scan, for --record
+  std::vector<std::string> resumos(p.scans.size());  // SHA-256 of each scan, read when first needed
+  const auto resumo = [&](int arquivo) -> const std::string& {
+    if (resumos[arquivo].empty() && !originais[arquivo].empty())
+      resumos[arquivo] = sha256doarquivo(originais[arquivo]);
+    return resumos[arquivo];
+  };
   bool errodolivro = false;
   // The ledger's part: the copy a verified serial names, and the read recorded.
   const auto consulta = [&](RESULTADO& r, int arquivo) {
@@ -571,9 +568,8 @@ int verificar(int argc, char** argv) {
         r.achada = r.especie == "number" && *fim == '\0' && livro->busca(serial, r.copia);
       }
       if (!p.registra) return;
-      if (resumos[arquivo].empty()) resumos[arquivo] = sha256doarquivo(originais[arquivo]);
       LEITURALIVRO l;
-      l.sha256scan = resumos[arquivo];
+      l.sha256scan = resumo(arquivo);
       l.arquivo = r.arquivo;
       l.pagina = r.pagina;
       l.veredito = nomedoveredito(r.veredito);
@@ -587,11 +583,7 @@ int verificar(int argc, char** argv) {
   bool errodaevidencia = false;
   // The report's section and the overlay of a record, then its picture let go.
   const auto guarda = [&](RESULTADO& r, int arquivo) {
-    if (!p.relatorio.empty()) {
-      if (resumos[arquivo].empty() && !originais[arquivo].empty())
-        resumos[arquivo] = sha256doarquivo(originais[arquivo]);
-      relatorio.pagina(r, resumos[arquivo]);
-    }
+    if (!p.relatorio.empty()) relatorio.pagina(r, resumo(arquivo));
     if (!p.sobreposicoes.empty() && r.evidencia && !r.evidencia->sobreposicao.empty()) {
       const std::string nome = nomedasobreposicao(p, arquivo, r.pagina);
       const std::string porque = gravabytes(nome, r.evidencia->sobreposicao);
