@@ -11,7 +11,7 @@ set -euo pipefail
 BUILD=${1:-build}
 OLD=${OLD:-}
 MANUAIS=${MANUAIS:-"/usr/share/doc/bzip2/manual.pdf.gz /usr/share/doc/fontconfig/fontconfig-user.pdf.gz
-/usr/share/doc/libtasn1-doc/libtasn1.pdf /usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf
+/usr/share/doc/libtasn1-doc/libtasn1.pdf $(ls /usr/share/doc/shared-mime-info/*.pdf 2>/dev/null | head -1)
 /usr/share/doc/zlib1g-dev/crc-doc.1.0.pdf.gz"}
 for prog in morvia-doc printscan; do
   [[ -x $BUILD/$prog ]] || { echo "missing $BUILD/$prog" >&2; exit 1; }

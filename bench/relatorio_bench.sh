@@ -9,12 +9,12 @@ set -euo pipefail
 
 BUILD=${1:-build}
 RUNS=${RUNS:-5}
-MANUAL=${MANUAL:-/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf}
+MANUAL=${MANUAL:-$(ls /usr/share/doc/shared-mime-info/*.pdf 2>/dev/null | head -1)}
 for prog in morvia-doc printscan imgconv; do
   [[ -x $BUILD/$prog ]] || { echo "missing $BUILD/$prog" >&2; exit 1; }
 done
 for t in gs qpdf; do command -v $t >/dev/null || { echo "needs $t" >&2; exit 1; }; done
-[[ -r $MANUAL ]] || { echo "needs $MANUAL (shared-mime-info)" >&2; exit 1; }
+[[ -r $MANUAL ]] || { echo "needs the shared-mime-info manual (shared-mime-info)" >&2; exit 1; }
 BUILD=$(cd "$BUILD" && pwd)
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT

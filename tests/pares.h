@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "apoio.h"
@@ -23,4 +24,15 @@ inline std::string saida(const std::string& cmd, const DIRTEMP& d) {
   SAIDA s = executa("/bin/sh", {"-c", cmd}, d.dir());
   EXPECT_EQ(s.status, 0) << cmd << "\n" << s.err;
   return s.out;
+}
+
+// The PDF manual a Debian package ships in its documentation folder (the first, by name), or ""
+// when the package is not installed.
+inline std::string manualem(const std::string& pasta) {
+  std::error_code e;
+  std::string melhor;
+  for (const auto& f : std::filesystem::directory_iterator(pasta, e))
+    if (f.path().extension() == ".pdf" && (melhor.empty() || f.path().string() < melhor))
+      melhor = f.path().string();
+  return melhor;
 }

@@ -87,8 +87,8 @@ SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvi
 // with it verified by the content rung.
 TEST(Conteudo, SumarioEListagemImpressos) {
   EXIGE("gs", "ghostscript");
-  const std::string manual = "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf";
-  if (!existe(manual)) GTEST_SKIP() << manual << " missing: install shared-mime-info";
+  const std::string manual = manualem("/usr/share/doc/shared-mime-info");
+  if (manual.empty()) GTEST_SKIP() << "the shared-mime-info manual is missing: install shared-mime-info";
   DIRTEMP d;
   SAIDA s = doc({"sign", manual, d / "marcado.pdf", "--number", "77", "--pages", "2,6"});
   ASSERT_EQ(s.status, 0) << s.err;

@@ -134,8 +134,8 @@ TEST(Relatorio, RelatorioNoNavegador) {
   EXIGE("gs", "ghostscript");
   EXIGE("chromium", "chromium");
   EXIGE("pdftotext", "poppler-utils");
-  const std::string manual = "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf";
-  if (!existe(manual)) GTEST_SKIP() << manual << " missing: install shared-mime-info";
+  const std::string manual = manualem("/usr/share/doc/shared-mime-info");
+  if (manual.empty()) GTEST_SKIP() << "the shared-mime-info manual is missing: install shared-mime-info";
   DIRTEMP d;
   const std::string carga = "<script>A&B";
   SAIDA s = doc({"sign", manual, d / "marcado.pdf", "--text", carga, "--pages", "5"});
