@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "camada.h"
+#include "marking/camada.h"
 #include "entrada.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "destinatarios.h"
+#include "ledger/destinatarios.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   if (n < 1) return 0;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "quadro.h"
+#include "frame/quadro.h"
 
 namespace {
 

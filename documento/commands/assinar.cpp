@@ -1,0 +1,627 @@
+// morvia-doc sign: every selected page of a document marked with one framed payload. A PDF keeps
+// everything it holds and gets the dots as a layer over its pages; a page is called marked only
+// when its marked rendering reads back.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "assinatura.h"
+#include "marking/camada.h"
+#include "frame/carga.h"
+#include "commands/comandos.h"
+#include "core/paralelo.h"
+#include "files/entradas.h"
+#include "core/sufixo.h"
+#include "core/vetorbit.h"
+#include "isolation/fita.h"
+#include "isolation/fitaimagem.h"
+#include "files/gravacao.h"
+#include "io/leimp.h"
+#include "io/linhabits.h"
+#include "io/pdf.h"
+#include "io/tiff.h"
+#include "isolation/isolamento.h"
+#include "text/json.h"
+#include "marca.h"
+#include "commands/opcoes.h"
+#include "files/paginas.h"
+#include "frame/perfis.h"
+#include "marking/releitura.h"
+
+namespace {
+
+enum class SAIDA { PDF, TIFF, UMA };
+
+struct SUFIXO {
+  const char* sufixo;
+  SAIDA saida;
+};
+// clang-format off
+const SUFIXO SUFIXOS[] = {
+    {".pdf", SAIDA::PDF}, {".tif", SAIDA::TIFF}, {".tiff", SAIDA::TIFF},
+    {".png", SAIDA::UMA}, {".bmp", SAIDA::UMA}, {".pbm", SAIDA::UMA},
+};
+// clang-format on
+
+// What became of a page, and its name in both outputs.
+enum class ESTADO { MARCADA, FRACA, NAOESCOLHIDA, SEMMARCA, RECUSADA };
+struct NOMEESTADO {
+  ESTADO estado;
+  const char* nome;
+};
+// clang-format off
+const NOMEESTADO ESTADOS[] = {
+    {ESTADO::MARCADA, "marked"},           {ESTADO::FRACA, "marked, weak"},
+    {ESTADO::NAOESCOLHIDA, "not selected"}, {ESTADO::SEMMARCA, "copied unmarked"},
+    {ESTADO::RECUSADA, "refused"},
+};
+// clang-format on
+
+const char* nomede(ESTADO e) {
+  for (const NOMEESTADO& n : ESTADOS)
+    if (n.estado == e) return n.nome;
+  return "refused";
+}
+
+// A read back is weak when it used more than half of what the code corrects, or when its
+// weakest group barely agrees with its pattern: a print and a scan add errors of their own.
+constexpr double COEFFRACO = 0.2;
+
+struct PEDIDO {
+  std::string entrada, saida;  // entrada: the file read (standard input's copy for "-")
+  std::string nomedado;        // the input as the user named it
+  SAIDA tipo = SAIDA::PDF;
+  int dpi = 200, semente = SEMENTEPADRAO;
+  std::array<int, 4> furos = FUROSPADRAO;  // tamegpos, tamegneg, tamfuropos, tamfuroneg
+  SELO selo;
+  VETORBIT embutido;             // the frame (or the raw bits) with the 16-bit header
+  bool bitsplanos = false;       // --bits: no frame
+  std::vector<int> paginas;      // pages written, from 0
+  std::vector<bool> marcar;      // of each written page
+  bool camada = false;           // the input's own pages kept, the dots added as a layer
+  bool imagem = false;           // an image input: its pages keep their density and depth
+  bool json = false, forca = false, semmarca = false;
+  std::string senha;
+  std::string renderizada;       // the file pages are rendered from (a decrypted copy)
+  std::vector<VISTA> vistas;     // of a PDF input, one per page
+};
+
+// What the child that marks a page hands back.
+struct PAGINAFEITA {
+  ESTADO estado = ESTADO::RECUSADA;
+  int neg = 0, pos = 0;
+  double falhas = 0;
+  RELEITURA lida;
+  std::string motivo;  // why refused or weak
+  // The page to write, when not layered: 1-bit in pagina, or an image input's page at its own
+  // density dpi and depth bits (8 in cinza, 24 in cor).
+  IMGBIN pagina;
+  IMGGRY cinza;
+  IMGCOR cor;
+  int bits = 1;
+  double dpi = 0;
+  CAMADA camada;       // its dots, when layered
+};
+
+SAIDA tipodasaida(const std::string& nome) {
+  if (nome == "-") return SAIDA::PDF;
+  for (const SUFIXO& s : SUFIXOS)
+    if (terminaem(nome.c_str(), s.sufixo)) return s.saida;
+  throw ERROUSO{"OUTPUT must end in .pdf, .tif, .tiff, .png, .bmp or .pbm: " + nome};
+}
+
+
+// The payload named by exactly one of --text, --number, --hex, --bits, ready to embed.
+VETORBIT embutidode(const ARGUMENTOS& a, int dpi, const SELO& selo) {
+  const char* const tipos[] = {"--text", "--number", "--hex", "--bits"};
+  int dados = 0;
+  for (const char* t : tipos) dados += a.tem(t);
+  if (dados != 1) throw ERROUSO{"give exactly one of --text, --number, --hex or --bits"};
+  const PERFILDOC perfil = perfildoc(dpi);
+  const int n = perfil.bytes;
+  if (a.tem("--bits")) {
+    if (a.tem("--key")) throw ERROUSO{"--bits embeds plain bits, with no frame to prove: no --key"};
+    VETORBIT v;
+    std::string erro;
+    if (!levetor(a.opcoes.at("--bits"), v, erro)) throw ERROARQUIVO{erro};
+    if (v.n() < 1) throw ERROUSO{"--bits: the payload is empty"};
+    if (v.n() > perfil.bitslivres)
+      throw ERROUSO{"--bits: " + std::to_string(v.n()) + " bits do not fit: at " +
+                    std::to_string(dpi) + " dpi a page takes at most " +
+                    std::to_string(perfil.bitslivres)};
+    return vetorembutido(v);
+  }
+  CARGA c;
+  std::string erro;
+  bool ok = a.tem("--text")     ? cargadetexto(a.opcoes.at("--text"), c, erro)
+            : a.tem("--number") ? cargadenumero(a.opcoes.at("--number"), c, erro)
+                                : cargadehex(a.opcoes.at("--hex"), c, erro);
+  if (!ok) throw ERROUSO{erro};
+  if (cargamaxima(n, selo) < 1)
+    throw ERROUSO{"a " + std::to_string(selo.bytes()) + "-byte signature does not fit at " +
+                  std::to_string(dpi) + " dpi: sign with --dpi 400 or with a MAC key"};
+  if (static_cast<int>(c.bytes.size()) > cargamaxima(n, selo))
+    throw ERROUSO{"the payload of " + std::to_string(c.bytes.size()) + " bytes does not fit: at " +
+                  std::to_string(dpi) + " dpi a page takes at most " +
+                  std::to_string(cargamaxima(n, selo)) + " bytes"};
+  return embutidodacarga(c, n, selo);
+}
+
+void lefuros(const ARGUMENTOS& a, std::array<int, 4>& furos) {
+  if (!a.tem("--holes")) return;
+  const std::string& v = a.opcoes.at("--holes");
+  size_t i = 0;
+  for (int k = 0; k < 4; k++) {
+    size_t fim = v.find(',', i);
+    if ((k < 3) != (fim != std::string::npos))
+      throw ERROUSO{"--holes takes four numbers: EGPOS,EGNEG,FUROPOS,FURONEG"};
+    if (fim == std::string::npos) fim = v.size();
+    furos[k] = static_cast<int>(inteiro("--holes", v.substr(i, fim - i), k < 2 ? 0 : 1, 64));
+    i = fim + 1;
+  }
+}
+
+// The PDF's pages, boxes and turns through qpdf; an encrypted one is opened with --password and
+// rendered from a decrypted copy that only this user can read (pdfrenderizavel).
+void abreentrada(PEDIDO& p) {
+  PDFABERTO a;
+  try {
+    a = abrepdf(p.entrada, p.senha);
+  } catch (const SENHAERRADA&) {
+    throw ERROARQUIVO{p.nomedado + ": the PDF is encrypted: " +
+                  (p.senha.empty() ? "give its password with --password"
+                                   : "the password given does not open it")};
+  } catch (const std::exception& e) {
+    throw ERROARQUIVO{p.nomedado + ": not a PDF that can be read: " + e.what()};
+  }
+  if (a.assinado && !p.forca)
+    throw ERROARQUIVO{p.nomedado +
+                  ": the PDF is digitally signed, and adding the mark would break its "
+                  "signature: sign the unsigned original, or give --force"};
+  if (a.assinado)
+    std::fprintf(stderr, "morvia-doc: warning: %s: its digital signature will no longer hold\n",
+                 p.nomedado.c_str());
+  p.vistas = a.vistas;
+  std::string erro;
+  p.renderizada = pdfrenderizavel(p.entrada, p.senha, a.cifrado, erro);
+  if (p.renderizada.empty())
+    throw ERROARQUIVO{p.nomedado + (a.cifrado ? ": cannot decrypt: " : ": cannot be rewritten: ") +
+                      erro};
+}
+
+PEDIDO lepedido(int argc, char** argv) {
+  const ARGUMENTOS a = separa(argc, argv,
+                              {"--text", "--number", "--hex", "--bits", "--dpi", "--seed",
+                               "--pages", "--holes", "--key", "--password"},
+                              {"--json", "--force", "--allow-unmarked", "--rasterize"});
+  if (a.posicionais.size() != 2) throw ERROUSO{"sign takes INPUT and OUTPUT"};
+  PEDIDO p;
+  p.nomedado = a.posicionais[0];
+  p.saida = a.posicionais[1];
+  p.tipo = tipodasaida(p.saida);
+  if (p.saida == "-" && isatty(STDOUT_FILENO))
+    throw ERROUSO{"OUTPUT - writes the PDF to standard output, which is a terminal: redirect it"};
+  if (p.saida != "-") {
+    const std::string porque = porquenaoescreve(p.saida);
+    if (!porque.empty()) throw ERROARQUIVO{p.saida + ": cannot be written: " + porque};
+  }
+  std::string erro;
+  p.entrada = arquivodaentrada(p.nomedado, erro);
+  if (p.entrada.empty()) throw ERROARQUIVO{erro};
+  const std::string porque = porquenaole(p.entrada);
+  if (!porque.empty()) throw ERROARQUIVO{p.nomedado + ": the file cannot be read: " + porque};
+  p.dpi = dpidoperfil(a);
+  const AUTORIA autoria = autoriade(a, false);
+  p.semente = autoria.semente;
+  p.selo = autoria.selo;
+  lefuros(a, p.furos);
+  p.embutido = embutidode(a, p.dpi, autoria.selo);
+  p.bitsplanos = a.tem("--bits");
+  p.json = a.tem("--json");
+  p.forca = a.tem("--force");
+  p.semmarca = a.tem("--allow-unmarked");
+  if (a.tem("--password")) p.senha = a.opcoes.at("--password");
+  if (mesmoarquivo(p.entrada, p.saida))
+    throw ERROUSO{p.saida + " is the input itself: write the marked copy to another file"};
+  p.renderizada = p.entrada;
+  const bool pdf = comopdf(p.entrada.c_str());
+  p.camada = p.tipo == SAIDA::PDF && !a.tem("--rasterize") && pdf;
+  p.imagem = !pdf && !a.tem("--rasterize");
+  int npaginas = 0;
+  if (p.camada) {
+    abreentrada(p);
+    npaginas = static_cast<int>(p.vistas.size());
+  } else {
+    const std::string n =
+        nofilho([&] { return std::to_string(contapaginas(p.entrada.c_str())); }, erro);
+    if (n.empty()) throw ERROARQUIVO{p.nomedado + ": " + textodomotivo(MOTIVO::ARQUIVO)};
+    npaginas = std::stoi(n);
+  }
+  std::vector<int> escolhidas;
+  if (a.tem("--pages")) escolhidas = listadepaginas(a.opcoes.at("--pages"), npaginas);
+  if (p.tipo == SAIDA::UMA) {
+    if (escolhidas.empty() && npaginas == 1) escolhidas = {0};
+    if (escolhidas.size() != 1)
+      throw ERROUSO{"OUTPUT holds one page: choose it with --pages (the input has " +
+                    std::to_string(npaginas) + " pages)"};
+    p.paginas = escolhidas;
+    p.marcar = {true};
+    return p;
+  }
+  for (int k = 0; k < npaginas; k++) {
+    p.paginas.push_back(k);
+    bool m = escolhidas.empty();
+    for (int e : escolhidas) m = m || e == k;
+    p.marcar.push_back(m);
+  }
+  return p;
+}
+
+std::string empacota(const PAGINAFEITA& r) {
+  FITA f;
+  f.poe(r.estado).poe(r.neg).poe(r.pos).poe(r.falhas).poe(r.motivo);
+  const RELEITURA& l = r.lida;
+  poe(f, l.r);
+  f.poe(l.erros).poe(l.corrigiveis).poe(l.coefmedio);
+  f.poe(l.coefminimo);
+  f.poe(r.bits).poe(r.dpi);
+  poeimagem(f, r.pagina);
+  poepixels(f, r.cinza);
+  poepixels(f, r.cor);
+  poeimagem(f, r.camada.pretos);
+  poeimagem(f, r.camada.brancos);
+  return f.bytes();
+}
+
+bool desempacota(const std::string& s, PAGINAFEITA& r) {
+  FITA f(s);
+  RELEITURA& l = r.lida;
+  f.tira(r.estado), f.tira(r.neg), f.tira(r.pos), f.tira(r.falhas), f.tira(r.motivo);
+  tira(f, l.r), f.tira(l.erros), f.tira(l.corrigiveis);
+  f.tira(l.coefmedio), f.tira(l.coefminimo), f.tira(r.bits), f.tira(r.dpi);
+  return f.ok() && tiraimagem(f, r.pagina) && tirapixels(f, r.cinza) && tirapixels(f, r.cor) &&
+         tiraimagem(f, r.camada.pretos) &&
+         tiraimagem(f, r.camada.brancos) && f.acabou();
+}
+
+// The page's status from its read back: marked, weak with the remedy, or refused.
+void julgaleitura(const PEDIDO& p, PAGINAFEITA& r) {
+  const RELEITURA& l = r.lida;
+  if (l.r.veredito != VEREDITO::VERIFICADO) {
+    r.estado = ESTADO::RECUSADA;
+    r.motivo = "the marked page does not read back: " + motivodo(l.r);
+    // The page's own dots (dense leaders, screens) outnumber the 200 dpi layout's; the 400 dpi
+    // layout has four times the holes and reads such pages.
+    if (p.dpi == 200 && l.r.motivo == MOTIVO::SEMSINCRONIA) r.motivo += "; sign it with --dpi 400";
+    return;
+  }
+  const bool fraca = (l.corrigiveis > 0 && 2 * l.erros > l.corrigiveis) ||
+                     (!p.bitsplanos && l.coefminimo < COEFFRACO);
+  r.estado = fraca ? ESTADO::FRACA : ESTADO::MARCADA;
+  if (fraca)
+    r.motivo = std::string("thin margin for printing: ") +
+               (p.dpi == 200 ? "sign with --dpi 400 or a shorter payload"
+                             : "sign with a shorter payload");
+}
+
+// An image input's page as it will be written: in the class of its depth (1-bit for .pbm).
+void guardaimagem(const PEDIDO& p, PAGINAFEITA& r, const IMGCOR& img) {
+  if (r.bits == 1 || terminaem(p.saida.c_str(), ".pbm")) {
+    r.bits = 1;
+    r.pagina = IMGBIN(img);
+  } else if (r.bits == 8) {
+    r.cinza = IMGGRY(img);
+  } else {
+    r.cor = img;
+  }
+}
+
+std::string marcapagina(const PEDIDO& p, int i) {
+  const int k = p.paginas[i];
+  usaperfil(p.dpi);
+  PAGINAFEITA r;
+  IMGBIN doc;
+  IMAGEMORIGINAL o;  // an image input's page as stored
+  double escala = 1;  // its density over the document's, as the rendering took it
+  if (p.camada) {
+    lepdf(doc, p.renderizada.c_str(), k, p.dpi * p.vistas[k].unidade);
+  } else {
+    doc = paginadocumento(p.renderizada.c_str(), k, p.dpi);
+    if (p.imagem) {
+      o = imagemoriginal(p.renderizada.c_str(), k);
+      r.bits = o.bits;
+      r.dpi = o.dpi > 0 ? o.dpi : p.dpi;
+      escala = densidadetomada(o.dpi, p.dpi) / p.dpi;
+    }
+  }
+  // What verify would read from a perfect scan of an image at its own density.
+  const auto vista = [&](const IMGCOR& img) { return nadensidade(IMGGRY(img), r.dpi, p.dpi); };
+  // The page as it is, when it is written unmarked.
+  const auto comoesta = [&] {
+    if (p.imagem)
+      guardaimagem(p, r, o.cor);
+    else if (!p.camada)
+      r.pagina = std::move(doc);
+  };
+  if (!p.marcar[i]) {
+    r.estado = ESTADO::NAOESCOLHIDA;
+    comoesta();
+    return empacota(r);
+  }
+  if (!p.forca) {
+    const RELEITURA antes = relepagina(p.imagem ? vista(o.cor) : IMGGRY(doc), p.dpi, p.semente,
+                                       p.selo, VETORBIT(), false);
+    if (antes.r.veredito == VEREDITO::VERIFICADO) {
+      r.motivo = "the page already carries a mark (" + antes.r.especie + ": " + antes.r.carga +
+                 "); --force marks it anyway, and both marks are then lost";
+      comoesta();
+      return empacota(r);
+    }
+  }
+  RELATOMARCA m;
+  const int* f = p.furos.data();
+  IMGBIN marcada = marca(doc, p.embutido, f[0], f[1], f[2], f[3], p.semente, &m);
+  r.neg = m.neg;
+  r.pos = m.pos;
+  r.falhas = m.falhas;
+  if (p.imagem) {
+    // The dots drawn at the image's own density, read back as verify would read that image.
+    IMGCOR final = o.cor;
+    pintapontos(final, camadade(k, doc, marcada), escala);
+    r.lida = relepagina(vista(final), p.dpi, p.semente, p.selo, p.embutido, p.bitsplanos);
+    julgaleitura(p, r);
+    guardaimagem(p, r, r.estado == ESTADO::RECUSADA ? o.cor : final);
+    return empacota(r);
+  }
+  r.lida = relepagina(IMGGRY(marcada), p.dpi, p.semente, p.selo, p.embutido, p.bitsplanos);
+  julgaleitura(p, r);
+  if (p.camada)
+    r.camada = camadade(k, doc, marcada);
+  else
+    r.pagina = r.estado == ESTADO::RECUSADA ? std::move(doc) : std::move(marcada);
+  return empacota(r);
+}
+
+// An image input's pages: each in its own class at its own density; in one PDF all in the
+// widest class, at the first page's density when they all share it.
+void escreveimagens(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas,
+                    const std::string& nome) {
+  if (p.tipo == SAIDA::PDF) {
+    int bits = 1;
+    bool mesma = true;
+    for (const PAGINAFEITA& f : feitas) {
+      bits = std::max(bits, f.bits);
+      mesma = mesma && f.dpi == feitas[0].dpi;
+    }
+    const double dpi = mesma ? feitas[0].dpi : p.dpi;
+    std::vector<IMGCOR> cores;
+    std::vector<IMGGRY> cinzas;
+    std::vector<IMGBIN> bins;
+    for (const PAGINAFEITA& f : feitas) {
+      if (bits == 24)
+        cores.push_back(f.bits == 24 ? f.cor : f.bits == 8 ? IMGCOR(f.cinza) : IMGCOR(f.pagina));
+      if (bits == 8) cinzas.push_back(f.bits == 8 ? f.cinza : IMGGRY(f.pagina));
+      if (bits == 1) bins.push_back(f.pagina);
+    }
+    if (bits == 24) imppdf(cores, nome.c_str(), dpi);
+    if (bits == 8) imppdf(cinzas, nome.c_str(), dpi);
+    if (bits == 1) imppdf(bins, nome.c_str(), dpi);
+    return;
+  }
+  for (size_t k = 0; k < feitas.size(); k++) {
+    const PAGINAFEITA& f = feitas[k];
+    if (p.tipo == SAIDA::TIFF) {
+      if (f.bits == 1) imptif(f.pagina, nome.c_str(), f.dpi, k > 0);
+      if (f.bits == 8) imptif(f.cinza, nome.c_str(), f.dpi, k > 0);
+      if (f.bits == 24) imptif(f.cor, nome.c_str(), f.dpi, k > 0);
+    } else {
+      if (f.bits == 1) imp(f.pagina, nome.c_str(), f.dpi);
+      if (f.bits == 8) imp(f.cinza, nome.c_str(), f.dpi);
+      if (f.bits == 24) imp(f.cor, nome.c_str(), f.dpi);
+    }
+  }
+}
+
+// The output; a layered PDF keeps the input's encryption when cifra.
+void escreve(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas, const std::string& nome,
+             bool cifra) {
+  if (p.camada) {
+    std::vector<CAMADA> camadas;
+    for (const PAGINAFEITA& f : feitas)
+      if (f.estado == ESTADO::MARCADA || f.estado == ESTADO::FRACA) camadas.push_back(f.camada);
+    escrevecamadas(p.entrada, p.senha, camadas, p.dpi, nome, cifra);
+    return;
+  }
+  if (p.imagem) {
+    escreveimagens(p, feitas, nome);
+    return;
+  }
+  std::vector<IMGBIN> paginas;
+  for (const PAGINAFEITA& f : feitas) paginas.push_back(f.pagina);
+  if (p.tipo == SAIDA::PDF)
+    imppdf(paginas, nome.c_str(), p.dpi);
+  else if (p.tipo == SAIDA::TIFF)
+    for (size_t k = 0; k < paginas.size(); k++) imptif(paginas[k], nome.c_str(), p.dpi, k > 0);
+  else
+    imp(paginas[0], nome.c_str(), p.dpi);
+}
+
+std::string linhadapagina(const PEDIDO& p, int pagina, const PAGINAFEITA& r) {
+  std::string s = "page " + std::to_string(pagina + 1) + ": " + nomede(r.estado);
+  if (r.estado == ESTADO::NAOESCOLHIDA) return s + ", copied unmarked";
+  if (r.estado == ESTADO::RECUSADA || r.estado == ESTADO::SEMMARCA) return s + ": " + r.motivo;
+  char b[200];
+  std::snprintf(b, sizeof b, ", %d holes, %.1f%% not placed, read back %.3f", r.neg + r.pos,
+                r.falhas, r.lida.coefmedio);
+  s += b;
+  if (!p.bitsplanos)
+    s += " (" + std::to_string(r.lida.erros) + " of " + std::to_string(r.lida.corrigiveis) +
+         " corrections)";
+  return r.estado == ESTADO::FRACA ? s + ": " + r.motivo : s;
+}
+
+std::string jsondapagina(const PEDIDO& p, int pagina, const PAGINAFEITA& r) {
+  OBJETOJSON j;
+  j.texto("file", p.entrada).numero("page", pagina + 1).texto("status", nomede(r.estado));
+  if (r.estado != ESTADO::NAOESCOLHIDA) {
+    j.numero("holes", r.neg + r.pos).numero("unplaced", r.falhas / 100);
+    j.numero("read_back", r.lida.coefmedio).numero("weakest", r.lida.coefminimo);
+    j.numero("errors", r.lida.erros).numero("correctable", r.lida.corrigiveis);
+  }
+  return j.texto("reason", r.motivo).linha();
+}
+
+
+
+int contaestado(const std::vector<PAGINAFEITA>& feitas, ESTADO e) {
+  int n = 0;
+  for (const PAGINAFEITA& f : feitas) n += f.estado == e;
+  return n;
+}
+
+// With --allow-unmarked a refused page is copied as it is, when there is a copy to write.
+void deixasemmarca(const PEDIDO& p, PAGINAFEITA& r) {
+  const bool copia = r.pagina.n() > 0 || r.cinza.n() > 0 || r.cor.n() > 0;
+  if (r.estado == ESTADO::RECUSADA && p.semmarca && (p.camada || copia))
+    r.estado = ESTADO::SEMMARCA;
+}
+
+// Writes the output to tmp and, for a layered PDF, renders each marked page from what was
+// written: a page whose content stops renderers before the dots (a syntax error that makes
+// them abandon the page) is refused, or with --allow-unmarked copied without its layer.
+bool escreveconferido(const PEDIDO& p, std::vector<PAGINAFEITA>& feitas, const std::string& tmp,
+                      std::string& erro) {
+  for (;;) {
+    nofilho([&] { return escreve(p, feitas, tmp, true), std::string("ok"); }, erro);
+    if (!erro.empty()) return false;
+    if (!p.camada) return true;
+    // An encrypted output is checked on a clear copy the renderer can open.
+    std::string claro = tmp;
+    if (p.renderizada != p.entrada) {
+      claro = temporarioao(p.renderizada, erro);
+      if (claro.empty()) return false;
+      nofilho([&] { return escreve(p, feitas, claro, false), std::string("ok"); }, erro);
+    }
+    std::vector<int> conferir;
+    for (int i = 0; i < static_cast<int>(feitas.size()); i++)
+      if (feitas[i].estado == ESTADO::MARCADA || feitas[i].estado == ESTADO::FRACA)
+        conferir.push_back(i);
+    int falhas = 0;
+    if (erro.empty())
+      isola(
+          static_cast<int>(conferir.size()),
+          [&](int t) {
+            const int k = p.paginas[conferir[t]];
+            return std::to_string(
+                pontosausentes(claro, k, p.dpi * p.vistas[k].unidade, feitas[conferir[t]].camada));
+          },
+          [&](int t, const TAREFAFEITA& d) {
+            if (d.ok && d.dados == "0") return;
+            PAGINAFEITA& r = feitas[conferir[t]];
+            r.estado = ESTADO::RECUSADA;
+            r.motivo = "the dots do not show on the written page (its content stops renderers "
+                       "before they are drawn): leave it out with --pages, or sign with "
+                       "--rasterize";
+            deixasemmarca(p, r);
+            falhas++;
+          },
+          fiosdamaquina());
+    if (claro != tmp) std::remove(claro.c_str());
+    if (!erro.empty()) return false;
+    if (falhas == 0 || contaestado(feitas, ESTADO::RECUSADA) > 0) return true;
+  }
+}
+
+}  // namespace
+
+int assinar(int argc, char** argv) {
+  PEDIDO p = lepedido(argc, argv);
+  // Pages kept as they are need no rendering when the dots go in a layer.
+  std::vector<int> tarefas;
+  for (int i = 0; i < static_cast<int>(p.paginas.size()); i++)
+    if (p.marcar[i] || !p.camada) tarefas.push_back(i);
+  const int n = static_cast<int>(p.paginas.size());
+  std::vector<PAGINAFEITA> feitas(n);
+  for (int i = 0; i < n; i++)
+    if (!p.marcar[i]) feitas[i].estado = ESTADO::NAOESCOLHIDA;
+  isola(
+      static_cast<int>(tarefas.size()), [&](int t) { return marcapagina(p, tarefas[t]); },
+      [&](int t, const TAREFAFEITA& d) {
+        const int i = tarefas[t];
+        PAGINAFEITA& r = feitas[i];
+        if (!d.ok || !desempacota(d.dados, r)) {
+          r = PAGINAFEITA();
+          r.motivo = "the page could not be marked: " +
+                     (d.ok ? "its result was lost"
+                      : d.fim == FIM::FALHOU ? "its rendering or marking stopped (" + d.erro + ")"
+                                             : descricaodofim(d.fim, d.sinal));
+        }
+        r.camada.pagina = p.paginas[i];
+        deixasemmarca(p, r);
+      },
+      fiosdamaquina());
+  std::string erro;
+  std::string tmp;
+  bool escrito = false;
+  if (contaestado(feitas, ESTADO::RECUSADA) == 0) {
+    tmp = temporarioao(p.saida == "-" ? pastatemporaria() + "/morvia-doc.pdf" : p.saida, erro);
+    escrito = !tmp.empty() && escreveconferido(p, feitas, tmp, erro);
+  }
+  std::vector<int> recusadas;
+  for (int i = 0; i < n; i++)
+    if (feitas[i].estado == ESTADO::RECUSADA) recusadas.push_back(p.paginas[i] + 1);
+  escrito = escrito && recusadas.empty();
+  if (escrito && p.saida == "-") {
+    escrito = copiaparasaida(tmp, erro);
+  } else if (escrito) {
+    mododasaida(tmp, p.saida);
+    escrito = publica(tmp, p.saida, erro);
+  }
+  if ((!escrito || p.saida == "-") && !tmp.empty()) std::remove(tmp.c_str());
+  // With the document on standard output, the lines go to standard error.
+  FILE* linhas = p.saida == "-" ? stderr : stdout;
+  // Every page's line once its dots are known to show in the written file, and after the file
+  // is in place or gone: a reader that closes the pipe early leaves no temporary file behind.
+  for (int i = 0; i < n; i++) {
+    const std::string l = p.json ? jsondapagina(p, p.paginas[i], feitas[i])
+                                 : linhadapagina(p, p.paginas[i], feitas[i]);
+    std::fprintf(linhas, "%s\n", l.c_str());
+  }
+  const int marcadas = contaestado(feitas, ESTADO::MARCADA) + contaestado(feitas, ESTADO::FRACA);
+  if (p.json) {
+    OBJETOJSON j;
+    j.logico("summary", true).texto("output", p.saida).logico("written", escrito);
+    j.numero("pages", n).numero("marked", marcadas).numero("weak", contaestado(feitas, ESTADO::FRACA));
+    j.numero("copied_unmarked", contaestado(feitas, ESTADO::SEMMARCA));
+    j.numero("refused", static_cast<int>(recusadas.size()));
+    std::fprintf(linhas, "%s\n", j.linha().c_str());
+  }
+  std::fflush(linhas);
+  if (!recusadas.empty()) {
+    std::string lista;
+    for (size_t k = 0; k < recusadas.size(); k++)
+      lista += (k ? "," : "") + std::to_string(recusadas[k]);
+    std::fprintf(stderr,
+                 "morvia-doc: nothing written: page%s %s could not be marked; leave %s out with "
+                 "--pages%s, or copy %s through unmarked with --allow-unmarked\n",
+                 recusadas.size() > 1 ? "s" : "", lista.c_str(),
+                 recusadas.size() > 1 ? "them" : "it", p.dpi == 200 ? ", try --dpi 400" : "",
+                 recusadas.size() > 1 ? "them" : "it");
+    return 1;
+  }
+  if (!escrito) {
+    std::fprintf(stderr, "morvia-doc: %s: not written: %s\n", p.saida.c_str(), erro.c_str());
+    return 1;
+  }
+  if (!p.json)
+    std::fprintf(linhas, "written: %s (%d page%s, %d marked at %d dpi)\n", p.saida.c_str(), n,
+                n > 1 ? "s" : "", marcadas, p.dpi);
+  return 0;
+}

@@ -1,0 +1,57 @@
+// Command-line options of morvia-doc: parsed strictly against a table, numbers whole and in range.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frame/selo.h"
+
+struct ARGUMENTOS {
+  std::vector<std::string> posicionais;
+  std::map<std::string, std::string> opcoes;  // "--dpi" -> "400"; a switch maps to ""
+  bool tem(const char* o) const { return opcoes.count(o) != 0; }
+};
+
+// Thrown for a usage error; the message is one line, without the program's name.
+struct ERROUSO {
+  std::string msg;
+};
+
+// Thrown for a file that cannot be used; the message names it. No usage hint goes with it: help
+// does not mend a broken file.
+struct ERROARQUIVO {
+  std::string msg;
+};
+
+// Splits argv[2..] by the options of the command: those in comvalor take the next argument
+// (or --name=value), those in chaves take none; anything else starting with "--" is refused.
+ARGUMENTOS separa(int argc, char** argv, const std::set<std::string>& comvalor,
+                  const std::set<std::string>& chaves);
+
+// A whole decimal number in [minimo, maximo], or ERROUSO naming the option.
+long inteiro(const std::string& opcao, const std::string& v, long minimo, long maximo);
+
+// The profile's dpi from --dpi: 200 (default) or 400.
+int dpidoperfil(const ARGUMENTOS& a);
+
+// The layout seed when none is given.
+constexpr int SEMENTEPADRAO = 7;
+
+// The seed from --seed: 1 .. 2^31 - 1, default SEMENTEPADRAO.
+int sementede(const ARGUMENTOS& a);
+
+// Pages from a list such as "1,3,5-7" (from 1), each at most n; returned from 0, in order.
+std::vector<int> listadepaginas(const std::string& lista, int n);
+
+// Who makes and who checks the marks: the layout seed and the frame's proof, from --key
+// (--public-key too when publica) or else from --seed with the plain CRC.
+struct AUTORIA {
+  SELO selo;
+  int semente = SEMENTEPADRAO;
+};
+AUTORIA autoriade(const ARGUMENTOS& a, bool publica);
+
+// "morvia-doc 4.05": what --version prints and a report names itself by.
+std::string nomeeversao();

@@ -1,0 +1,45 @@
+// Images in a FITA record: a page handed from the child that rendered or marked it.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "core/imagens.h"
+#include "isolation/fita.h"
+#include "io/linhabits.h"
+
+inline void poeimagem(FITA& f, const IMGBIN& b) {
+  f.poe(b.nl()).poe(b.nc()).poe(bytesdaimagem(b));
+}
+
+inline bool tiraimagem(FITA& f, IMGBIN& b) {
+  int nl = 0, nc = 0;
+  std::string s;
+  if (!f.tira(nl) || !f.tira(nc) || !f.tira(s) || nl < 0 || nc < 0) return false;
+  const size_t nb = (static_cast<size_t>(nc) + 7) / 8;
+  if (s.size() != nb * static_cast<size_t>(nl)) return false;
+  b = IMGBIN(nl, nc);
+  for (int l = 0; l < nl; l++)
+    linhadosbytes(b, l, reinterpret_cast<const BYTE*>(s.data() + l * nb), nb);
+  return true;
+}
+
+// Grey or colour pixels, as they lie in memory.
+template <class I>
+void poepixels(FITA& f, const I& g) {
+  f.poe(g.nl()).poe(g.nc());
+  f.poe(std::string(reinterpret_cast<const char*>(g.data), sizeof *g.data * g.n()));
+}
+
+template <class I>
+bool tirapixels(FITA& f, I& g) {
+  int nl = 0, nc = 0;
+  std::string s;
+  if (!f.tira(nl) || !f.tira(nc) || !f.tira(s) || nl < 0 || nc < 0) return false;
+  I h(nl, nc);
+  if (s.size() != sizeof *h.data * h.n()) return false;
+  if (h.n() > 0) std::memcpy(static_cast<void*>(h.data), s.data(), s.size());
+  g = std::move(h);
+  return true;
+}

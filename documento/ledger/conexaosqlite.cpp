@@ -1,0 +1,90 @@
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "ledger/conexao.h"
+
+namespace {
+
+class SQLITE : public CONEXAO {
+ public:
+  SQLITE(const std::string& arquivo, bool criar) : arquivo_(arquivo) {
+    struct stat st;
+    if (stat(arquivo.c_str(), &st) != 0) {
+      if (!criar) throw ERROLIVRO(arquivo + ": no ledger there (" + std::strerror(errno) + ")");
+      // Created here, so that it is its owner's alone from the start: it holds people's names.
+      const int fd = open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+      if (fd < 0 && errno != EEXIST)
+        throw ERROLIVRO(arquivo + ": cannot create the ledger: " + std::strerror(errno));
+      if (fd >= 0) close(fd);
+    } else if (!S_ISREG(st.st_mode)) {
+      throw ERROLIVRO(arquivo + ": not a ledger (not a file)");
+    }
+    if (sqlite3_open_v2(arquivo.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      const std::string e = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      db_ = nullptr;
+      throw ERROLIVRO(arquivo + ": cannot open the ledger: " + e);
+    }
+    sqlite3_busy_timeout(db_, 60000);
+    sqlite3_extended_result_codes(db_, 1);
+    consulta("PRAGMA foreign_keys = ON");
+  }
+  ~SQLITE() override { sqlite3_close(db_); }
+
+  LINHAS executa(const std::string& sql, const std::vector<std::string>& ps) override {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) falha("");
+    struct FECHA {
+      sqlite3_stmt* s;
+      ~FECHA() { sqlite3_finalize(s); }
+    } fecha{st};
+    for (size_t k = 0; k < ps.size(); k++) {
+      const int i = sqlite3_bind_parameter_index(st, ("$" + std::to_string(k + 1)).c_str());
+      if (i > 0 && sqlite3_bind_text(st, i, ps[k].c_str(), -1, SQLITE_TRANSIENT) != SQLITE_OK)
+        falha("");
+    }
+    LINHAS linhas;
+    for (;;) {
+      const int r = sqlite3_step(st);
+      if (r == SQLITE_DONE) break;
+      if (r != SQLITE_ROW) falha("");
+      std::vector<std::string> l;
+      for (int c = 0; c < sqlite3_column_count(st); c++) {
+        const unsigned char* t = sqlite3_column_text(st, c);
+        l.push_back(t ? reinterpret_cast<const char*>(t) : "");
+      }
+      linhas.push_back(std::move(l));
+    }
+    return linhas;
+  }
+
+  long alteradas() override { return sqlite3_changes(db_); }
+  void exclusiva() override { consulta("BEGIN IMMEDIATE"); }
+  bool temtabela(const std::string& nome) override {
+    return !consulta("SELECT name FROM sqlite_master WHERE type = 'table' AND name = $1", {nome})
+                .empty();
+  }
+  bool vazia() override { return consulta("SELECT name FROM sqlite_master").empty(); }
+  std::string nome() const override { return arquivo_; }
+
+ private:
+  [[noreturn]] void falha(const std::string&) {
+    const int c = sqlite3_extended_errcode(db_);
+    std::string e = sqlite3_errmsg(db_);
+    if ((c & 0xff) == SQLITE_NOTADB) e = "not a ledger (not a SQLite database)";
+    throw ERROLIVRO(arquivo_ + ": " + e);
+  }
+  std::string arquivo_;
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<CONEXAO> conectasqlite(const std::string& arquivo, bool criar) {
+  return std::make_unique<SQLITE>(arquivo, criar);
+}

@@ -1,0 +1,164 @@
+#include "ledger/livro.h"
+
+#include <sodium.h>
+
+#include <ctime>
+
+#include "text/json.h"
+
+namespace {
+
+const char* const ESQUEMA[] = {
+    "CREATE TABLE morvia_ledger (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE TABLE morvia_documents (id TEXT PRIMARY KEY, sha256 TEXT NOT NULL, name TEXT NOT NULL, "
+    "pages INTEGER NOT NULL, dpi INTEGER NOT NULL, layout TEXT NOT NULL, registered TEXT NOT NULL)",
+    "CREATE TABLE morvia_copies (serial BIGINT PRIMARY KEY, document TEXT NOT NULL REFERENCES "
+    "morvia_documents (id), recipient TEXT NOT NULL, columns TEXT NOT NULL, issued TEXT NOT NULL, "
+    "file TEXT NOT NULL, file_sha256 TEXT NOT NULL, pages_marked INTEGER NOT NULL, status TEXT "
+    "NOT NULL CHECK (status IN ('pending', 'issued')))",
+    "CREATE TABLE morvia_reads (scan_sha256 TEXT NOT NULL, file TEXT NOT NULL, page INTEGER NOT "
+    "NULL, time TEXT NOT NULL, verdict TEXT NOT NULL, serial BIGINT)",
+    "INSERT INTO morvia_ledger (key, value) VALUES ('schema', '1')",
+};
+
+const char COPIA[] =
+    "SELECT c.serial, c.document, d.name, d.sha256, c.recipient, c.columns, c.issued, c.file, "
+    "c.file_sha256, c.status, c.pages_marked FROM morvia_copies c JOIN morvia_documents d ON "
+    "d.id = c.document";
+
+COPIALIVRO copiada(const std::vector<std::string>& l) {
+  COPIALIVRO c;
+  c.serial = std::stoull(l[0]);
+  c.documento = l[1];
+  c.nomedocumento = l[2];
+  c.sha256documento = l[3];
+  c.destinatario = l[4];
+  c.colunas = l[5];
+  c.emitida = l[6];
+  c.arquivo = l[7];
+  c.sha256arquivo = l[8];
+  c.estado = l[9];
+  c.paginas = std::stoi(l[10]);
+  return c;
+}
+
+}  // namespace
+
+std::string DOCUMENTOLIVRO::id() const {
+  return sha256 + "/" + std::to_string(dpi) + "/" + leiaute;
+}
+
+std::string agorautc() {
+  const std::time_t t = std::time(nullptr);
+  std::tm u{};
+  gmtime_r(&t, &u);
+  char b[32];
+  std::strftime(b, sizeof b, "%Y-%m-%dT%H:%M:%SZ", &u);
+  return b;
+}
+
+LIVRO::LIVRO(std::unique_ptr<CONEXAO> c, bool criar) : c_(std::move(c)) {
+  c_->exclusiva();
+  try {
+    if (!c_->temtabela("morvia_ledger")) {
+      if (!criar) throw ERROLIVRO(c_->nome() + ": no ledger there");
+      if (!c_->vazia()) throw ERROLIVRO(c_->nome() + ": not a ledger (it holds other tables)");
+      for (const char* s : ESQUEMA) c_->consulta(s);
+    }
+    const LINHAS v = c_->consulta("SELECT value FROM morvia_ledger WHERE key = 'schema'");
+    if (v.empty()) throw ERROLIVRO(c_->nome() + ": not a ledger (no schema version)");
+    const int versao = std::atoi(v[0][0].c_str());
+    if (versao > VERSAOLIVRO)
+      throw ERROLIVRO(c_->nome() + ": a ledger of schema " + v[0][0] + ", newer than this " +
+                      "morvia-doc reads (" + std::to_string(VERSAOLIVRO) + "): use a newer one");
+    if (versao < 1) throw ERROLIVRO(c_->nome() + ": not a ledger (schema " + v[0][0] + ")");
+    c_->confirma();
+  } catch (...) {
+    try {
+      c_->desfaz();
+    } catch (const ERROLIVRO&) {
+    }
+    throw;
+  }
+}
+
+std::string LIVRO::documento(const DOCUMENTOLIVRO& d) {
+  c_->consulta(
+      "INSERT INTO morvia_documents (id, sha256, name, pages, dpi, layout, registered) VALUES "
+      "($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (id) DO NOTHING",
+      {d.id(), d.sha256, d.nome, std::to_string(d.paginas), std::to_string(d.dpi), d.leiaute,
+       agorautc()});
+  return d.id();
+}
+
+uint64_t LIVRO::reserva(const std::string& documento, const DESTINATARIO& d,
+                        const std::function<std::string(uint64_t)>& nomede) {
+  OBJETOJSON colunas;
+  for (const auto& [k, v] : d.colunas) colunas.texto(k.c_str(), v);
+  for (int tentativa = 0; tentativa < 1000; tentativa++) {
+    // 1 .. 2^32 - 1: four bytes at most in the frame, leaving the most room for correction.
+    const uint64_t serial = 1 + static_cast<uint64_t>(randombytes_uniform(UINT32_MAX));
+    c_->consulta(
+        "INSERT INTO morvia_copies (serial, document, recipient, columns, issued, file, "
+        "file_sha256, pages_marked, status) VALUES ($1, $2, $3, $4, $5, $6, '', 0, 'pending') "
+        "ON CONFLICT (serial) DO NOTHING",
+        {std::to_string(serial), documento, d.nome, colunas.linha(), agorautc(), nomede(serial)});
+    if (c_->alteradas() == 1) return serial;
+  }
+  throw ERROLIVRO(c_->nome() + ": no free serial found");
+}
+
+void LIVRO::emite(uint64_t serial, const std::string& arquivo, const std::string& sha256arquivo,
+                  int paginas) {
+  c_->consulta(
+      "UPDATE morvia_copies SET status = 'issued', file = $2, file_sha256 = $3, pages_marked = $4, "
+      "issued = $5 WHERE serial = $1 AND status = 'pending'",
+      {std::to_string(serial), arquivo, sha256arquivo, std::to_string(paginas), agorautc()});
+  if (c_->alteradas() != 1)
+    throw ERROLIVRO(c_->nome() + ": copy " + std::to_string(serial) + " was not pending");
+}
+
+void LIVRO::descarta(uint64_t serial) {
+  c_->consulta("DELETE FROM morvia_copies WHERE serial = $1 AND status = 'pending'",
+               {std::to_string(serial)});
+}
+
+bool LIVRO::busca(uint64_t serial, COPIALIVRO& c) {
+  const LINHAS l = c_->consulta(std::string(COPIA) + " WHERE c.serial = $1", {std::to_string(serial)});
+  if (l.empty()) return false;
+  c = copiada(l[0]);
+  return true;
+}
+
+std::vector<COPIALIVRO> LIVRO::copias(bool sopendentes) {
+  const LINHAS ls = c_->consulta(std::string(COPIA) +
+                                 (sopendentes ? " WHERE c.status = 'pending'" : "") +
+                                 " ORDER BY c.issued, c.serial");
+  std::vector<COPIALIVRO> cs;
+  for (const auto& l : ls) cs.push_back(copiada(l));
+  return cs;
+}
+
+void LIVRO::registra(const LEITURALIVRO& l) {
+  c_->consulta(
+      "INSERT INTO morvia_reads (scan_sha256, file, page, time, verdict, serial) VALUES ($1, $2, "
+      "$3, $4, $5, CAST(NULLIF($6, '0') AS BIGINT))",
+      {l.sha256scan, l.arquivo, std::to_string(l.pagina), agorautc(), l.veredito,
+       std::to_string(l.serial)});
+}
+
+std::string jsondacopia(const COPIALIVRO& c, bool inteira) {
+  OBJETOJSON j;
+  j.numero("serial", static_cast<double>(c.serial)).texto("status", c.estado);
+  j.texto("recipient", c.destinatario).bruto("columns", c.colunas);
+  j.texto("document", c.nomedocumento).texto("document_sha256", c.sha256documento);
+  j.texto("issued", c.emitida).texto("file", c.arquivo);
+  if (inteira) j.texto("file_sha256", c.sha256arquivo).numero("pages_marked", c.paginas);
+  return j.linha();
+}
+
+std::unique_ptr<LIVRO> abrelivro(const std::string& onde, bool criar) {
+  if (sodium_init() < 0) throw ERROLIVRO("libsodium could not start");
+  const bool pg = onde.rfind("postgresql://", 0) == 0 || onde.rfind("postgres://", 0) == 0;
+  return std::make_unique<LIVRO>(pg ? conectapostgres(onde) : conectasqlite(onde, criar), criar);
+}

@@ -1,0 +1,359 @@
+#include "marking/camada.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <qpdf/BufferInputSource.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFTokenizer.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <stdexcept>
+#include <string>
+
+#include "io/linhabits.h"
+#include "io/pdf.h"
+
+namespace {
+
+double numero(QPDFObjectHandle o, double padrao) {
+  return o.isNumber() ? o.getNumericValue() : padrao;
+}
+
+// A box as four numbers in order, or false when it is not one.
+bool caixa(QPDFObjectHandle o, double r[4]) {
+  if (!o.isArray() || o.getArrayNItems() != 4) return false;
+  for (int k = 0; k < 4; k++) {
+    QPDFObjectHandle n = o.getArrayItem(k);
+    if (!n.isNumber()) return false;
+    r[k] = n.getNumericValue();
+  }
+  if (r[0] > r[2]) std::swap(r[0], r[2]);
+  if (r[1] > r[3]) std::swap(r[1], r[3]);
+  return true;
+}
+
+// As renderers take it: the crop box clipped to the media box (US letter when the file gives
+// none), /Rotate reduced to a quarter turn, a missing or invalid /UserUnit as 1.
+VISTA vistade(QPDFPageObjectHelper p) {
+  double m[4] = {0, 0, 612, 792}, c[4];
+  caixa(p.getAttribute("/MediaBox", false), m);
+  VISTA v{m[0], m[1], m[2], m[3], 0, 1};
+  if (caixa(p.getAttribute("/CropBox", false), c)) {
+    v.x0 = std::max(m[0], c[0]);
+    v.y0 = std::max(m[1], c[1]);
+    v.x1 = std::min(m[2], c[2]);
+    v.y1 = std::min(m[3], c[3]);
+    if (v.x0 >= v.x1 || v.y0 >= v.y1) v = VISTA{m[0], m[1], m[2], m[3], 0, 1};
+  }
+  QPDFObjectHandle g = p.getAttribute("/Rotate", false);
+  // A turn that is not a multiple of 90 is ignored, as renderers ignore it.
+  if (g.isInteger() && g.getIntValue() % 90 == 0)
+    v.giro = static_cast<int>((g.getIntValue() % 360 + 360) % 360);
+  const double u = numero(p.getObjectHandle().getKey("/UserUnit"), 1);
+  v.unidade = u > 0 && u <= 75000 ? u : 1;
+  return v;
+}
+
+// A signature field whose value is filled: its bytes no longer match once the file is
+// rewritten.
+bool temassinatura(QPDF& pdf) {
+  QPDFAcroFormDocumentHelper af(pdf);
+  for (QPDFFormFieldObjectHelper f : af.getFormFields())
+    if (f.getFieldType() == "/Sig" && f.getValue().isDictionary()) return true;
+  return false;
+}
+
+void abre(QPDF& pdf, const std::string& nome, const std::string& senha) {
+  pdf.setSuppressWarnings(true);
+  try {
+    pdf.processFile(nome.c_str(), senha.empty() ? nullptr : senha.c_str());
+  } catch (const QPDFExc& e) {
+    if (e.getErrorCode() == qpdf_e_password) throw SENHAERRADA(e.what());
+    throw;
+  }
+}
+
+std::string comprime(const std::string& s) {
+  uLongf n = compressBound(static_cast<uLong>(s.size()));
+  std::string z(n, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(&z[0]), &n, reinterpret_cast<const Bytef*>(s.data()),
+                static_cast<uLong>(s.size()), 9) != Z_OK)
+    throw std::runtime_error("cannot compress the layer");
+  z.resize(n);
+  return z;
+}
+
+// An image mask of the page's grid, Flate-compressed: 0 paints, 1 leaves the page as it is.
+QPDFObjectHandle mascara(QPDF& pdf, const IMGBIN& m) {
+  QPDFObjectHandle x = pdf.newStream();
+  x.replaceDict(QPDFObjectHandle::parse(
+      "<< /Type /XObject /Subtype /Image /ImageMask true /Interpolate false /Width " +
+      std::to_string(m.nc()) + " /Height " + std::to_string(m.nl()) + " >>"));
+  x.replaceStreamData(comprime(bytesdaimagem(m)), QPDFObjectHandle::newName("/FlateDecode"),
+                      QPDFObjectHandle::newNull());
+  return x;
+}
+
+std::string repete(const char* s, int n) {
+  std::string r;
+  for (int k = 0; k < n; k++) r += s;
+  return r;
+}
+
+// What the page's content leaves open at its end, and how far below its start it restores:
+// the layer closes the first and saves enough states to absorb the second, so that the dots are
+// drawn in the page's initial graphics state whatever the content does.
+struct ESTADO {
+  int abaixo = 0;       // most Q beyond the content's own q at any point
+  int abertos = 0;      // q left open at the end (counted from the lowest point)
+  int marcados = 0;     // marked-content sequences left open
+  bool texto = false;   // inside BT at the end
+  std::string fecha;    // closes a string, array or dictionary the content leaves open
+};
+
+// What closes a token cut by the end of the content: a literal string's open parentheses
+// (escaped ones do not count), a hex string's bracket.
+std::string fechatoken(const std::string& bruto) {
+  if (bruto.empty()) return "";
+  if (bruto[0] == '<') return ">";
+  if (bruto[0] != '(') return "";
+  int nivel = 0;
+  for (size_t i = 0; i < bruto.size(); i++) {
+    if (bruto[i] == '\\') i++;
+    else if (bruto[i] == '(') nivel++;
+    else if (bruto[i] == ')') nivel--;
+  }
+  return std::string(std::max(nivel, 0), ')');
+}
+
+ESTADO estadofinal(QPDFPageObjectHelper p) {
+  ESTADO e;
+  Pl_Buffer b("page contents");
+  try {
+    p.pipeContents(&b);
+  } catch (const std::exception&) {
+    // Content that cannot be decoded is not drawn by renderers either: it leaves no state.
+  }
+  std::unique_ptr<Buffer> buf(b.getBuffer());
+  auto fonte = std::make_shared<BufferInputSource>("page contents", buf.get());
+  QPDFTokenizer t;
+  t.allowEOF();
+  int nivel = 0, colchetes = 0, dicionarios = 0;
+  for (;;) {
+    const QPDFTokenizer::Token k = t.readToken(fonte, "page contents", true);
+    const QPDFTokenizer::token_type_e tipo = k.getType();
+    if (tipo == QPDFTokenizer::tt_eof) break;
+    if (tipo == QPDFTokenizer::tt_bad && fonte->tell() >= static_cast<qpdf_offset_t>(buf->getSize()))
+      e.fecha = fechatoken(k.getRawValue());
+    if (tipo == QPDFTokenizer::tt_array_open) colchetes++;
+    if (tipo == QPDFTokenizer::tt_array_close) colchetes = std::max(0, colchetes - 1);
+    if (tipo == QPDFTokenizer::tt_dict_open) dicionarios++;
+    if (tipo == QPDFTokenizer::tt_dict_close) dicionarios = std::max(0, dicionarios - 1);
+    if (tipo != QPDFTokenizer::tt_word) continue;
+    colchetes = dicionarios = 0;  // an operator ends every operand
+    const std::string& w = k.getValue();
+    if (w == "q") nivel++;
+    else if (w == "Q") e.abaixo = std::max(e.abaixo, -(--nivel));
+    else if (w == "BT") e.texto = true;
+    else if (w == "ET") e.texto = false;
+    else if (w == "BMC" || w == "BDC") e.marcados++;
+    else if (w == "EMC") e.marcados = std::max(0, e.marcados - 1);
+    else if (w == "ID") t.expectInlineImage(fonte);
+  }
+  e.abertos = nivel + e.abaixo;
+  e.fecha += repete(">>", dicionarios) + repete("]", colchetes);
+  return e;
+}
+
+std::string numerotexto(double v) {
+  char b[40];
+  std::snprintf(b, sizeof b, "%.6f", v);
+  std::string s = b;
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+
+// The smallest rectangle of the grid holding every dot of a mask; empty when it has none.
+struct RETANGULO {
+  int l0 = 0, c0 = 0, nl = 0, nc = 0;
+};
+RETANGULO caixadospontos(const IMGBIN& m) {
+  int l0 = m.nl(), l1 = -1, c0 = m.nc(), c1 = -1;
+  for (int l = 0; l < m.nl(); l++)
+    for (int w = 0; w < m.nwl(); w++) {
+      uint32_t pontos = ~m.lin[l][w];
+      if (w == m.nwl() - 1) pontos &= m.mascarafinal();
+      if (!pontos) continue;
+      l0 = std::min(l0, l), l1 = l;
+      c0 = std::min(c0, 32 * w + __builtin_clz(pontos));
+      c1 = std::max(c1, 32 * w + 31 - __builtin_ctz(pontos));
+    }
+  return l1 < 0 ? RETANGULO() : RETANGULO{l0, c0, l1 - l0 + 1, c1 - c0 + 1};
+}
+
+// The rectangle r of m, blank where it lies outside m.
+IMGBIN recorte(const IMGBIN& m, const RETANGULO& r) {
+  IMGBIN s(r.nl, r.nc, true);
+  for (int l = 0; l < r.nl; l++)
+    for (int c = 0; c < r.nc; c++)
+      if (m.dentro(r.l0 + l, r.c0 + c) && !m.pega(r.l0 + l, r.c0 + c)) s.poe(l, c, false);
+  return s;
+}
+
+// Draws the dots of one mask: only the rectangle that holds them, so that renderers decode and
+// paint as little as the dots need.
+std::string desenha(QPDF& pdf, QPDFObjectHandle recursos, QPDFObjectHandle xo, int& sufixo,
+                    const IMGBIN& m, const VISTA& v, double dpi, const char* prefixo,
+                    const char* cor) {
+  RETANGULO r = caixadospontos(m);
+  if (r.nl == 0) return "";
+  // A blank pixel around the dots, for renderers that round an image's edges outwards.
+  r = RETANGULO{r.l0 - 1, r.c0 - 1, r.nl + 2, r.nc + 2};
+  const std::string nome = recursos.getUniqueResourceName(prefixo, sufixo);
+  xo.replaceKey(nome, mascara(pdf, recorte(m, r)));
+  const MATRIZ t = matrizdacamada(v, r.l0, r.c0, r.nl, r.nc, dpi);
+  std::string s = "q ";
+  for (double x : {t.a, t.b, t.c, t.d, t.e, t.f}) s += numerotexto(x) + " ";
+  return s + "cm " + cor + " " + nome + " Do Q\n";
+}
+
+void poecamada(QPDF& pdf, QPDFPageObjectHelper p, const VISTA& v, const CAMADA& c, double dpi) {
+  const ESTADO e = estadofinal(p);
+  QPDFObjectHandle recursos = p.getAttribute("/Resources", true);
+  if (!recursos.isDictionary()) {
+    recursos = QPDFObjectHandle::newDictionary();
+    p.getObjectHandle().replaceKey("/Resources", recursos);
+  }
+  QPDFObjectHandle xo = recursos.getKey("/XObject");
+  if (!xo.isDictionary())
+    xo = QPDFObjectHandle::newDictionary();
+  else
+    xo = xo.shallowCopy();  // the dictionary may be shared with other pages
+  recursos.replaceKey("/XObject", xo);
+  int sufixo = 0;
+  const std::string pontos = desenha(pdf, recursos, xo, sufixo, c.pretos, v, dpi, "/MvDotsK", "0 g") +
+                             desenha(pdf, recursos, xo, sufixo, c.brancos, v, dpi, "/MvDotsW", "1 g");
+  // A new line first: the content may end inside a comment.
+  const std::string fim = "\n" + e.fecha + "\n" + std::string(e.texto ? "ET\n" : "") +
+                          repete("EMC\n", e.marcados) + repete("Q\n", e.abertos + 1) +
+                          "/Artifact BMC\n" + pontos + "EMC\n";
+  p.addPageContents(pdf.newStream(repete("q\n", e.abaixo + 1)), true);
+  p.addPageContents(pdf.newStream(fim), false);
+}
+
+}  // namespace
+
+CAMADA camadade(int pagina, const IMGBIN& original, const IMGBIN& marcada) {
+  CAMADA c{pagina, IMGBIN(original.nl(), original.nc()), IMGBIN(original.nl(), original.nc())};
+  const int nw = original.nwl();
+  // Bits past the last column are never dots, whatever the images hold there.
+  const uint32_t fora = ~original.mascarafinal();
+  for (int l = 0; l < original.nl(); l++)
+    for (int w = 0; w < nw; w++) {
+      const uint32_t o = original.lin[l][w], m = marcada.lin[l][w];
+      const uint32_t f = w == nw - 1 ? fora : 0;
+      c.pretos.lin[l][w] = ~o | m | f;   // false where white became black
+      c.brancos.lin[l][w] = o | ~m | f;  // false where black became white
+    }
+  return c;
+}
+
+void pintapontos(IMGCOR& img, const CAMADA& c, double escala) {
+  const auto de = [&](int k, int n) { return std::min(n, static_cast<int>(std::floor(k * escala))); };
+  for (int l = 0; l < c.pretos.nl(); l++)
+    for (int k = 0; k < c.pretos.nc(); k++) {
+      const bool preto = !c.pretos.pega(l, k), branco = !c.brancos.pega(l, k);
+      if (!preto && !branco) continue;
+      const COR cor = preto ? COR(0, 0, 0) : COR(255, 255, 255);
+      for (int y = de(l, img.nl()); y < de(l + 1, img.nl()); y++)
+        for (int x = de(k, img.nc()); x < de(k + 1, img.nc()); x++) img.lin[y][x] = cor;
+    }
+}
+
+MATRIZ matrizdacamada(const VISTA& v, int l0, int c0, int nl, int nc, double dpi) {
+  // The shown page's frame S (from its top-left corner, x right, y down, user units) in user
+  // space: u = A S + t, a quarter turn per 90 degrees of /Rotate.
+  double a[4], t[2];
+  switch (v.giro) {
+    case 90: a[0] = 0, a[1] = 1, a[2] = 1, a[3] = 0, t[0] = v.x0, t[1] = v.y0; break;
+    case 180: a[0] = -1, a[1] = 0, a[2] = 0, a[3] = 1, t[0] = v.x1, t[1] = v.y0; break;
+    case 270: a[0] = 0, a[1] = -1, a[2] = -1, a[3] = 0, t[0] = v.x1, t[1] = v.y1; break;
+    default: a[0] = 1, a[1] = 0, a[2] = 0, a[3] = -1, t[0] = v.x0, t[1] = v.y1; break;
+  }
+  // The image's unit square in S: (p, q) -> ((c0 + p nc) k, (l0 + (1 - q) nl) k), row 0 on top,
+  // drawn MARGEM pixel inside each edge: poppler takes an image from the floor of its left edge
+  // to one past the floor of its right one, so an edge that rounding leaves a hair below a
+  // whole pixel would move or stretch the dots by a pixel. Ghostscript paints by pixel centres,
+  // which the margin does not move.
+  constexpr double MARGEM = 1.0 / 64;
+  const double k = 72.0 / (dpi * v.unidade), w = (nc - 2 * MARGEM) * k, h = (nl - 2 * MARGEM) * k;
+  const double sx = (c0 + MARGEM) * k, sy = (l0 + nl - MARGEM) * k;
+  return MATRIZ{a[0] * w, a[2] * w, -a[1] * h, -a[3] * h, a[0] * sx + a[1] * sy + t[0],
+                a[2] * sx + a[3] * sy + t[1]};
+}
+
+PDFABERTO abrepdf(const std::string& nome, const std::string& senha) {
+  QPDF pdf;
+  abre(pdf, nome, senha);
+  PDFABERTO r;
+  r.cifrado = pdf.isEncrypted();
+  QPDFPageDocumentHelper doc(pdf);
+  for (QPDFPageObjectHelper p : doc.getAllPages()) r.vistas.push_back(vistade(p));
+  r.assinado = temassinatura(pdf);
+  return r;
+}
+
+void escrevecamadas(const std::string& entrada, const std::string& senha,
+                    const std::vector<CAMADA>& camadas, double dpi, const std::string& saida,
+                    bool cifra) {
+  QPDF pdf;
+  abre(pdf, entrada, senha);
+  QPDFPageDocumentHelper doc(pdf);
+  std::vector<QPDFPageObjectHelper> paginas = doc.getAllPages();
+  for (const CAMADA& c : camadas) {
+    if (c.pagina < 0 || c.pagina >= static_cast<int>(paginas.size()))
+      throw std::runtime_error("no page " + std::to_string(c.pagina + 1));
+    QPDFPageObjectHelper p = paginas[c.pagina];
+    poecamada(pdf, p, vistade(p), c, dpi);
+  }
+  QPDFWriter w(pdf, saida.c_str());
+  // Streams go out as they came in: nothing of the user's is decoded or recompressed.
+  w.setDecodeLevel(qpdf_dl_none);
+  w.setCompressStreams(false);
+  w.setObjectStreamMode(qpdf_o_preserve);
+  w.setPreserveEncryption(cifra);
+  w.write();
+}
+
+void decifra(const std::string& entrada, const std::string& senha, const std::string& saida) {
+  QPDF pdf;
+  abre(pdf, entrada, senha);
+  QPDFWriter w(pdf, saida.c_str());
+  w.setPreserveEncryption(false);
+  w.write();
+}
+
+long pontosausentes(const std::string& pdf, int k, double dpi, const CAMADA& c) {
+  IMGBIN b;
+  lepdf(b, pdf.c_str(), k, dpi);
+  if (b.nl() != c.pretos.nl() || b.nc() != c.pretos.nc()) return -1;
+  long n = 0;
+  const int nw = b.nwl();
+  for (int l = 0; l < b.nl(); l++)
+    for (int w = 0; w < nw; w++) {
+      const uint32_t dentro = w == nw - 1 ? b.mascarafinal() : ~0u;
+      n += __builtin_popcount(~c.pretos.lin[l][w] & b.lin[l][w] & dentro) +
+           __builtin_popcount(~c.brancos.lin[l][w] & ~b.lin[l][w] & dentro);
+    }
+  return n;
+}
+

@@ -1,0 +1,31 @@
+// Reading a part of a page. The layout repeats: the page holds the grid of groups twice in each
+// direction (the 2 x 2 tiling of the permutation image), and sign places cell (i, j) at a fixed
+// pitch of floor(side / tamperm) pixels (4 rows by 3 columns at both profiles' densities, on
+// letter and A4 alike). So the dots of any part of a page, taken modulo one tile (tamgrade
+// cells: 1024 x 768 pixels at 200 dpi), fall where a whole page's do, up to a circular shift:
+//
+//   the fragment is brought to the profile's density (from the density given or recorded, since
+//   a part shows no sheet to guess it from), its dots detected, turned back by the angle that
+//   best puts them on the layout's cell pitch (up to 3.5 degrees), and folded into one tile; the tile is laid 2 x 2 as a page of exactly two tiles each way and
+//   read by the unchanged phases; the tiling offset that read finds is then rolled to where a
+//   whole page has it, and the page is read again.
+//
+// Each position is read from every copy the fragment holds: area / tile area copies of each,
+// four positions to a bit. Only a frame whose check passes is verified, as everywhere.
+#pragma once
+
+#include <string>
+
+#include "core/imagens.h"
+#include "reading/resultado.h"
+#include "frame/selo.h"
+
+// The tile, in pixels at dpi (profile 200 or 400; portrait).
+void ladrilhoem(int dpi, int& linhas, int& colunas);
+
+// The reads of fragmento (at its density dpiscan) as a part of a page of the profile of base.dpi,
+// each in a child process of its own: at most LEITURASFRAGMENTO. The record says "fragment" as
+// its conditioning, and what part was read.
+RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, const SELO& selo,
+                      const RESULTADO& base);
+constexpr int LEITURASFRAGMENTO = 8;

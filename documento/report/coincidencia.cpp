@@ -1,0 +1,68 @@
+#include "report/coincidencia.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "reading/escada.h"
+#include "reading/fragmento.h"
+#include "frame/perfis.h"
+#include "frame/quadro.h"
+
+namespace {
+
+// log2 of a sum from its terms' log2.
+double log2soma(double a, double b) {
+  if (a < b) std::swap(a, b);
+  if (a == -INFINITY) return a;
+  return a + std::log2(1 + std::exp2(b - a));
+}
+
+// S[m][t] = log2 of sum_{i <= t} C(m, i) 255^i, for m, t <= n: the volume of the decoder's
+// reach, built once by the ratio of consecutive terms.
+std::vector<std::vector<double>> volumes(int n) {
+  std::vector<std::vector<double>> S(n + 1, std::vector<double>(n + 1));
+  for (int m = 0; m <= n; m++) {
+    double termo = 0;  // log2 of C(m, 0) 255^0
+    S[m][0] = 0;
+    for (int t = 1; t <= n; t++) {
+      if (t <= m) {
+        termo += std::log2(static_cast<double>(m - t + 1) / t) + std::log2(255.0);
+        S[m][t] = log2soma(S[m][t - 1], termo);
+      } else {
+        S[m][t] = S[m][t - 1];
+      }
+    }
+  }
+  return S;
+}
+
+double log2alcance(const std::vector<std::vector<double>>& S, int n, int r) {
+  double pior = -INFINITY;
+  for (int e = 0; e <= std::max(r - 2, 0); e++)
+    pior = std::max(pior, std::min(0.0, S[n - e][(r - e) / 2] - 8.0 * (r - e)));
+  return pior;
+}
+
+}  // namespace
+
+double log2coincidencia(int n, const SELO& s) {
+  const double prova = s.prova == PROVA::ASSINATURA ? -128 : -32;
+  const double cabecalho = std::log2(3.0 / 65536);
+  const std::vector<std::vector<double>> S = volumes(n);
+  double total = -INFINITY;
+  for (int l = 1; l <= cargamaxima(n, s); l++)
+    total = log2soma(total, log2alcance(S, n, paridade(n, l, s)) + cabecalho + prova);
+  return total;
+}
+
+double log2coincidenciadapagina(const int* dpis, int ndpis, const SELO& s) {
+  double total = -INFINITY;
+  for (int i = 0; i < ndpis; i++) {
+    // The first profile also reads the page as a part of one (fragmento.h).
+    const int leituras = NDEGRAUS + (i == 0 ? LEITURASFRAGMENTO : 0);
+    total = log2soma(total, std::log2(static_cast<double>(leituras)) +
+                                log2coincidencia(perfildoc(dpis[i]).bytes, s));
+  }
+  return total;
+}

@@ -1,0 +1,172 @@
+#include "ledger/livro.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "apoio.h"
+#include "documento/postgres_teste.h"
+
+namespace {
+
+// The ledger's behaviour is the same on both back ends: every case runs on each.
+class Livro : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (std::string(GetParam()) == "sqlite") {
+      onde_ = d_ / "ledger.sqlite";
+      return;
+    }
+    std::string porque;
+    onde_ = bancopostgres(porque);
+    if (onde_.empty()) GTEST_SKIP() << porque;
+  }
+  DIRTEMP d_;
+  std::string onde_;
+};
+
+DESTINATARIO pessoa(const std::string& nome) {
+  DESTINATARIO d;
+  d.nome = nome;
+  d.colunas = {{"email", nome + "@example.org"}, {"dept", "Board, \"A\""}};
+  return d;
+}
+
+DOCUMENTOLIVRO documento() {
+  DOCUMENTOLIVRO doc;
+  doc.sha256 = std::string(64, 'a');
+  doc.nome = "board-pack.pdf";
+  doc.paginas = 10;
+  doc.leiaute = "seed 7";
+  return doc;
+}
+
+// A copy is pending from its reservation to its issue; a copy not written is forgotten; what
+// was recorded comes back as it went in, columns and all.
+TEST_P(Livro, ReservaEmiteEDescarta) {
+  auto livro = abrelivro(onde_, true);
+  const std::string doc = livro->documento(documento());
+  EXPECT_EQ(livro->documento(documento()), doc);  // once
+  const uint64_t a = livro->reserva(doc, pessoa("Ana"), [](uint64_t s) { return std::to_string(s) + ".pdf"; });
+  const uint64_t b = livro->reserva(doc, pessoa("Bruno"), [](uint64_t) { return "b.pdf"; });
+  const uint64_t c = livro->reserva(doc, pessoa("Carla"), [](uint64_t) { return "c.pdf"; });
+  EXPECT_EQ(std::set<uint64_t>({a, b, c}).size(), 3u);
+  for (uint64_t s : {a, b, c}) {
+    EXPECT_GE(s, 1u);
+    EXPECT_LE(s, 4294967295u);
+  }
+  EXPECT_EQ(livro->copias(true).size(), 3u);
+  livro->emite(a, std::to_string(a) + ".pdf", std::string(64, 'f'), 10);
+  livro->emite(b, "b.pdf", std::string(64, 'e'), 10);
+  livro->descarta(c);
+  EXPECT_THROW(livro->emite(a, "a.pdf", "", 1), ERROLIVRO);  // issued once only
+  livro->descarta(a);                                       // an issued copy stays
+  COPIALIVRO x;
+  ASSERT_TRUE(livro->busca(a, x));
+  EXPECT_EQ(x.destinatario, "Ana");
+  EXPECT_EQ(x.colunas, "{\"email\":\"Ana@example.org\",\"dept\":\"Board, \\\"A\\\"\"}");
+  EXPECT_EQ(x.nomedocumento, "board-pack.pdf");
+  EXPECT_EQ(x.sha256documento, std::string(64, 'a'));
+  EXPECT_EQ(x.arquivo, std::to_string(a) + ".pdf");
+  EXPECT_EQ(x.estado, "issued");
+  EXPECT_EQ(x.paginas, 10);
+  EXPECT_EQ(x.emitida.size(), 20u);
+  EXPECT_FALSE(livro->busca(c, x));
+  EXPECT_EQ(livro->copias().size(), 2u);
+  EXPECT_TRUE(livro->copias(true).empty());
+  LEITURALIVRO l;
+  l.sha256scan = std::string(64, '1');
+  l.arquivo = "scan.png";
+  l.pagina = 3;
+  l.veredito = "verified";
+  l.serial = a;
+  livro->registra(l);
+  l.serial = 0;
+  l.veredito = "no mark";
+  livro->registra(l);
+  // Opened again, as a reader: the same copies.
+  auto leitor = abrelivro(onde_, false);
+  EXPECT_EQ(leitor->copias().size(), 2u);
+}
+
+// Two processes taking serials at once from one ledger never take the same one.
+TEST_P(Livro, DuasExecucoesNuncaRepetemSerial) {
+  { abrelivro(onde_, true)->documento(documento()); }
+  constexpr int N = 200;
+  std::vector<pid_t> filhos;
+  for (int k = 0; k < 2; k++) {
+    const pid_t f = fork();
+    if (f == 0) {
+      try {
+        auto livro = abrelivro(onde_, true);
+        const std::string doc = documento().id();
+        for (int i = 0; i < N; i++) livro->reserva(doc, pessoa("p" + std::to_string(i)), [](uint64_t) { return ""; });
+      } catch (...) {
+        _exit(1);
+      }
+      _exit(0);
+    }
+    filhos.push_back(f);
+  }
+  for (pid_t f : filhos) {
+    int st = 0;
+    waitpid(f, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  }
+  std::set<uint64_t> serials;
+  for (const COPIALIVRO& c : abrelivro(onde_, false)->copias()) serials.insert(c.serial);
+  EXPECT_EQ(serials.size(), 2u * N);
+}
+
+// A ledger of a newer schema is refused, not read as if it were this one's.
+TEST_P(Livro, EsquemaMaisNovoRecusado) {
+  {
+    auto livro = abrelivro(onde_, true);
+  }
+  std::unique_ptr<CONEXAO> c = std::string(GetParam()) == "sqlite" ? conectasqlite(onde_, false)
+                                                                   : conectapostgres(onde_);
+  c->consulta("UPDATE morvia_ledger SET value = '2' WHERE key = 'schema'");
+  try {
+    abrelivro(onde_, true);
+    FAIL() << "opened";
+  } catch (const ERROLIVRO& e) {
+    EXPECT_NE(std::string(e.what()).find("newer"), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, Livro, ::testing::Values("sqlite", "postgres"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return i.param; });
+
+// SQLite alone: the file is its owner's only; a missing ledger is not made by a reader; a file
+// that is not a ledger, or a database of something else, is refused and left as it was.
+TEST(LivroSqlite, ArquivoDoDonoERecusas) {
+  DIRTEMP d;
+  { abrelivro(d / "l.sqlite", true); }
+  struct stat st;
+  ASSERT_EQ(stat((d / "l.sqlite").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const auto recusa = [](const std::string& onde, bool criar, const std::string& motivo) {
+    try {
+      abrelivro(onde, criar);
+      ADD_FAILURE() << onde << " opened";
+    } catch (const ERROLIVRO& e) {
+      EXPECT_NE(std::string(e.what()).find(motivo), std::string::npos) << e.what();
+    }
+  };
+  recusa(d / "ausente.sqlite", false, "no ledger there");
+  EXPECT_FALSE(existe(d / "ausente.sqlite"));
+  escrevearquivo(d / "texto.sqlite", "these are not the bytes of a database, but long enough.....");
+  recusa(d / "texto.sqlite", true, "not a ledger");
+  EXPECT_EQ(learquivo(d / "texto.sqlite"), "these are not the bytes of a database, but long enough.....");
+  conectasqlite(d / "outro.sqlite", true)->consulta("CREATE TABLE t (x)");
+  recusa(d / "outro.sqlite", true, "not a ledger");
+  recusa(d.dir(), true, "not a ledger");
+}
+
+}  // namespace

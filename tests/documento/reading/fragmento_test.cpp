@@ -1,0 +1,127 @@
+// Parts of a page: a generated page signed with a number, printed and scanned at 300 dpi with a
+// small turn, and cut by printscan as leaks are cut. Each part is verified from the copies of
+// the layout it holds; parts of an unmarked page, or of a page marked with another seed, never.
+#include "reading/fragmento.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "apoio.h"
+#include "documento/linhasjson.h"
+
+namespace {
+
+SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
+
+struct CORTE {
+  const char* nome;
+  double topo, base, esquerda, direita, rasgo;
+  double giro = 0.5;  // the page's turn on the scanner, degrees
+};
+
+const CORTE CORTES[] = {
+    {"metade_de_cima", 0, 0.5, 0, 1, 0},      {"metade_de_baixo", 0.5, 1, 0, 1, 0},
+    {"metade_esquerda", 0, 1, 0, 0.5, 0},     {"metade_direita", 0, 1, 0.5, 1, 0},
+    {"meio_60", 0.2, 0.8, 0.2, 0.8, 0},       {"canto", 0, 0.5, 0, 0.5, 0},
+    {"rasgada", 0, 0.6, 0, 1, 40},         {"metade_girada_3_graus", 0.5, 1, 0, 1, 0, 3},
+    {"quarto_do_meio", 0.25, 0.75, 0.25, 0.75, 0},
+};
+
+// The page and its scans are made once: the signed page, an unmarked one, one of another seed.
+class Fragmento : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    d = new DIRTEMP;
+    for (const char* a : {"p", "u"})
+      ASSERT_EQ(executa(programa("geradoc"),
+                        {*d / (std::string(a) + ".bmp"), "200", a[0] == 'p' ? "7" : "8"})
+                    .status,
+                0);
+    ASSERT_EQ(doc({"sign", *d / "p.bmp", *d / "m.bmp", "--number", "4242"}).status, 0);
+    ASSERT_EQ(doc({"sign", *d / "p.bmp", *d / "m11.bmp", "--number", "4242", "--seed", "11"})
+                  .status,
+              0);
+  }
+  static void TearDownTestSuite() { delete d; }
+
+  // printscan of page at 300 dpi (toner, blur, noise, turned) cut as c.
+  static std::string corta(const std::string& pagina, const CORTE& c) {
+    const std::string s = *d / (pagina + "-" + c.nome + ".png");
+    const SAIDA r = executa(
+        programa("printscan"),
+        {*d / (pagina + ".bmp"), s, "--dpi-scan", "300", "--toner", "1", "--borrao", "0.7",
+         "--ruido", "3", "--rot", std::to_string(c.giro), "--parte-topo", std::to_string(c.topo), "--parte-base",
+         std::to_string(c.base), "--parte-esquerda", std::to_string(c.esquerda),
+         "--parte-direita", std::to_string(c.direita), "--rasgo", std::to_string(c.rasgo)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return s;
+  }
+  static DIRTEMP* d;
+};
+DIRTEMP* Fragmento::d = nullptr;
+
+TEST_F(Fragmento, CadaCorteVerificado) {
+  std::vector<std::string> a = {"verify"};
+  for (const CORTE& c : CORTES) a.push_back(corta("m", c));
+  a.push_back("--json");
+  const SAIDA s = doc(a);
+  EXPECT_EQ(s.status, 0) << s.out << s.err;
+  const std::vector<nlohmann::json> js = linhasjson(s.out);
+  ASSERT_EQ(js.size(), std::size(CORTES));
+  for (size_t i = 0; i < js.size(); i++) {
+    const CORTE& c = CORTES[i];
+    const nlohmann::json& j = js[i];
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(j["verdict"], "verified") << j;
+    EXPECT_EQ(j["payload"], "4242") << j;
+    EXPECT_EQ(j["conditioning"], "fragment") << j;
+    ASSERT_TRUE(j.contains("part")) << j;
+    // Its size at 200 dpi, and the copies of each bit: 4 positions, area / tile area each.
+    EXPECT_NEAR(j["part"]["rows"].get<double>(), 2200 * (c.base - c.topo), 2) << j;
+    EXPECT_NEAR(j["part"]["cols"].get<double>(), 1700 * (c.direita - c.esquerda), 2) << j;
+    const double copias = 4.0 * 2200 * (c.base - c.topo) * 1700 * (c.direita - c.esquerda) /
+                          (1024.0 * 768);
+    EXPECT_NEAR(j["part"]["copies"].get<double>(), copias, 0.2) << j;
+  }
+}
+
+// Where two parts' corners fall in the tile differ by where they were cut, modulo the tile.
+TEST_F(Fragmento, CantoNoLadrilhoSegueOCorte) {
+  const CORTE a = {"a", 0, 0.5, 0, 0.7, 0}, b = {"b", 0.3, 0.8, 0.25, 0.95, 0};
+  const SAIDA s = doc({"verify", corta("m", a), corta("m", b), "--json"});
+  const std::vector<nlohmann::json> js = linhasjson(s.out);
+  ASSERT_EQ(js.size(), 2u);
+  for (const nlohmann::json& j : js) ASSERT_TRUE(j.contains("part")) << j;
+  int tl = 0, tc = 0;
+  ladrilhoem(200, tl, tc);
+  const auto dif = [](int x, int y, int n) {
+    const int resto = ((x - y) % n + n) % n;
+    return std::min(resto, n - resto);
+  };
+  const int topo = static_cast<int>(std::lround(0.3 * 2200)),
+            esquerda = static_cast<int>(std::lround(0.25 * 1700));
+  EXPECT_LE(dif(js[1]["part"]["tile_top"].get<int>(),
+                js[0]["part"]["tile_top"].get<int>() + topo, tl),
+            4)
+      << js[0] << js[1];
+  EXPECT_LE(dif(js[1]["part"]["tile_left"].get<int>(),
+                js[0]["part"]["tile_left"].get<int>() + esquerda, tc),
+            4)
+      << js[0] << js[1];
+}
+
+// Parts of an unmarked page and of a page marked with another seed: never verified.
+TEST_F(Fragmento, NuncaUmaCargaDeOutraPagina) {
+  std::vector<std::string> a = {"verify"};
+  for (const char* pagina : {"u", "m11"})
+    for (const CORTE& c : {CORTES[0], CORTES[2], CORTES[5]}) a.push_back(corta(pagina, c));
+  a.push_back("--json");
+  const SAIDA s = doc(a);
+  EXPECT_EQ(s.status, 2) << s.out << s.err;
+  for (const nlohmann::json& j : linhasjson(s.out)) EXPECT_NE(j["verdict"], "verified") << j;
+}
+
+}  // namespace
