@@ -32,11 +32,18 @@ void poepixels(FITA& f, const I& g) {
   f.poe(std::string(reinterpret_cast<const char*>(g.data), sizeof *g.data * g.n()));
 }
 
+// The image is made only when the bytes are exactly its pixels: a record that claims a larger
+// image allocates nothing.
 template <class I>
 bool tirapixels(FITA& f, I& g) {
   int nl = 0, nc = 0;
   std::string s;
   if (!f.tira(nl) || !f.tira(nc) || !f.tira(s) || nl < 0 || nc < 0) return false;
+  const size_t pixel = sizeof *I().data;
+  if (nl > 0 && (static_cast<size_t>(nc) > s.size() / pixel / static_cast<size_t>(nl) ||
+                 s.size() != pixel * static_cast<size_t>(nl) * static_cast<size_t>(nc)))
+    return false;
+  if (nl == 0 && !s.empty()) return false;
   I h(nl, nc);
   if (s.size() != sizeof *h.data * h.n()) return false;
   if (h.n() > 0) std::memcpy(static_cast<void*>(h.data), s.data(), s.size());

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "files/gravacao.h"
+#include "isolation/fitaimagem.h"
 #include "io/jpeg.h"
 #include "io/png.h"
 #include "perfil.h"
@@ -200,9 +201,7 @@ constexpr uint64_t MARCASLIMITE = 1 << 22;
 
 void poe(FITA& f, const EVIDENCIA& e) {
   f.poe(e.nl).poe(e.nc).poe(e.dpi).poe(e.fundonl).poe(e.fundonc);
-  f.poe(e.reduzida.nl()).poe(e.reduzida.nc());
-  for (int l = 0; l < e.reduzida.nl(); l++)
-    f.poe(std::string(reinterpret_cast<const char*>(e.reduzida.lin[l]), e.reduzida.nc()));
+  poepixels(f, e.reduzida);
   f.poe(e.fundo).poe(e.sobreposicao);
   poevetor(f, e.marcas);
   poevetor(f, e.grade);
@@ -213,21 +212,15 @@ void poe(FITA& f, const EVIDENCIA& e) {
 }
 
 bool tira(FITA& f, EVIDENCIA& e) {
-  int rnl = 0, rnc = 0;
   if (!f.tira(e.nl) || !f.tira(e.nc) || !f.tira(e.dpi) || !f.tira(e.fundonl) ||
-      !f.tira(e.fundonc) || !f.tira(rnl) || !f.tira(rnc))
+      !f.tira(e.fundonc) || !tirapixels(f, e.reduzida))
     return false;
   const auto lado = [](int n) { return n >= 0 && n <= LADOLIMITE; };
-  if (!lado(e.fundonl) || !lado(e.fundonc) || !lado(rnl) || !lado(rnc)) return false;
-  e.reduzida = rnl && rnc ? IMGGRY(rnl, rnc) : IMGGRY();
-  for (int l = 0; l < rnl; l++) {
-    std::string linha;
-    if (!f.tira(linha) || static_cast<int>(linha.size()) != rnc) return false;
-    std::copy(linha.begin(), linha.end(), reinterpret_cast<char*>(e.reduzida.lin[l]));
-  }
+  if (!lado(e.fundonl) || !lado(e.fundonc) || !lado(e.reduzida.nl()) || !lado(e.reduzida.nc()))
+    return false;
   if (!f.tira(e.fundo) || !f.tira(e.sobreposicao)) return false;
   const auto marcaok = [](const MARCA& m) {
-    return static_cast<int>(m.traco) >= 0 && static_cast<int>(m.traco) < NTRACOS;
+    return static_cast<int>(m.traco) < NTRACOS;
   };
   if (!tiravetor(f, e.marcas, MARCASLIMITE, marcaok)) return false;
   if (!tiravetor(f, e.grade, 64, [](const SEGMENTO&) { return true; })) return false;
