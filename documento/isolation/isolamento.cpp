@@ -19,20 +19,9 @@
 #include <utility>
 
 #include "core/paralelo.h"
+#include "isolation/sanitizado.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZADO = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool SANITIZADO = true;
-#else
-constexpr bool SANITIZADO = false;
-#endif
-#else
-constexpr bool SANITIZADO = false;
-#endif
 
 // A child's own exit statuses past 1 (a fatal report or an exception).
 constexpr int NAOENTREGOU = 3;  // its result could not be written
@@ -189,6 +178,60 @@ std::string descricaodofim(FIM f, int sinal) {
 
 void aoabortar(std::function<std::string()> ultima) { ultimadofilho = std::move(ultima); }
 
+namespace {
+
+// Reaps the children of vivos that ended (and kills those past the wall-clock limit) into
+// prontos; true when some child ended.
+bool colheterminados(std::map<int, FILHO>& vivos, std::map<int, TAREFAFEITA>& prontos,
+                     const LIMITES& limites) {
+  bool algum = false;
+  for (auto it = vivos.begin(); it != vivos.end();) {
+    FILHO& f = it->second;
+    int status = 0;
+    rusage uso{};
+    const pid_t r = wait4(f.pid, &status, WNOHANG, &uso);
+    if (r == f.pid) {
+      prontos[it->first] = colhe(f, status, uso, limites);
+      it = vivos.erase(it);
+      algum = true;
+      continue;
+    }
+    if (r < 0 && errno != EINTR) {  // not ours after all: nothing to wait for
+      TAREFAFEITA d;
+      d.fim = FIM::SINAL;
+      d.erro = "lost (its process could not be waited for)";
+      std::fclose(f.saida);
+      std::fclose(f.erros);
+      prontos[it->first] = d;
+      it = vivos.erase(it);
+      algum = true;
+      continue;
+    }
+    const std::chrono::duration<double> passou = RELOGIO::now() - f.inicio;
+    if (!f.morto && passou.count() > limites.parede) {
+      kill(f.pid, SIGKILL);
+      f.morto = true;
+    }
+    ++it;
+  }
+  return algum;
+}
+
+// Waits for a child's end (SIGCHLD, held in chld), or the nearest wall-clock limit.
+void esperaum(const std::map<int, FILHO>& vivos, const LIMITES& limites, const sigset_t& chld) {
+  double resta = 1;
+  for (const auto& [i, f] : vivos) {
+    const std::chrono::duration<double> passou = RELOGIO::now() - f.inicio;
+    if (!f.morto) resta = std::min(resta, limites.parede - passou.count());
+  }
+  resta = std::max(resta, 0.001);
+  const timespec ate = {static_cast<time_t>(resta),
+                        static_cast<long>((resta - std::floor(resta)) * 1e9)};
+  sigtimedwait(&chld, nullptr, &ate);
+}
+
+}  // namespace
+
 void isola(int n, const std::function<std::string(int)>& tarefa,
            const std::function<void(int, const TAREFAFEITA&)>& aotermino, int paralelos,
            const LIMITES& limites) {
@@ -225,52 +268,13 @@ void isola(int n, const std::function<std::string(int)>& tarefa,
         prontos[proximo] = falha;
       proximo++;
     }
-    bool algum = false;
-    for (auto it = vivos.begin(); it != vivos.end();) {
-      FILHO& f = it->second;
-      int status = 0;
-      rusage uso{};
-      const pid_t r = wait4(f.pid, &status, WNOHANG, &uso);
-      if (r == f.pid) {
-        prontos[it->first] = colhe(f, status, uso, limites);
-        it = vivos.erase(it);
-        algum = true;
-        continue;
-      }
-      if (r < 0 && errno != EINTR) {  // not ours after all: nothing to wait for
-        TAREFAFEITA d;
-        d.fim = FIM::SINAL;
-        d.erro = "lost (its process could not be waited for)";
-        std::fclose(f.saida);
-        std::fclose(f.erros);
-        prontos[it->first] = d;
-        it = vivos.erase(it);
-        algum = true;
-        continue;
-      }
-      const std::chrono::duration<double> passou = RELOGIO::now() - f.inicio;
-      if (!f.morto && passou.count() > limites.parede) {
-        kill(f.pid, SIGKILL);
-        f.morto = true;
-      }
-      ++it;
-    }
+    bool algum = colheterminados(vivos, prontos, limites);
     for (auto p = prontos.find(entregue); p != prontos.end(); p = prontos.find(entregue)) {
       aotermino(entregue++, p->second);
       prontos.erase(p);
       algum = true;
     }
-    if (!algum && entregue < n) {
-      // Nothing ended: wait for a child's end, or the nearest wall-clock limit.
-      double resta = 1;
-      for (const auto& [i, f] : vivos) {
-        const std::chrono::duration<double> passou = RELOGIO::now() - f.inicio;
-        if (!f.morto) resta = std::min(resta, limites.parede - passou.count());
-      }
-      resta = std::max(resta, 0.001);
-      const timespec ate = {static_cast<time_t>(resta), static_cast<long>((resta - std::floor(resta)) * 1e9)};
-      sigtimedwait(&chld, nullptr, &ate);
-    }
+    if (!algum && entregue < n) esperaum(vivos, limites, chld);
   }
 }
 

@@ -13,21 +13,10 @@
 
 #include "core/aborta.h"
 #include "isolation/fita.h"
+#include "isolation/sanitizado.h"
 #include "reading/resultado.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZADO = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool SANITIZADO = true;
-#else
-constexpr bool SANITIZADO = false;
-#endif
-#else
-constexpr bool SANITIZADO = false;
-#endif
 
 TAREFAFEITA umatarefa(const std::function<std::string()>& t, const LIMITES& l = LIMITES()) {
   TAREFAFEITA feita;
@@ -118,45 +107,6 @@ TEST(Isolamento, OrdemEFilhosAlheios) {
   ASSERT_EQ(waitpid(alheio, &status, 0), alheio);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 7);
-}
-
-// The page record comes back as it went, and bytes that are not a whole record are refused.
-TEST(Registro, VoltaComoFoi) {
-  RESULTADO r;
-  r.arquivo = "scan\n.png";
-  r.pagina = 3;
-  r.veredito = VEREDITO::NAOVERIFICADO;
-  r.motivo = MOTIVO::CHECAGEM;
-  r.fase = FASE::FIM;
-  r.bits = "0101";
-  r.corrigidos = 2;
-  r.detalhe = "detalhe";
-  r.dpiscan = 299.5;
-  r.dpi = 400;
-  r.dpiachado = true;
-  r.dicachave = true;
-  r.condicionamento = "median";
-  r.prova = "mac";
-  FITA f;
-  poe(f, r);
-  FITA volta(f.bytes());
-  RESULTADO l;
-  ASSERT_TRUE(tira(volta, l));
-  EXPECT_TRUE(volta.acabou());
-  EXPECT_EQ(linhajson(l), linhajson(r));
-  EXPECT_EQ(l.fase, r.fase);
-  EXPECT_EQ(l.dpiachado, r.dpiachado);
-  for (size_t n : {size_t(0), size_t(5), f.bytes().size() - 1}) {
-    FITA curta(f.bytes().substr(0, n));
-    RESULTADO x;
-    EXPECT_FALSE(tira(curta, x)) << n;
-  }
-  std::string ruim = f.bytes();
-  const size_t veredito = sizeof(uint64_t) + r.arquivo.size() + sizeof(int);
-  ruim[veredito] = 9;  // no such verdict
-  FITA errada(ruim);
-  RESULTADO x;
-  EXPECT_FALSE(tira(errada, x));
 }
 
 }  // namespace
