@@ -359,7 +359,7 @@ std::string marcapagina(const PEDIDO& p, int i) {
     const RELEITURA antes = relepagina(p.imagem ? vista(o.cor) : IMGGRY(doc), p.dpi, p.semente,
                                        p.selo, VETORBIT(), false);
     if (antes.r.veredito == VEREDITO::VERIFICADO) {
-      r.motivo = "the page already carries a mark (" + antes.r.especie + ": " + antes.r.carga +
+      r.motivo = std::string("the page already carries a mark (") + nomedaespecie(antes.r.especie) + ": " + antes.r.carga +
                  "); --force marks it anyway, and both marks are then lost";
       comoesta();
       return empacota(r);
@@ -541,7 +541,7 @@ bool escreveconferido(const PEDIDO& p, std::vector<PAGINAFEITA>& feitas, const s
 
 }  // namespace
 
-int assinar(int argc, char** argv) {
+STATUS assinar(int argc, char** argv) {
   PEDIDO p = lepedido(argc, argv);
   // Pages kept as they are need no rendering when the dots go in a layer.
   std::vector<int> tarefas;
@@ -614,14 +614,14 @@ int assinar(int argc, char** argv) {
                  recusadas.size() > 1 ? "s" : "", lista.c_str(),
                  recusadas.size() > 1 ? "them" : "it", p.dpi == 200 ? ", try --dpi 400" : "",
                  recusadas.size() > 1 ? "them" : "it");
-    return 1;
+    return STATUS::FALHA;
   }
   if (!escrito) {
     std::fprintf(stderr, "morvia-doc: %s: not written: %s\n", p.saida.c_str(), erro.c_str());
-    return 1;
+    return STATUS::FALHA;
   }
   if (!p.json)
     std::fprintf(linhas, "written: %s (%d page%s, %d marked at %d dpi)\n", p.saida.c_str(), n,
                 n > 1 ? "s" : "", marcadas, p.dpi);
-  return 0;
+  return STATUS::SUCESSO;
 }

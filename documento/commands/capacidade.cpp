@@ -6,7 +6,7 @@
 #include "frame/perfis.h"
 #include "frame/quadro.h"
 
-int capacidade(int argc, char** argv) {
+STATUS capacidade(int argc, char** argv) {
   const ARGUMENTOS a = separa(argc, argv, {"--dpi", "--key", "--public-key"}, {});
   if (!a.posicionais.empty()) throw ERROUSO{"capacity takes no file"};
   const SELO s = autoriade(a, true).selo;
@@ -20,7 +20,7 @@ int capacidade(int argc, char** argv) {
               s.bytes());
   if (m < 1) {
     std::printf("No payload fits beside the proof at %d dpi: use --dpi 400.\n", dpi);
-    return 0;
+    return STATUS::SUCESSO;
   }
   std::printf("Text or hex: up to %d bytes; a number: up to 2^64 - 1 (8 bytes).\n", m);
   std::printf(
@@ -32,5 +32,5 @@ int capacidade(int argc, char** argv) {
     if (l <= m)
       std::printf("  %3d bytes: %3d parity, corrects %3d wrong bytes\n", l, paridade(n, l, s),
                   paridade(n, l, s) / 2);
-  return 0;
+  return STATUS::SUCESSO;
 }

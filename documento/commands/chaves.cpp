@@ -5,7 +5,7 @@
 #include "commands/comandos.h"
 #include "commands/opcoes.h"
 
-int gerachave(int argc, char** argv) {
+STATUS gerachave(int argc, char** argv) {
   const ARGUMENTOS a = separa(argc, argv, {}, {"--public"});
   if (a.posicionais.size() != 1) throw ERROUSO{"keygen takes one KEYFILE"};
   const std::string nome = a.posicionais[0];
@@ -13,7 +13,7 @@ int gerachave(int argc, char** argv) {
   const bool par = a.tem("--public");
   if (!(par ? gerapar(nome, erro) : geramac(nome, erro))) {
     std::fprintf(stderr, "morvia-doc: %s\n", erro.c_str());
-    return 1;
+    return STATUS::FALHA;
   }
   if (par)
     std::printf("written: %s (secret signing key, keep it private) and %s.pub (public key)\n",
@@ -21,5 +21,5 @@ int gerachave(int argc, char** argv) {
   else
     std::printf("written: %s (secret key, readable by you only; keep a copy somewhere safe)\n",
                 nome.c_str());
-  return 0;
+  return STATUS::SUCESSO;
 }

@@ -1,11 +1,14 @@
 // The commands of morvia-doc. Each takes the whole argv (argv[1] is the command's name) and
-// returns the exit status; a usage error is thrown as ERROUSO.
+// returns the exit status; a usage error is thrown as ERROUSO, a file that cannot be used as
+// ERROARQUIVO (commands/opcoes.h).
 #pragma once
 
-int assinar(int argc, char** argv);
-int verificar(int argc, char** argv);
-int decodificar(int argc, char** argv);
-int capacidade(int argc, char** argv);
-int gerachave(int argc, char** argv);
-int emitir(int argc, char** argv);
-int livros(int argc, char** argv);
+#include "commands/status.h"
+
+STATUS assinar(int argc, char** argv);
+STATUS verificar(int argc, char** argv);
+STATUS decodificar(int argc, char** argv);
+STATUS capacidade(int argc, char** argv);
+STATUS gerachave(int argc, char** argv);
+STATUS emitir(int argc, char** argv);
+STATUS livros(int argc, char** argv);

@@ -9,9 +9,10 @@
 #include "commands/opcoes.h"
 #include "frame/perfis.h"
 #include "frame/quadro.h"
-#include "reading/resultado.h"
+#include "commands/linhas.h"
+#include "reading/julgamento.h"
 
-int decodificar(int argc, char** argv) {
+STATUS decodificar(int argc, char** argv) {
   const ARGUMENTOS a = separa(argc, argv, {"--dpi", "--key", "--public-key"}, {"--json"});
   if (a.posicionais.size() != 1) throw ERROUSO{"decode takes one F.vet"};
   const std::string nome = a.posicionais[0];
@@ -34,6 +35,7 @@ int decodificar(int argc, char** argv) {
   r.arquivo = nome;
   r.dpi = dpi;
   julga(r, lido, confianca, autoria.selo);
-  std::printf("%s\n", (a.tem("--json") ? linhajson(r) : linhadetexto(r)).c_str());
-  return statusdos({r});
+  const PAGINALIDA p{r, nullptr, CONSULTA()};
+  std::printf("%s\n", (a.tem("--json") ? linhajson(p) : linhadetexto(p)).c_str());
+  return statusdos({p});
 }

@@ -312,7 +312,7 @@ std::string fazcopia(const PEDIDO& p, const std::string& iddoc,
 
 }  // namespace
 
-int emitir(int argc, char** argv) {
+STATUS emitir(int argc, char** argv) {
   PEDIDO p = lepedido(argc, argv);
   std::unique_ptr<LIVRO> livro;
   DOCUMENTOLIVRO doc;
@@ -332,7 +332,7 @@ int emitir(int argc, char** argv) {
   const bool progresso = isatty(STDERR_FILENO) && p.pessoas.size() > 1;
   int emitidas = 0;
   bool parar = false;  // read by each copy's child as it starts
-  int status = 0;
+  STATUS status = STATUS::SUCESSO;
   isola(
       static_cast<int>(p.pessoas.size()),
       [&](int i) { return fazcopia(p, iddoc, prontas, static_cast<size_t>(i), parar); },
@@ -347,7 +347,7 @@ int emitir(int argc, char** argv) {
         if (r.pulada) return;
         if (!r.ok) {
           parar = true;
-          status = 1;
+          status = STATUS::FALHA;
           std::fprintf(stderr, "morvia-doc: the copy for %s (line %d of the recipients) was not "
                                "issued: %s\n",
                        d.nome.c_str(), d.linha, r.erro.c_str());
@@ -369,7 +369,7 @@ int emitir(int argc, char** argv) {
           std::fprintf(stderr, "[%d of %zu copies issued]", emitidas, p.pessoas.size());
       },
       fiosdamaquina());
-  if (status != 0) {
+  if (status != STATUS::SUCESSO) {
     std::fprintf(stderr, "morvia-doc: %d cop%s issued and recorded in %s; the others were not\n",
                  emitidas, emitidas == 1 ? "y" : "ies", livro->nome().c_str());
     return status;
@@ -378,5 +378,5 @@ int emitir(int argc, char** argv) {
   if (!p.json)
     std::printf("issued: %d cop%s of %s, recorded in %s\n", emitidas, emitidas == 1 ? "y" : "ies",
                 doc.nome.c_str(), livro->nome().c_str());
-  return 0;
+  return STATUS::SUCESSO;
 }

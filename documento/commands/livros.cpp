@@ -21,7 +21,7 @@ std::string campocsv(const std::string& s) {
 
 }  // namespace
 
-int livros(int argc, char** argv) {
+STATUS livros(int argc, char** argv) {
   const ARGUMENTOS a = separa(argc, argv, {"--ledger"}, {"--csv", "--json"});
   if (a.posicionais.empty()) throw ERROUSO{"ledger takes list, show SERIAL, export or check"};
   if (!a.tem("--ledger")) throw ERROUSO{"give the ledger with --ledger FILE (or a postgresql:// address)"};
@@ -39,10 +39,10 @@ int livros(int argc, char** argv) {
       COPIALIVRO c;
       if (!livro->busca(static_cast<uint64_t>(serial), c)) {
         std::fprintf(stderr, "morvia-doc: copy %ld is not in %s\n", serial, livro->nome().c_str());
-        return 2;
+        return STATUS::NAOVERIFICADO;
       }
       std::printf("%s\n", jsondacopia(c, true).c_str());
-      return 0;
+      return STATUS::SUCESSO;
     }
     const std::vector<COPIALIVRO> cs = livro->copias(acao == "check");
     if (acao == "check") {
@@ -52,28 +52,28 @@ int livros(int argc, char** argv) {
                     c.emitida.c_str());
       std::printf("%zu pending cop%s in %s\n", cs.size(), cs.size() == 1 ? "y" : "ies",
                   livro->nome().c_str());
-      return cs.empty() ? 0 : 2;
+      return cs.empty() ? STATUS::SUCESSO : STATUS::NAOVERIFICADO;
     }
     if (acao == "export" && a.tem("--csv")) {
       std::printf("serial,status,recipient,columns,document,document_sha256,issued,file,file_sha256,"
                   "pages_marked\n");
       for (const COPIALIVRO& c : cs)
         std::printf("%llu,%s,%s,%s,%s,%s,%s,%s,%s,%d\n", static_cast<unsigned long long>(c.serial),
-                    c.estado.c_str(), campocsv(c.destinatario).c_str(),
+                    nomedoestado(c.estado), campocsv(c.destinatario).c_str(),
                     campocsv(c.colunas).c_str(), campocsv(c.nomedocumento).c_str(),
                     c.sha256documento.c_str(), c.emitida.c_str(), campocsv(c.arquivo).c_str(),
                     c.sha256arquivo.c_str(), c.paginas);
-      return 0;
+      return STATUS::SUCESSO;
     }
     for (const COPIALIVRO& c : cs) {
       if (acao == "export")
         std::printf("%s\n", jsondacopia(c, true).c_str());
       else
         std::printf("%llu  %-7s  %s  %s  %s\n", static_cast<unsigned long long>(c.serial),
-                    c.estado.c_str(), c.emitida.c_str(), c.nomedocumento.c_str(),
+                    nomedoestado(c.estado), c.emitida.c_str(), c.nomedocumento.c_str(),
                     c.destinatario.c_str());
     }
-    return 0;
+    return STATUS::SUCESSO;
   } catch (const ERROLIVRO& e) {
     throw ERROARQUIVO{e.what()};
   }

@@ -79,7 +79,7 @@ const char USO[] =
 
 struct COMANDO {
   const char* nome;
-  int (*roda)(int, char**);
+  STATUS (*roda)(int, char**);
 };
 const COMANDO COMANDOS[] = {
     {"sign", assinar},        {"verify", verificar}, {"decode", decodificar},
@@ -98,22 +98,22 @@ bool pedeajuda(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (pedeajuda(argc, argv)) {
     std::fputs(USO, stdout);
-    return 0;
+    return static_cast<int>(STATUS::SUCESSO);
   }
   if (argc == 2 && !std::strcmp(argv[1], "--version")) {
     std::printf("%s\n", nomeeversao().c_str());
-    return 0;
+    return static_cast<int>(STATUS::SUCESSO);
   }
   try {
     if (argc < 2) throw ERROUSO{"no command given"};
     for (const COMANDO& c : COMANDOS)
-      if (!std::strcmp(argv[1], c.nome)) return c.roda(argc, argv);
+      if (!std::strcmp(argv[1], c.nome)) return static_cast<int>(c.roda(argc, argv));
     throw ERROUSO{std::string("unknown command '") + argv[1] + "'"};
   } catch (const ERROUSO& e) {
     std::fprintf(stderr, "morvia-doc: %s\nTry 'morvia-doc --help'.\n", e.msg.c_str());
-    return 1;
+    return static_cast<int>(STATUS::FALHA);
   } catch (const ERROARQUIVO& e) {
     std::fprintf(stderr, "morvia-doc: %s\n", e.msg.c_str());
-    return 1;
+    return static_cast<int>(STATUS::FALHA);
   }
 }

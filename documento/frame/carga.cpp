@@ -91,8 +91,10 @@ const char* nomedaespecie(ESPECIE e) {
       return "text";
     case ESPECIE::NUMERO:
       return "number";
-    default:
+    case ESPECIE::HEX:
       return "hex";
+    default:
+      return "bits";
   }
 }
 

@@ -19,7 +19,7 @@ VETORBIT embutidodacarga(const CARGA& c, int n, const SELO& s);
 // The payload as it was given: the text, the number in decimal, or lower-case hex.
 std::string mostracarga(const CARGA& c);
 
-// "text", "number" or "hex".
+// "text", "number", "hex", or "bits" for BITS.
 const char* nomedaespecie(ESPECIE e);
 
 // Lower-case hex of the bytes.

@@ -19,7 +19,9 @@
 
 #include "frame/selo.h"
 
-enum class ESPECIE : uint8_t { TEXTO = 1, NUMERO = 2, HEX = 3 };
+// The payload's kind, in the frame's first byte; BITS (never in a frame) stands for bits read
+// without a frame that checked.
+enum class ESPECIE : uint8_t { BITS = 0, TEXTO = 1, NUMERO = 2, HEX = 3 };
 
 struct CARGA {
   ESPECIE especie = ESPECIE::TEXTO;

@@ -2,9 +2,8 @@
 
 #include <sodium.h>
 
-#include <ctime>
-
 #include "text/json.h"
+#include "text/relogio.h"
 
 namespace {
 
@@ -37,7 +36,12 @@ COPIALIVRO copiada(const std::vector<std::string>& l) {
   c.emitida = l[6];
   c.arquivo = l[7];
   c.sha256arquivo = l[8];
-  c.estado = l[9];
+  if (l[9] == nomedoestado(ESTADOCOPIA::EMITIDA))
+    c.estado = ESTADOCOPIA::EMITIDA;
+  else if (l[9] == nomedoestado(ESTADOCOPIA::PENDENTE))
+    c.estado = ESTADOCOPIA::PENDENTE;
+  else
+    throw ERROLIVRO("copy " + l[0] + " has an unknown status in the ledger: '" + l[9] + "'");
   c.paginas = std::stoi(l[10]);
   return c;
 }
@@ -48,14 +52,7 @@ std::string DOCUMENTOLIVRO::id() const {
   return sha256 + "/" + std::to_string(dpi) + "/" + leiaute;
 }
 
-std::string agorautc() {
-  const std::time_t t = std::time(nullptr);
-  std::tm u{};
-  gmtime_r(&t, &u);
-  char b[32];
-  std::strftime(b, sizeof b, "%Y-%m-%dT%H:%M:%SZ", &u);
-  return b;
-}
+const char* nomedoestado(ESTADOCOPIA e) { return e == ESTADOCOPIA::EMITIDA ? "issued" : "pending"; }
 
 LIVRO::LIVRO(std::unique_ptr<CONEXAO> c, bool criar) : c_(std::move(c)) {
   c_->exclusiva();
@@ -149,7 +146,7 @@ void LIVRO::registra(const LEITURALIVRO& l) {
 
 std::string jsondacopia(const COPIALIVRO& c, bool inteira) {
   OBJETOJSON j;
-  j.numero("serial", static_cast<double>(c.serial)).texto("status", c.estado);
+  j.numero("serial", static_cast<double>(c.serial)).texto("status", nomedoestado(c.estado));
   j.texto("recipient", c.destinatario).bruto("columns", c.colunas);
   j.texto("document", c.nomedocumento).texto("document_sha256", c.sha256documento);
   j.texto("issued", c.emitida).texto("file", c.arquivo);

@@ -36,12 +36,27 @@ struct DOCUMENTOLIVRO {
   std::string id() const;
 };
 
+// A copy is recorded pending before its file is written, and issued once the file is in place.
+enum class ESTADOCOPIA { PENDENTE, EMITIDA };
+
+// "pending" or "issued", as the ledger stores and shows it.
+const char* nomedoestado(ESTADOCOPIA e);
+
 struct COPIALIVRO {
   uint64_t serial = 0;
   std::string documento, nomedocumento, sha256documento;
   std::string destinatario, colunas;  // colunas: a JSON object
-  std::string emitida, arquivo, sha256arquivo, estado;
+  std::string emitida, arquivo, sha256arquivo;
+  ESTADOCOPIA estado = ESTADOCOPIA::PENDENTE;
   int paginas = 0;
+};
+
+// What looking a verified payload up in a ledger gave: whether it was looked up, and the copy it
+// names when the ledger holds it.
+struct CONSULTA {
+  bool feita = false;
+  bool achada = false;
+  COPIALIVRO copia;
 };
 
 struct LEITURALIVRO {
@@ -81,6 +96,3 @@ std::string jsondacopia(const COPIALIVRO& c, bool inteira);
 
 // The ledger at onde: a postgresql:// (or postgres://) URI, or a SQLite file.
 std::unique_ptr<LIVRO> abrelivro(const std::string& onde, bool criar);
-
-// The current time in UTC, ISO 8601 to the second ("2026-12-13T14:05:09Z").
-std::string agorautc();

@@ -1,7 +1,9 @@
 // Reading a freshly marked page back, as verify would read a perfect scan of it: nothing is
 // called marked that does not read back, and a page that already carries a mark is found
-// before a second one ruins both. A page that does not read as it is is read again with its
-// own dots painted over, as verify's ladder does (conteudo.h).
+// before a second one ruins both. The reads are verify's own (reading/escada.h): the page as it
+// is, then through the ladder's rung that paints the page's own dots over. The ladder's other
+// rungs mend what scanning does (a photographed sheet, uneven light, noise, blur), which a
+// rendering does not have.
 #pragma once
 
 #include <string>
@@ -20,9 +22,9 @@ struct RELEITURA {
   double coefminimo = 0; // the weakest group's
 };
 
-// Reads the page's frame (a page at the document's density) with the layout of semente at the profile of dpi, in a child process
-// of its own (a failed phase ends only that child). embutido is what was embedded (16-bit
-// header then the frame or the plain bits), or empty to read a frame of the profile's size;
-// plain bits are verified when they read back exactly.
+// Reads the page's frame (a page at the document's density) with the layout of semente at the
+// profile of dpi, each read in a child process of its own. embutido is what was embedded
+// (16-bit header then the frame or the plain bits), or empty to read a frame of the profile's
+// size; plain bits are verified when they read back exactly.
 RELEITURA relepagina(const IMGGRY& pagina, int dpi, int semente, const SELO& selo,
                      const VETORBIT& embutido, bool bitsplanos);

@@ -1,4 +1,4 @@
-#include "reading/escada.h"
+#include "reading/degraus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,26 +23,26 @@ IMGGRY fundo(const IMGGRY& g, int dpi, const DIAGNOSTICO&) {
 
 bool moldurada(const DIAGNOSTICO& d) { return d.moldura < 0.7 * d.papel; }
 
-const DEGRAU ESCADA[] = {
-    {"none", false, nullptr, nullptr, "", ""},
-    {"page, background", true, fundo, moldurada, "the page lies on a darker surface",
+const DEGRAU DEGRAUS[] = {
+    {CONDICIONAMENTO::NENHUM, false, nullptr, nullptr, "", ""},
+    {CONDICIONAMENTO::PAGINAFUNDO, true, fundo, moldurada, "the page lies on a darker surface",
      "photograph or scan the whole page, flat, and crop nothing off it"},
     // Tried on every page the read as scanned does not verify: the page's own dots (thin
     // strokes worn to dots by the printer, leaders, screens) are common, and no cheap measure
     // of the page tells them apart from noise. It has no words of its own.
-    {"content dots", false,
+    {CONDICIONAMENTO::CONTEUDO, false,
      [](const IMGGRY& g, int, const DIAGNOSTICO&) { return semconteudo(g, RAIOCONTEUDO).pagina; },
      [](const DIAGNOSTICO&) { return true; }, "", ""},
-    {"background", false, fundo, [](const DIAGNOSTICO& d) { return d.desnivel >= 0.08; },
+    {CONDICIONAMENTO::FUNDO, false, fundo, [](const DIAGNOSTICO& d) { return d.desnivel >= 0.08; },
      "the light is uneven across the page",
      "scan with the lid closed, or photograph the page in even light without shadows"},
-    {"tone", false, [](const IMGGRY& g, int, const DIAGNOSTICO&) { return normalizatons(g); },
+    {CONDICIONAMENTO::TOM, false, [](const IMGGRY& g, int, const DIAGNOSTICO&) { return normalizatons(g); },
      [](const DIAGNOSTICO& d) { return d.papel < 230; }, "the paper is dark",
      "scan in grey or colour with automatic exposure, not darkened"},
-    {"median", false, [](const IMGGRY& g, int, const DIAGNOSTICO&) { return mediana3(g); },
+    {CONDICIONAMENTO::MEDIANA, false, [](const IMGGRY& g, int, const DIAGNOSTICO&) { return mediana3(g); },
      [](const DIAGNOSTICO& d) { return d.ruido >= 4; }, "the scan is noisy",
      "scan at 300 dpi or more in better light, and save it without strong JPEG compression"},
-    {"sharpen", false,
+    {CONDICIONAMENTO::REALCE, false,
      [](const IMGGRY& g, int, const DIAGNOSTICO& d) {
        return realca(g, quantidadederealce(d.borrao), 0.6, 2);
      },
@@ -54,16 +54,16 @@ const DEGRAU ESCADA[] = {
     // and averages the noise down, and a fixed sharpening then restores the contrast. Amounts
     // 2 to 4 and widths 1.5 to 2 read the same pages (bench/formas_bench.sh). Same symptom,
     // so no words of its own.
-    {"halved, sharpen", false,
+    {CONDICIONAMENTO::METADE, false,
      [](const IMGGRY& g, int, const DIAGNOSTICO&) { return realca(reamostra(g, 0.5), 3, 0.6, 1.5); },
      [](const DIAGNOSTICO& d) { return d.borrao >= 1.4; }, "", ""},
 };
-const int NDEGRAUS = static_cast<int>(std::size(ESCADA));
+const int NDEGRAUS = static_cast<int>(std::size(DEGRAUS));
 
 std::vector<int> ordemdaescada(const DIAGNOSTICO& d) {
   std::vector<int> ordem;
   for (int passo = 0; passo < 2; passo++)
     for (int k = 1; k < NDEGRAUS; k++)
-      if (ESCADA[k].sintoma(d) == (passo == 0)) ordem.push_back(k);
+      if (DEGRAUS[k].sintoma(d) == (passo == 0)) ordem.push_back(k);
   return ordem;
 }

@@ -1,5 +1,5 @@
-// The conditioning ladder: a page not verified as scanned is read again conditioned, and the
-// first verified read is kept. Only a verified frame is ever reported, so a rung cannot turn a
+// The rungs of the conditioning ladder (reading/escada.h): a page not verified as scanned is read
+// again conditioned, and the first verified read is kept. Only a verified frame is ever reported, so a rung cannot turn a
 // wrong payload into a reported one. Past the read as scanned, the page is diagnosed and the
 // rungs whose symptom it shows are tried first, then the others, each in table order. The
 // diagnosis is left out of the first read, which most pages pass. A rung that squares works on
@@ -11,9 +11,10 @@
 
 #include "core/imagens.h"
 #include "proc/diagnostico.h"
+#include "reading/resultado.h"
 
 struct DEGRAU {
-  const char* nome;
+  CONDICIONAMENTO condicionamento;  // its name in records (nomedocondicionamento)
   bool quadra;
   IMGGRY (*condiciona)(const IMGGRY&, int dpidoc, const DIAGNOSTICO&);
   bool (*sintoma)(const DIAGNOSTICO&);
@@ -21,7 +22,7 @@ struct DEGRAU {
   const char* remedio;  // what to try: "scan with the lid closed ..."
 };
 
-extern const DEGRAU ESCADA[];
+extern const DEGRAU DEGRAUS[];
 extern const int NDEGRAUS;
 
 // The rungs after the first, those with a symptom in d first.

@@ -12,15 +12,9 @@
 #include "frame/perfis.h"
 #include "proc/componentes.h"
 #include "proc/folhas.h"
-#include "frame/quadro.h"
-#include "verifica.h"
+#include "reading/leitura.h"
 
 namespace {
-
-// Where a whole page's read finds the tiling offset, in cells of the aligned grid: the margin
-// the aligned image keeps around the grid (tamperm / 32, 16 at 200 dpi). A tile rolled there
-// keeps every copy of every position inside the aligned image.
-int alvo() { return tamperm / 32; }
 
 // A turn by angulo degrees about (ml, mc).
 struct GIRO {
@@ -114,8 +108,6 @@ IMGGRY dobrada(const std::vector<PONTO2>& pontos, int tl, int tc, int dl, int dc
   return s;
 }
 
-int modulo(long x, int n) { return static_cast<int>((x % n + n) % n); }
-
 }  // namespace
 
 void ladrilhoem(int dpi, int& linhas, int& colunas) {
@@ -129,76 +121,40 @@ void ladrilhoem(int dpi, int& linhas, int& colunas) {
 
 namespace {
 
-// One read of the fold started at (dl, dc), in a child: the record, and when the tiling was
-// found, how far (in pixels of the fold) its offset lies from where a whole page has it.
+int modulo(long x, int n) { return static_cast<int>((x % n + n) % n); }
+
+// One read of the fold started at (dl, dc). When the read ended, the part's place on the
+// layout's tile, from where the fold put its corner; when the tiling was found, its offset
+// from where a whole page has it, in pixels of the fold (desvl, desvc).
 struct LEITURAFRAGMENTO {
   RESULTADO r;
   bool sincronizada = false;
   int desvl = 0, desvc = 0;
 };
 
-LEITURAFRAGMENTO leuma(const PONTOSFRAGMENTO& pf, int dl, int dc, int semente, const SELO& selo,
+LEITURAFRAGMENTO leuma(const PONTOSFRAGMENTO& pf, int dl, int dc, const PEDIDOLEITURA& p,
                        const RESULTADO& base) {
-  LEITURAFRAGMENTO feito;
-  feito.r = base;
-  const int n = perfildoc(base.dpi).bytes;
   int tl = 0, tc = 0;
   ladrilhoem(base.dpi, tl, tc);
-  const auto registro = [](const RESULTADO& r, const GEOMETRIA* g) {
-    FITA f;
-    poe(f, r);
-    const bool s = g && g->sincronizada;
-    f.poe(s);
-    int32_t a = 0, b = 0;
-    if (s) {
-      const PONTO2 o = g->noscan(g->s.linic, g->s.cinic), t = g->noscan(alvo(), alvo());
-      a = static_cast<int32_t>(std::lround(o.l - t.l));
-      b = static_cast<int32_t>(std::lround(o.c - t.c));
-    }
-    f.poe(a).poe(b);
-    return f.bytes();
-  };
-  isola(
-      1,
-      [&](int) {
-        RESULTADO r = base;
-        int fase = 1;
-        GEOMETRIA geo;
-        aoabortar([&] {
-          paradoem(r, static_cast<FASE>(static_cast<int>(FASE::PONTOS) + fase - 1), "");
-          return registro(r, &geo);
-        });
-        usaperfil(r.dpi);
-        julgagrupos(r,
-                    verificagrupos(dobrada(pf.pontos, tl, tc, dl, dc), semente, 8 * n, &fase, &geo),
-                    n, selo);
-        // The fragment's corner, where the fold put it, from the corner of the layout's tile.
-        const PONTO2 canto = geo.noscan(geo.s.linic, geo.s.cinic);
-        r.parte = true;
-        r.partelinhas = pf.nl;
-        r.partecolunas = pf.nc;
-        r.partetopo = modulo(-dl - std::lround(canto.l), tl);
-        r.parteesquerda = modulo(-dc - std::lround(canto.c), tc);
-        r.copias = std::min(16.0, 4.0 * pf.nl * pf.nc / (static_cast<double>(tl) * tc));
-        return registro(r, &geo);
-      },
-      [&](int, const TAREFAFEITA& t) {
-        FITA f(t.dados);
-        RESULTADO r = base;
-        int32_t a = 0, b = 0;
-        if ((t.ok || t.fim == FIM::FALHOU) && tira(f, r) && f.tira(feito.sincronizada) &&
-            f.tira(a) && f.tira(b) && f.acabou()) {
-          feito.r = r;
-          feito.desvl = a;
-          feito.desvc = b;
-          return;
-        }
-        feito.sincronizada = false;
-        feito.r.veredito = VEREDITO::ERRO;
-        feito.r.motivo = motivodofim(t.fim);
-        feito.r.detalhe = t.erro;
-      },
-      1, LIMITES{600, 900, LIMITES().memoria});
+  const LEITURA l = leumavez(p, base, [&](RESULTADO&) {
+    return IMAGEMLIDA{dobrada(pf.pontos, tl, tc, dl, dc), static_cast<double>(base.dpi)};
+  });
+  LEITURAFRAGMENTO feito;
+  feito.r = l.r;
+  if (l.sincronizada) {
+    feito.sincronizada = true;
+    feito.desvl = static_cast<int>(std::lround(l.origem.l - l.alvo.l));
+    feito.desvc = static_cast<int>(std::lround(l.origem.c - l.alvo.c));
+  }
+  if (l.r.fase == FASE::FIM) {
+    PARTE& parte = feito.r.parte;
+    parte.lida = true;
+    parte.linhas = pf.nl;
+    parte.colunas = pf.nc;
+    parte.topo = modulo(-dl - std::lround(l.origem.l), tl);
+    parte.esquerda = modulo(-dc - std::lround(l.origem.c), tc);
+    parte.copias = std::min(16.0, 4.0 * pf.nl * pf.nc / (static_cast<double>(tl) * tc));
+  }
   return feito;
 }
 
@@ -207,13 +163,17 @@ LEITURAFRAGMENTO leuma(const PONTOSFRAGMENTO& pf, int dl, int dc, int semente, c
 RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, const SELO& selo,
                       const RESULTADO& base) {
   RESULTADO b = base;
-  b.condicionamento = "fragment";
+  b.condicionamento = CONDICIONAMENTO::FRAGMENTO;
   b.dpiscan = dpiscan;
   b.fase = FASE::PONTOS;
   int tl = 0, tc = 0;
   ladrilhoem(b.dpi, tl, tc);
   RESULTADO melhor = b;
   const PERFIL* q = achaperfil(perfildoc(b.dpi).pics);
+  PEDIDOLEITURA pedido;
+  pedido.semente = semente;
+  pedido.selo = selo;
+  pedido.onde = true;
   PONTOSFRAGMENTO pf;
   if (!achapontos(fragmento, dpiscan, b.dpi, tl / q->tamgrade, tc / q->tamgrade, pf)) return melhor;
   // Two starts of the fold, half a tile apart: where the tiling falls in the fold can put it
@@ -223,7 +183,7 @@ RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, cons
   for (int inicio = 0; inicio < 2; inicio++) {
     int dl = inicio * tl / 2, dc = inicio * tc / 2;
     for (int rolagem = 0; rolagem < LEITURASFRAGMENTO / 2; rolagem++) {
-      const LEITURAFRAGMENTO l = leuma(pf, dl, dc, semente, selo, b);
+      const LEITURAFRAGMENTO l = leuma(pf, dl, dc, pedido, b);
       if (l.r.veredito == VEREDITO::VERIFICADO) return l.r;
       if (l.r.fase > melhor.fase) melhor = l.r;
       if (!l.sincronizada || (rolagem > 0 && std::abs(l.desvl) <= 8 && std::abs(l.desvc) <= 8))

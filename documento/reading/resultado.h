@@ -1,17 +1,15 @@
-// What verify and decode report for one page: a verdict, and the payload only when verified.
-// The record crosses from the child that reads the page to the parent that prints it through
-// one codec; its verdict and reason are values, and their words are in one table each.
+// What one read of a page decides: a verdict, the payload only when verified, why a page is not
+// verified, how far its read got, and how it was read. Nothing else rides in it: the picture of
+// the read and the ledger's copy are added beside it by the parent (report/paginalida.h). The
+// record crosses from the child that reads the page to the parent through one codec, whose
+// enums are decoded with range checks; each enum's words are in one table.
 #pragma once
 
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "reading/evidencia.h"
-#include "isolation/fita.h"
-#include "isolation/isolamento.h"
-#include "ledger/livro.h"
 #include "frame/quadro.h"
+#include "frame/selo.h"
+#include "isolation/fita.h"
 
 enum class VEREDITO { VERIFICADO, NAOVERIFICADO, SEMMARCA, ERRO };
 
@@ -40,36 +38,47 @@ enum class MOTIVO {
 // Where a page's reading had got to when it ended.
 enum class FASE { ARQUIVO, DENSIDADE, PONTOS, ESCALA, SINCRONIA, BITS, FIM };
 
+// What was done to the scan before the read a record tells of: nothing, a rung of the ladder
+// (reading/degraus.h), or the reader of a part of a page.
+enum class CONDICIONAMENTO {
+  NENHUM,
+  PAGINAFUNDO,  // the page squared from a photograph, then its light evened
+  CONTEUDO,     // the page's own dots painted over
+  FUNDO,        // light evened
+  TOM,          // paper and toner stretched
+  MEDIANA,      // a 3 x 3 median
+  REALCE,       // sharpened by the blur measured
+  METADE,       // halved, then sharpened
+  FRAGMENTO,    // read as a part of a page
+};
+
+// A part of a page read alone: its size in pixels at the profile's density, where its corner
+// falls from the corner of the layout's tile (the layout repeats, so a part's place on the page
+// is known up to a tile), and the copies each bit was read from.
+struct PARTE {
+  bool lida = false;
+  int linhas = 0, colunas = 0, topo = 0, esquerda = 0;
+  double copias = 0;
+};
+
 struct RESULTADO {
   std::string arquivo;
   int pagina = 1;  // from 1; 0 for a file none of whose pages could be counted
   VEREDITO veredito = VEREDITO::SEMMARCA;
   MOTIVO motivo = MOTIVO::NENHUM;
   FASE fase = FASE::ARQUIVO;
-  std::string especie = "bits";          // "text", "number", "hex", or "bits" when not verified
-  std::string carga;                     // the payload as it was given; only when verified
-  std::string bits;                      // the frame's bits as read; only when unverified
-  int corrigidos = 0;                    // bytes the code corrected
-  std::string detalhe;                   // the reading's own report, when it stopped on one
-  double dpiscan = 0;                    // density the page was read at
-  int dpi = 200;                         // the document's profile the page was read with
-  bool dpiachado = false;                // that profile was found, not given
-  bool dicachave = false;                // no key was given, and a keyed mark would explain this
-  std::string condicionamento = "none";  // what was done to the scan before reading
-  std::string prova = "none";            // the proof checked: "none", "mac" or "signature"
-  // With a ledger (verify --ledger), looked up by the parent: the copy a verified serial names.
-  bool consultada = false;  // a verified payload was looked up
-  bool achada = false;      // and the ledger holds it
-  COPIALIVRO copia;
-  // A part of a page read alone (conditioning "fragment"): its size in pixels at the profile's
-  // density, where its corner falls from the corner of the layout's tile (the layout repeats, so
-  // a part's place on the page is known up to a tile), and the copies each bit was read from.
-  bool parte = false;
-  int partelinhas = 0, partecolunas = 0, partetopo = 0, parteesquerda = 0;
-  double copias = 0;
-  // For a report: the picture of the read this record tells of, when one was asked for and the
-  // read got as far as the page.
-  std::shared_ptr<EVIDENCIA> evidencia;
+  ESPECIE especie = ESPECIE::BITS;  // of the payload; BITS when not verified
+  std::string carga;                // the payload as it was given; only when verified
+  std::string bits;                 // the frame's bits as read; only when unverified
+  int corrigidos = 0;               // bytes the code corrected
+  std::string detalhe;              // the reading's own report, when it stopped on one
+  double dpiscan = 0;               // density the page was read at
+  int dpi = 200;                    // the document's profile the page was read with
+  bool dpiachado = false;           // that profile was found, not given
+  bool dicachave = false;           // no key was given, and a keyed mark would explain this
+  CONDICIONAMENTO condicionamento = CONDICIONAMENTO::NENHUM;
+  PROVA prova = PROVA::CRC;  // the proof checked
+  PARTE parte;
 };
 
 // "verified", "unverified", "no mark", "error".
@@ -79,21 +88,12 @@ const char* nomedoveredito(VEREDITO v);
 const char* textodomotivo(MOTIVO m);
 const char* codigodomotivo(MOTIVO m);
 
-// The verdict of a frame read with its per-byte confidences (empty for none), checked with s;
-// the decoding it rests on.
-DECODIFICACAO julga(RESULTADO& r, const std::vector<uint8_t>& lido, const std::vector<double>& confianca,
-           const SELO& s);
+// "none", "page, background", ..., "fragment": as the line, the JSON and the report name it.
+const char* nomedocondicionamento(CONDICIONAMENTO c);
 
-// The same for the groups of a read, frame bits in order: each of the frame's bytes is as sure
-// as its weakest group.
-DECODIFICACAO julgagrupos(RESULTADO& r, const std::vector<LEITURAGRUPO>& grupos, int bytes,
-                          const SELO& s);
-
-// "no mark" for a reading that stopped in phase f, the library's report kept as the detail.
+// "no mark" for a reading that stopped in phase f (an error before the dots), the library's
+// report kept as the detail.
 void paradoem(RESULTADO& r, FASE f, const std::string& detalhe);
-
-// The reason a child's end gives a reading that did not finish (signals, limits, no process).
-MOTIVO motivodofim(FIM f);
 
 // The record as bytes and back; tira is false for bytes that are not a whole record.
 void poe(FITA& f, const RESULTADO& r);
@@ -101,15 +101,3 @@ bool tira(FITA& f, RESULTADO& r);
 
 // The reason's message as printed: with the remedy a keyed mark would need.
 std::string motivodo(const RESULTADO& r);
-
-// One line for a person (control characters in payloads shown escaped, so a line is always one
-// page's); one JSON object for a program.
-std::string linhadetexto(const RESULTADO& r);
-std::string linhajson(const RESULTADO& r);
-
-// s with control characters (C0, DEL and C1) shown as escapes, so that it stays on one line.
-std::string visivel(const std::string& s);
-
-// 1 when some page is an error, else 2 when some page is not verified (or verified, but not a
-// copy the ledger it was looked up in issued), else 0.
-int statusdos(const std::vector<RESULTADO>& rs);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "reading/escada.h"
+#include "reading/degraus.h"
 #include "reading/fragmento.h"
 #include "frame/perfis.h"
 #include "frame/quadro.h"

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "report/coincidencia.h"
-#include "reading/escada.h"
+#include "reading/degraus.h"
 #include "files/gravacao.h"
+#include "frame/carga.h"
+#include "text/visivel.h"
 #include "text/utf8.h"
 
 namespace {
@@ -90,7 +92,7 @@ std::string legenda(const EVIDENCIA& e) {
 }
 
 // What the page shows and what to do, in words, for a page not verified.
-std::string diagnosticoemtexto(const RESULTADO& r) {
+std::string diagnosticoemtexto(const RESULTADO& r, const EVIDENCIA* e) {
   std::string s;
   const auto item = [&](const std::string& queixa, const std::string& remedio) {
     s += "<li>" + emhtml(queixa) + ": " + emhtml(remedio) + "</li>";
@@ -122,10 +124,10 @@ std::string diagnosticoemtexto(const RESULTADO& r) {
       break;
     default: break;
   }
-  if (r.evidencia && r.evidencia->diagnosticada)
+  if (e && e->diagnosticada)
     for (int k = 1; k < NDEGRAUS; k++)
-      if (*ESCADA[k].queixa && ESCADA[k].sintoma(r.evidencia->diagnostico))
-        item(ESCADA[k].queixa, ESCADA[k].remedio);
+      if (*DEGRAUS[k].queixa && DEGRAUS[k].sintoma(e->diagnostico))
+        item(DEGRAUS[k].queixa, DEGRAUS[k].remedio);
   return s.empty() ? "" : "<ul>" + s + "</ul>";
 }
 
@@ -219,11 +221,12 @@ bool RELATORIO::abre(const std::string& destino, const CABECALHORELATORIO& c, st
   return true;
 }
 
-void RELATORIO::pagina(const RESULTADO& r, const std::string& sha256) {
+void RELATORIO::pagina(const PAGINALIDA& p, const std::string& sha256) {
   if (!f_) return;
   const int id = ++secoes_;
-  RESULTADO semfoto = r;
-  semfoto.evidencia.reset();
+  const RESULTADO& r = p.r;
+  PAGINALIDA semfoto = p;
+  semfoto.foto.reset();
   resumo_.push_back(semfoto);
   std::string s = "<section id=\"p" + std::to_string(id) + "\"><h2>" + emhtml(r.arquivo);
   if (r.pagina > 0) s += ", page " + std::to_string(r.pagina);
@@ -232,15 +235,16 @@ void RELATORIO::pagina(const RESULTADO& r, const std::string& sha256) {
   const auto linha = [&](const char* nome, const std::string& html) {
     s += "<dt>" + std::string(nome) + "</dt><dd>" + html + "</dd>";
   };
-  const EVIDENCIA* e = r.evidencia.get();
+  const EVIDENCIA* e = p.foto.get();
+  const CONSULTA& livro = p.livro;
   if (r.veredito == VEREDITO::VERIFICADO) {
-    linha("Payload", emhtml(r.especie) + ": <code>" + emhtml(r.carga) + "</code>");
-    if (r.consultada)
+    linha("Payload", emhtml(nomedaespecie(r.especie)) + ": <code>" + emhtml(r.carga) + "</code>");
+    if (livro.feita)
       linha("Recipient",
-            r.achada ? "copy " + emhtml(r.carga) + " of " + emhtml(r.copia.nomedocumento) +
-                           ", issued to <strong>" + emhtml(r.copia.destinatario) +
-                           "</strong> on " + emhtml(r.copia.emitida.substr(0, 10)) +
-                           (r.copia.estado == "issued" ? "" : " (still pending)")
+            livro.achada ? "copy " + emhtml(r.carga) + " of " + emhtml(livro.copia.nomedocumento) +
+                           ", issued to <strong>" + emhtml(livro.copia.destinatario) +
+                           "</strong> on " + emhtml(livro.copia.emitida.substr(0, 10)) +
+                           (livro.copia.estado == ESTADOCOPIA::EMITIDA ? "" : " (still pending)")
                      : "not issued by this ledger");
     std::string c = std::to_string(r.corrigidos) + " byte" + (r.corrigidos == 1 ? "" : "s") +
                     " corrected";
@@ -252,28 +256,30 @@ void RELATORIO::pagina(const RESULTADO& r, const std::string& sha256) {
     linha("False match",
           "a page without this mark passes this check with probability below 1 in 2<sup>" +
               std::to_string(coincidencia_) + "</sup>" +
-              (r.prova == "none" ? std::string("") : ", and only the key's holder could have made it"));
+              (r.prova == PROVA::CRC ? std::string("") : ", and only the key's holder could have made it"));
   } else {
     linha("Reason", emhtml(motivodo(r)) + " <span class=\"mono\">(" +
                         codigodomotivo(r.motivo) + ")</span>");
     if (r.veredito == VEREDITO::NAOVERIFICADO)
       linha("Bits read", "<code>" + emhtml(r.bits) + "</code>");
-    const std::string d = diagnosticoemtexto(r);
+    const std::string d = diagnosticoemtexto(r, e);
     if (!d.empty()) linha("What to try", d);
   }
   if (r.veredito != VEREDITO::ERRO || r.dpiscan > 0) {
     linha("Read", "scan at " + std::to_string(std::lround(r.dpiscan)) + " dpi, as a " +
                       std::to_string(r.dpi) + " dpi document" +
                       (r.dpiachado ? " (found)" : " (given)") + "; conditioning: " +
-                      emhtml(r.condicionamento == "none" ? "none (as scanned)" : r.condicionamento));
+                      emhtml(r.condicionamento == CONDICIONAMENTO::NENHUM
+                                 ? "none (as scanned)"
+                                 : nomedocondicionamento(r.condicionamento)));
   }
-  if (r.parte)
-    linha("Part", "read as a part of a page: " + std::to_string(r.partelinhas) + " x " +
-                      std::to_string(r.partecolunas) + " pixels at " + std::to_string(r.dpi) +
-                      " dpi, its corner " + std::to_string(r.partetopo) + " down and " +
-                      std::to_string(r.parteesquerda) +
+  if (r.parte.lida)
+    linha("Part", "read as a part of a page: " + std::to_string(r.parte.linhas) + " x " +
+                      std::to_string(r.parte.colunas) + " pixels at " + std::to_string(r.dpi) +
+                      " dpi, its corner " + std::to_string(r.parte.topo) + " down and " +
+                      std::to_string(r.parte.esquerda) +
                       " across from a corner of the layout's tile; each bit read from " +
-                      numero(r.copias, 1) + " copies on average (16 on a whole page). The "
+                      numero(r.parte.copias, 1) + " copies on average (16 on a whole page). The "
                       "picture below is of the read as a whole page");
   if (e) {
     linha("Dots", std::to_string(e->pontos) + " found, " + std::to_string(e->fora) +
@@ -311,13 +317,14 @@ bool RELATORIO::fecha(std::string& erro) {
                   (c_.livro.empty() ? "" : ", ledger " + emhtml(c_.livro)) + ".</p>\n";
   h += "<table><tr><th>File</th><th>Page</th><th>Verdict</th><th>Payload or reason</th></tr>";
   for (size_t i = 0; i < resumo_.size(); i++) {
-    const RESULTADO& r = resumo_[i];
+    const RESULTADO& r = resumo_[i].r;
+    const CONSULTA& livro = resumo_[i].livro;
     h += "<tr><td><a href=\"#p" + std::to_string(i + 1) + "\">" + emhtml(r.arquivo) + "</a></td><td>" +
          (r.pagina > 0 ? std::to_string(r.pagina) : "") + "</td><td><span class=\"verdict " +
          classedo(r.veredito) + "\">" + nomedoveredito(r.veredito) + "</span></td><td>" +
          (r.veredito == VEREDITO::VERIFICADO
               ? "<code>" + emhtml(r.carga) + "</code>" +
-                    (r.consultada && r.achada ? ", issued to " + emhtml(r.copia.destinatario) : "")
+                    (livro.feita && livro.achada ? ", issued to " + emhtml(livro.copia.destinatario) : "")
               : emhtml(motivodo(r))) +
          "</td></tr>";
   }

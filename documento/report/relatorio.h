@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "reading/resultado.h"
+#include "report/paginalida.h"
 #include "frame/selo.h"
 
 struct CABECALHORELATORIO {
@@ -30,7 +30,7 @@ class RELATORIO {
   // Starts the report; false with the reason in erro when its file cannot be made.
   bool abre(const std::string& destino, const CABECALHORELATORIO& c, std::string& erro);
   // One page's section; sha256 is its file's digest (empty for none).
-  void pagina(const RESULTADO& r, const std::string& sha256);
+  void pagina(const PAGINALIDA& p, const std::string& sha256);
   // Ends the report and gives it its name; false with the reason when it cannot.
   bool fecha(std::string& erro);
 
@@ -38,7 +38,7 @@ class RELATORIO {
   std::string destino_, tmp_, corpo_;
   std::FILE* f_ = nullptr;
   CABECALHORELATORIO c_;
-  std::vector<RESULTADO> resumo_;  // the summary's rows (records without pictures)
+  std::vector<PAGINALIDA> resumo_;  // the summary's rows (records without pictures)
   int secoes_ = 0;
   int coincidencia_ = 0;  // the false-match bound's bits, the same for every page of the run
 };

@@ -74,7 +74,7 @@ TEST_P(Livro, ReservaEmiteEDescarta) {
   EXPECT_EQ(x.nomedocumento, "board-pack.pdf");
   EXPECT_EQ(x.sha256documento, std::string(64, 'a'));
   EXPECT_EQ(x.arquivo, std::to_string(a) + ".pdf");
-  EXPECT_EQ(x.estado, "issued");
+  EXPECT_EQ(x.estado, ESTADOCOPIA::EMITIDA);
   EXPECT_EQ(x.paginas, 10);
   EXPECT_EQ(x.emitida.size(), 20u);
   EXPECT_FALSE(livro->busca(c, x));

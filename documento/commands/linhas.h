@@ -1,0 +1,17 @@
+// What verify and decode print for a page: one line for a person (text from outside shown
+// escaped, so a line is always one page's) or one JSON object for a program; and the exit
+// status of the pages together.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "commands/status.h"
+#include "report/paginalida.h"
+
+std::string linhadetexto(const PAGINALIDA& p);
+std::string linhajson(const PAGINALIDA& p);
+
+// FALHA when some page is an error, else NAOVERIFICADO when some page is not verified (or
+// verified, but not a copy the ledger it was looked up in issued), else SUCESSO.
+STATUS statusdos(const std::vector<PAGINALIDA>& ps);

@@ -1,0 +1,60 @@
+// The ladder: how verify reads one page, as a few named steps, each read made by leumavez
+// (reading/leitura.h) in a grandchild of its own, so that a read's fatal report ends only that
+// read. Only a verified frame is ever reported, so no step can turn a wrong payload into a
+// reported one.
+//
+//   1. as scanned, at the usual profile (200 dpi, or the one given);
+//   2. without --dpi, the rungs (reading/degraus.h) that profile's diagnosis calls for, until a
+//      read verifies or the layout matches (bits read: the mark is of this profile);
+//   3. the other profile as scanned;
+//   4. the rest of the ladder, on the profiles whose dots formed a pattern (else the one whose
+//      read got furthest), rungs in the order of their diagnosis;
+//   5. as a part of a page (reading/fragmento.h), when a density is known;
+//   6. the conclusion: the first verified read, or the read that tells most of why none is (a
+//      photograph with no page in it says so).
+//
+// Without conditioning, steps 2, 4 and 5 are left out. The diagnosis is made only past step 1,
+// which most pages pass.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/imagens.h"
+#include "frame/selo.h"
+#include "reading/leitura.h"
+
+// How pages are to be read.
+struct COMOLER {
+  int dpi = 0;             // the profile given; 0 to try both, the usual one first
+  int semente = 7;
+  SELO selo;
+  bool chave = false;      // a key was given (else a failure a key would explain says so)
+  double dpiscan = 0;      // the scan's density, given; 0 when not
+  std::string folha;       // the sheet of a photographed page; empty to tell by its proportions
+  bool condiciona = true;  // climb the ladder past the read as scanned
+  bool foto = false;       // make the picture of the read that is kept
+
+  // The profiles a page is read with: the one given, or both, the usual one first.
+  std::vector<int> perfis() const;
+};
+
+// A page as it came from its file.
+struct CAPTURA {
+  IMGGRY bruta;             // as decoded (a PDF page that is not one stored scan: rendered)
+  double registrada = 0;    // the density its file records; 0 for none
+  bool renderizada = false; // rendered from a PDF, at the first profile
+  std::function<IMGGRY(int dpi)> renderiza;  // when renderizada: the page rendered again at dpi
+};
+
+// The page's read: the first verified read, or the account that tells most of why none is.
+// base names the page (file, page, first profile); its picture, when asked, carries the
+// diagnosis of a page not verified and is left for the caller to finish (finaliza). Called in a
+// child: once a picture is in hand, a fatal report hands back the record without it.
+LEITURA lepagina(const COMOLER& c, const CAPTURA& captura, const RESULTADO& base);
+
+// One read of pagina, already at the profile base.dpi, through the rung degrau (one that does
+// not square a photograph), conditioned in the read's own child.
+LEITURA lenodegrau(const PEDIDOLEITURA& p, const RESULTADO& base, const IMGGRY& pagina,
+                   int degrau);

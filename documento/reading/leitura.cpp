@@ -1,0 +1,126 @@
+#include "reading/leitura.h"
+
+#include "frame/perfis.h"
+#include "geometria.h"
+#include "isolation/isolamento.h"
+#include "perfil.h"
+#include "reading/julgamento.h"
+#include "verifica.h"
+
+namespace {
+
+// Where a whole page's read finds the tiling offset, in cells of the aligned grid: the margin the
+// aligned image keeps around the grid (tamperm / 32, 16 at 200 dpi).
+int margem() { return tamperm / 32; }
+
+// The reason a child's end gives a read that did not finish (signals, limits, no process).
+MOTIVO motivodofim(FIM f) {
+  switch (f) {
+    case FIM::MEMORIA: return MOTIVO::MEMORIA;
+    case FIM::CPU: return MOTIVO::CPU;
+    case FIM::PAREDE: return MOTIVO::PAREDE;
+    case FIM::SINAL: return MOTIVO::QUEDA;
+    case FIM::LANCAMENTO: return MOTIVO::LANCAMENTO;
+    default: return MOTIVO::PERDIDO;
+  }
+}
+
+// More groups than any profile's frame holds: a record claiming more is not one.
+constexpr uint64_t GRUPOSLIMITE = 1 << 16;
+
+}  // namespace
+
+std::string registro(const LEITURA& l) {
+  FITA f;
+  poe(f, l.r);
+  f.poe(static_cast<uint64_t>(l.grupos.size()));
+  for (const LEITURAGRUPO& g : l.grupos) f.poe(g);
+  f.poe(l.sincronizada).poe(l.origem).poe(l.alvo).poe(static_cast<bool>(l.foto));
+  if (l.foto) poe(f, *l.foto);
+  return f.bytes();
+}
+
+namespace {
+
+bool tiraregistro(FITA& f, LEITURA& l) {
+  uint64_t n = 0;
+  if (!tira(f, l.r) || !f.tira(n) || n > GRUPOSLIMITE) return false;
+  l.grupos.resize(n);
+  for (LEITURAGRUPO& g : l.grupos)
+    if (!f.tira(g)) return false;
+  bool foto = false;
+  if (!f.tira(l.sincronizada) || !f.tira(l.origem) || !f.tira(l.alvo) || !f.tira(foto))
+    return false;
+  if (foto) {
+    l.foto = std::make_shared<EVIDENCIA>();
+    if (!tira(f, *l.foto)) return false;
+  }
+  return true;
+}
+
+void localiza(LEITURA& l, const GEOMETRIA& geo) {
+  l.sincronizada = geo.sincronizada;
+  if (!geo.sincronizada) return;
+  l.origem = geo.noscan(geo.s.linic, geo.s.cinic);
+  l.alvo = geo.noscan(margem(), margem());
+}
+
+}  // namespace
+
+LEITURA recebe(const TAREFAFEITA& d, const RESULTADO& base) {
+  LEITURA l;
+  FITA f(d.dados);
+  if ((d.ok || d.fim == FIM::FALHOU) && tiraregistro(f, l) && f.acabou()) {
+    if (!d.ok && l.r.detalhe.empty()) l.r.detalhe = d.erro;
+    return l;
+  }
+  // The read did not end: nothing is known of a mark.
+  l = LEITURA();
+  l.r = base;
+  l.r.veredito = VEREDITO::ERRO;
+  l.r.motivo = motivodofim(d.fim);
+  l.r.detalhe = d.erro;
+  return l;
+}
+
+LEITURA leumavez(const PEDIDOLEITURA& p, const RESULTADO& base, const FAZIMAGEM& imagem) {
+  RESULTADO inicio = base;
+  inicio.prova = p.selo.prova;
+  inicio.fase = FASE::PONTOS;
+  const int n = perfildoc(base.dpi).bytes;
+  LEITURA feita;
+  isola(
+      1,
+      [&](int) {
+        LEITURA l;
+        l.r = inicio;
+        int fase = 1;
+        GEOMETRIA geo;
+        aoabortar([&] {
+          paradoem(l.r, static_cast<FASE>(static_cast<int>(FASE::PONTOS) + fase - 1), "");
+          if (p.onde) localiza(l, geo);
+          if (l.foto) anota(*l.foto, geo, {}, {}, p.semente);
+          return registro(l);
+        });
+        IMAGEMLIDA im = imagem(l.r);
+        if (im.g.n() == 0) return registro(l);
+        usaperfil(l.r.dpi);
+        if (p.foto) l.foto = std::make_shared<EVIDENCIA>(comecaevidencia(im.g, im.dpi));
+        l.grupos = verificagrupos(std::move(im.g), p.semente, p.grupos > 0 ? p.grupos : 8 * n,
+                                  &fase, p.foto || p.onde ? &geo : nullptr);
+        if (p.onde) localiza(l, geo);
+        DECODIFICACAO dec;
+        if (p.grupos > 0)
+          l.r.fase = FASE::FIM;
+        else
+          dec = julgagrupos(l.r, l.grupos, n, p.selo);
+        if (l.foto) {
+          anota(*l.foto, geo, l.grupos, dec.bytescorrigidos, p.semente);
+          l.foto->paridade = dec.paridade;
+        }
+        return registro(l);
+      },
+      [&](int, const TAREFAFEITA& t) { feita = recebe(t, inicio); }, 1,
+      LIMITES{600, 900, LIMITES().memoria});
+  return feita;
+}

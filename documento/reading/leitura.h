@@ -1,0 +1,61 @@
+// One read of one page image: the only place a page is read. The image is made and read in a
+// child process of its own (the library's phases end the process on a fatal report, and a page
+// may take all the memory or time it is given), by the unchanged phases at the profile's
+// layout, and its frame judged with the layout's proof (reading/julgamento.h). How the child
+// ended is mapped to the record here and nowhere else: a phase that stopped gives "no mark"
+// with the phase reached; a kill, a limit or a lost record gives "error".
+//
+// verify's ladder, the reader of a part of a page and sign's read-back all call leumavez.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/imagens.h"
+#include "extracao.h"
+#include "frame/selo.h"
+#include "isolation/isolamento.h"
+#include "reading/evidencia.h"
+#include "reading/resultado.h"
+
+// What a read is asked.
+struct PEDIDOLEITURA {
+  int semente = 7;
+  SELO selo;
+  int grupos = 0;     // groups to read: 0 for the profile's whole frame, judged in the child;
+                      // any other count is read and handed back unjudged (plain bits)
+  bool foto = false;  // make the picture of the read (reading/evidencia.h)
+  bool onde = false;  // find where the tiling lies (LEITURA::origem and alvo)
+};
+
+// The image a read works on, made in the child from what the caller holds: the page as it came,
+// conditioned, squared or folded. An empty image ends the read before any phase with the
+// record as the maker left it (its reason set).
+struct IMAGEMLIDA {
+  IMGGRY g;
+  double dpi = 0;  // its density, for the picture
+};
+using FAZIMAGEM = std::function<IMAGEMLIDA(RESULTADO&)>;
+
+// What one read found.
+struct LEITURA {
+  RESULTADO r;                       // the verdict
+  std::vector<LEITURAGRUPO> grupos;  // the groups as read, when the read got that far
+  // When asked, where the layout's tiling was found: the origin of its 2 x 2 tiling in the image
+  // read, and where a whole page's read finds it (the aligned grid's margin) mapped into the
+  // same image.
+  bool sincronizada = false;
+  PONTO2 origem, alvo;
+  std::shared_ptr<EVIDENCIA> foto;  // when asked, and the read got as far as the image
+};
+
+// Reads the image imagem(r) makes, r starting as base at the profile base.dpi, in a child with
+// the page limits.
+LEITURA leumavez(const PEDIDOLEITURA& p, const RESULTADO& base, const FAZIMAGEM& imagem);
+
+// A read as the bytes a child hands back, and the only receiver of them: the read the child
+// handed back (its hook's, when a phase stopped it: the library's report is then its detail),
+// or base as an error saying how the child ended.
+std::string registro(const LEITURA& l);
+LEITURA recebe(const TAREFAFEITA& d, const RESULTADO& base);
