@@ -78,7 +78,10 @@ bool tiraestado(FITA& f, ESTADO& e) {
   int32_t v = -1;
   if (!f.tira(v)) return false;
   for (const NOMEESTADO& n : ESTADOS)
-    if (static_cast<int32_t>(n.estado) == v) return e = n.estado, true;
+    if (static_cast<int32_t>(n.estado) == v) {
+      e = n.estado;
+      return true;
+    }
   return false;
 }
 
@@ -189,7 +192,8 @@ int paginasdaentrada(PEDIDO& p, const std::string& senha) {
       [&] { return FITA().poe(static_cast<int32_t>(contapaginas(p.entrada.c_str()))).bytes(); },
       erro));
   int32_t n = 0;
-  if (!f.tira(n) || !f.acabou()) throw ERROARQUIVO{p.nomedado + ": " + textodomotivo(MOTIVO::ARQUIVO)};
+  if (!f.tira(n) || !f.acabou())
+    throw ERROARQUIVO{p.nomedado + ": " + textodomotivo(MOTIVO::ARQUIVO)};
   return n;
 }
 
@@ -604,8 +608,8 @@ int assinar(int argc, char** argv) {
                  "morvia-doc: nothing written: page%s %s could not be marked; leave %s out with "
                  "--pages%s, or copy %s through unmarked with --allow-unmarked\n",
                  recusadas.size() > 1 ? "s" : "", lista.c_str(),
-                 recusadas.size() > 1 ? "them" : "it", p.esquema.dpi == 200 ? ", try --dpi 400" : "",
-                 recusadas.size() > 1 ? "them" : "it");
+                 recusadas.size() > 1 ? "them" : "it",
+                 p.esquema.dpi == 200 ? ", try --dpi 400" : "", recusadas.size() > 1 ? "them" : "it");
     return 1;
   }
   if (!escrito) {
@@ -613,9 +617,9 @@ int assinar(int argc, char** argv) {
     return 1;
   }
   const int n = static_cast<int>(feitas.size());
+  const int marcadas = contaestado(feitas, ESTADO::MARCADA) + contaestado(feitas, ESTADO::FRACA);
   if (!p.json)
     std::fprintf(linhas, "written: %s (%d page%s, %d marked at %d dpi)\n", p.saida.c_str(), n,
-                 n > 1 ? "s" : "", contaestado(feitas, ESTADO::MARCADA) +
-                 contaestado(feitas, ESTADO::FRACA), p.esquema.dpi);
+                 n > 1 ? "s" : "", marcadas, p.esquema.dpi);
   return 0;
 }

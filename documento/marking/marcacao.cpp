@@ -48,7 +48,8 @@ std::vector<size_t> semospontos(const std::string& arquivo, const PDFAMARCAR& pd
       [&](int i) {
         const CAMADA& c = camadas[i];
         const double grade = dpi * pdf.vistas[c.pagina].unidade;
-        return FITA().poe(static_cast<int64_t>(pontosausentes(arquivo, c.pagina, grade, c))).bytes();
+        const int64_t n = pontosausentes(arquivo, c.pagina, grade, c);
+        return FITA().poe(n).bytes();
       },
       [&](int i, const TAREFAFEITA& d) {
         FITA f(d.dados);
