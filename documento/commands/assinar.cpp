@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assinatura.h"
+#include "marking/abertura.h"
 #include "marking/camada.h"
 #include "frame/carga.h"
 #include "commands/comandos.h"
@@ -30,6 +31,7 @@
 #include "isolation/isolamento.h"
 #include "text/json.h"
 #include "marca.h"
+#include "marking/marcacao.h"
 #include "commands/opcoes.h"
 #include "files/paginas.h"
 #include "frame/perfis.h"
@@ -78,9 +80,7 @@ struct PEDIDO {
   std::string entrada, saida;  // entrada: the file read (standard input's copy for "-")
   std::string nomedado;        // the input as the user named it
   SAIDA tipo = SAIDA::PDF;
-  int dpi = 200, semente = SEMENTEPADRAO;
-  std::array<int, 4> furos = FUROSPADRAO;  // tamegpos, tamegneg, tamfuropos, tamfuroneg
-  SELO selo;
+  ESQUEMA esquema;
   VETORBIT embutido;             // the frame (or the raw bits) with the 16-bit header
   bool bitsplanos = false;       // --bits: no frame
   std::vector<int> paginas;      // pages written, from 0
@@ -88,9 +88,7 @@ struct PEDIDO {
   bool camada = false;           // the input's own pages kept, the dots added as a layer
   bool imagem = false;           // an image input: its pages keep their density and depth
   bool json = false, forca = false, semmarca = false;
-  std::string senha;
-  std::string renderizada;       // the file pages are rendered from (a decrypted copy)
-  std::vector<VISTA> vistas;     // of a PDF input, one per page
+  PDFAMARCAR pdf;                // a layered input, opened
 };
 
 // What the child that marks a page hands back.
@@ -168,32 +166,43 @@ void lefuros(const ARGUMENTOS& a, std::array<int, 4>& furos) {
   }
 }
 
-// The PDF's pages, boxes and turns through qpdf; an encrypted one is opened with --password and
-// rendered from a decrypted copy that only this user can read (pdfrenderizavel).
-void abreentrada(PEDIDO& p) {
-  PDFABERTO a;
-  try {
-    a = abrepdf(p.entrada, p.senha);
-  } catch (const SENHAERRADA&) {
-    throw ERROARQUIVO{p.nomedado + ": the PDF is encrypted: " +
-                  (p.senha.empty() ? "give its password with --password"
-                                   : "the password given does not open it")};
-  } catch (const std::exception& e) {
-    throw ERROARQUIVO{p.nomedado + ": not a PDF that can be read: " + e.what()};
+// How many pages the input has: a layered PDF's opened through qpdf (an encrypted one with
+// --password), anything else's counted in a child.
+int paginasdaentrada(PEDIDO& p, const std::string& senha) {
+  if (p.camada) {
+    p.pdf = abreparamarcar(QUEMMARCA::ASSINAR, p.nomedado, p.entrada, senha, p.forca);
+    renderizavel(QUEMMARCA::ASSINAR, p.nomedado, p.pdf);
+    return static_cast<int>(p.pdf.vistas.size());
   }
-  if (a.assinado && !p.forca)
-    throw ERROARQUIVO{p.nomedado +
-                  ": the PDF is digitally signed, and adding the mark would break its "
-                  "signature: sign the unsigned original, or give --force"};
-  if (a.assinado)
-    std::fprintf(stderr, "morvia-doc: warning: %s: its digital signature will no longer hold\n",
-                 p.nomedado.c_str());
-  p.vistas = a.vistas;
   std::string erro;
-  p.renderizada = pdfrenderizavel(p.entrada, p.senha, a.cifrado, erro);
-  if (p.renderizada.empty())
-    throw ERROARQUIVO{p.nomedado + (a.cifrado ? ": cannot decrypt: " : ": cannot be rewritten: ") +
-                      erro};
+  FITA f(nofilho(
+      [&] { return FITA().poe(static_cast<int32_t>(contapaginas(p.entrada.c_str()))).bytes(); },
+      erro));
+  int32_t n = 0;
+  if (!f.tira(n) || !f.acabou())
+    throw ERROARQUIVO{p.nomedado + ": " + textodomotivo(MOTIVO::ARQUIVO)};
+  return n;
+}
+
+// The pages written and those marked, from --pages: an output of one page holds the one chosen.
+void escolhepaginas(PEDIDO& p, const ARGUMENTOS& a, int npaginas) {
+  std::vector<int> escolhidas;
+  if (a.tem("--pages")) escolhidas = listadepaginas(a.opcoes.at("--pages"), npaginas);
+  if (p.tipo == SAIDA::UMA) {
+    if (escolhidas.empty() && npaginas == 1) escolhidas = {0};
+    if (escolhidas.size() != 1)
+      throw ERROUSO{"OUTPUT holds one page: choose it with --pages (the input has " +
+                    std::to_string(npaginas) + " pages)"};
+    p.paginas = escolhidas;
+    p.marcar = {true};
+    return;
+  }
+  for (int k = 0; k < npaginas; k++) {
+    p.paginas.push_back(k);
+    bool m = escolhidas.empty();
+    for (int e : escolhidas) m = m || e == k;
+    p.marcar.push_back(m);
+  }
 }
 
 PEDIDO lepedido(int argc, char** argv) {
@@ -217,56 +226,29 @@ PEDIDO lepedido(int argc, char** argv) {
   if (p.entrada.empty()) throw ERROARQUIVO{erro};
   const std::string porque = porquenaole(p.entrada);
   if (!porque.empty()) throw ERROARQUIVO{p.nomedado + ": the file cannot be read: " + porque};
-  p.dpi = dpidoperfil(a);
+  p.esquema.dpi = dpidoperfil(a);
   const AUTORIA autoria = autoriade(a, false);
-  p.semente = autoria.semente;
-  p.selo = autoria.selo;
-  lefuros(a, p.furos);
-  p.embutido = embutidode(a, p.dpi, autoria.selo);
+  p.esquema.semente = autoria.semente;
+  p.esquema.selo = autoria.selo;
+  lefuros(a, p.esquema.furos);
+  p.embutido = embutidode(a, p.esquema.dpi, autoria.selo);
   p.bitsplanos = a.tem("--bits");
   p.json = a.tem("--json");
   p.forca = a.tem("--force");
   p.semmarca = a.tem("--allow-unmarked");
-  if (a.tem("--password")) p.senha = a.opcoes.at("--password");
   if (mesmoarquivo(p.entrada, p.saida))
     throw ERROUSO{p.saida + " is the input itself: write the marked copy to another file"};
-  p.renderizada = p.entrada;
   const bool pdf = comopdf(p.entrada.c_str());
   p.camada = p.tipo == SAIDA::PDF && !a.tem("--rasterize") && pdf;
   p.imagem = !pdf && !a.tem("--rasterize");
-  int npaginas = 0;
-  if (p.camada) {
-    abreentrada(p);
-    npaginas = static_cast<int>(p.vistas.size());
-  } else {
-    const std::string n =
-        nofilho([&] { return std::to_string(contapaginas(p.entrada.c_str())); }, erro);
-    if (n.empty()) throw ERROARQUIVO{p.nomedado + ": " + textodomotivo(MOTIVO::ARQUIVO)};
-    npaginas = std::stoi(n);
-  }
-  std::vector<int> escolhidas;
-  if (a.tem("--pages")) escolhidas = listadepaginas(a.opcoes.at("--pages"), npaginas);
-  if (p.tipo == SAIDA::UMA) {
-    if (escolhidas.empty() && npaginas == 1) escolhidas = {0};
-    if (escolhidas.size() != 1)
-      throw ERROUSO{"OUTPUT holds one page: choose it with --pages (the input has " +
-                    std::to_string(npaginas) + " pages)"};
-    p.paginas = escolhidas;
-    p.marcar = {true};
-    return p;
-  }
-  for (int k = 0; k < npaginas; k++) {
-    p.paginas.push_back(k);
-    bool m = escolhidas.empty();
-    for (int e : escolhidas) m = m || e == k;
-    p.marcar.push_back(m);
-  }
+  const std::string senha = a.tem("--password") ? a.opcoes.at("--password") : "";
+  escolhepaginas(p, a, paginasdaentrada(p, senha));
   return p;
 }
 
 std::string empacota(const PAGINAFEITA& r) {
   FITA f;
-  f.poe(r.estado).poe(r.neg).poe(r.pos).poe(r.falhas).poe(r.motivo);
+  f.poeenum(r.estado).poe(r.neg).poe(r.pos).poe(r.falhas).poe(r.motivo);
   const RELEITURA& l = r.lida;
   poe(f, l.r);
   f.poe(l.erros).poe(l.corrigiveis).poe(l.coefmedio);
@@ -283,10 +265,10 @@ std::string empacota(const PAGINAFEITA& r) {
 bool desempacota(const std::string& s, PAGINAFEITA& r) {
   FITA f(s);
   RELEITURA& l = r.lida;
-  f.tira(r.estado), f.tira(r.neg), f.tira(r.pos), f.tira(r.falhas), f.tira(r.motivo);
-  tira(f, l.r), f.tira(l.erros), f.tira(l.corrigiveis);
-  f.tira(l.coefmedio), f.tira(l.coefminimo), f.tira(r.bits), f.tira(r.dpi);
-  return f.ok() && tiraimagem(f, r.pagina) && tirapixels(f, r.cinza) && tirapixels(f, r.cor) &&
+  return f.tiraenum(r.estado, ESTADO::RECUSADA) && f.tira(r.neg) && f.tira(r.pos) &&
+         f.tira(r.falhas) && f.tira(r.motivo) && tira(f, l.r) && f.tira(l.erros) &&
+         f.tira(l.corrigiveis) && f.tira(l.coefmedio) && f.tira(l.coefminimo) && f.tira(r.bits) &&
+         f.tira(r.dpi) && tiraimagem(f, r.pagina) && tirapixels(f, r.cinza) && tirapixels(f, r.cor) &&
          tiraimagem(f, r.camada.pretos) &&
          tiraimagem(f, r.camada.brancos) && f.acabou();
 }
@@ -299,7 +281,8 @@ void julgaleitura(const PEDIDO& p, PAGINAFEITA& r) {
     r.motivo = "the marked page does not read back: " + motivodo(l.r);
     // The page's own dots (dense leaders, screens) outnumber the 200 dpi layout's; the 400 dpi
     // layout has four times the holes and reads such pages.
-    if (p.dpi == 200 && l.r.motivo == MOTIVO::SEMSINCRONIA) r.motivo += "; sign it with --dpi 400";
+    if (p.esquema.dpi == 200 && l.r.motivo == MOTIVO::SEMSINCRONIA)
+      r.motivo += "; sign it with --dpi 400";
     return;
   }
   const bool fraca = (l.corrigiveis > 0 && 2 * l.erros > l.corrigiveis) ||
@@ -307,7 +290,7 @@ void julgaleitura(const PEDIDO& p, PAGINAFEITA& r) {
   r.estado = fraca ? ESTADO::FRACA : ESTADO::MARCADA;
   if (fraca)
     r.motivo = std::string("thin margin for printing: ") +
-               (p.dpi == 200 ? "sign with --dpi 400 or a shorter payload"
+               (p.esquema.dpi == 200 ? "sign with --dpi 400 or a shorter payload"
                              : "sign with a shorter payload");
 }
 
@@ -323,26 +306,28 @@ void guardaimagem(const PEDIDO& p, PAGINAFEITA& r, const IMGCOR& img) {
   }
 }
 
+// Marks page i in its own child: rendered (an image input's page also kept as stored), checked
+// for an earlier mark, marked and read back; its record for the parent.
 std::string marcapagina(const PEDIDO& p, int i) {
   const int k = p.paginas[i];
-  usaperfil(p.dpi);
+  const int dpi = p.esquema.dpi;
   PAGINAFEITA r;
   IMGBIN doc;
   IMAGEMORIGINAL o;  // an image input's page as stored
   double escala = 1;  // its density over the document's, as the rendering took it
   if (p.camada) {
-    lepdf(doc, p.renderizada.c_str(), k, p.dpi * p.vistas[k].unidade);
+    lepdf(doc, p.pdf.renderizada.c_str(), k, dpi * p.pdf.vistas[k].unidade);
   } else {
-    doc = paginadocumento(p.renderizada.c_str(), k, p.dpi);
+    doc = paginadocumento(p.entrada.c_str(), k, dpi);
     if (p.imagem) {
-      o = imagemoriginal(p.renderizada.c_str(), k);
+      o = imagemoriginal(p.entrada.c_str(), k);
       r.bits = o.bits;
-      r.dpi = o.dpi > 0 ? o.dpi : p.dpi;
-      escala = densidadetomada(o.dpi, p.dpi) / p.dpi;
+      r.dpi = o.dpi > 0 ? o.dpi : dpi;
+      escala = densidadetomada(o.dpi, dpi) / dpi;
     }
   }
   // What verify would read from a perfect scan of an image at its own density.
-  const auto vista = [&](const IMGCOR& img) { return nadensidade(IMGGRY(img), r.dpi, p.dpi); };
+  const auto vista = [&](const IMGCOR& img) { return nadensidade(IMGGRY(img), r.dpi, dpi); };
   // The page as it is, when it is written unmarked.
   const auto comoesta = [&] {
     if (p.imagem)
@@ -355,37 +340,34 @@ std::string marcapagina(const PEDIDO& p, int i) {
     comoesta();
     return empacota(r);
   }
-  if (!p.forca) {
-    const RELEITURA antes = relepagina(p.imagem ? vista(o.cor) : IMGGRY(doc), p.dpi, p.semente,
-                                       p.selo, VETORBIT(), false);
-    if (antes.r.veredito == VEREDITO::VERIFICADO) {
-      r.motivo = std::string("the page already carries a mark (") + nomedaespecie(antes.r.especie) + ": " + antes.r.carga +
-                 "); --force marks it anyway, and both marks are then lost";
-      comoesta();
-      return empacota(r);
-    }
+  RESULTADO antes;
+  if (!p.forca && jamarcada(p.imagem ? vista(o.cor) : IMGGRY(doc), p.esquema, &antes)) {
+    r.motivo = std::string("the page already carries a mark (") + nomedaespecie(antes.especie) +
+               ": " + antes.carga +
+               "); --force marks it anyway, and both marks are then lost";
+    comoesta();
+    return empacota(r);
   }
   RELATOMARCA m;
-  const int* f = p.furos.data();
-  IMGBIN marcada = marca(doc, p.embutido, f[0], f[1], f[2], f[3], p.semente, &m);
+  IMGBIN feita = marcada(doc, p.embutido, p.esquema, &m);
   r.neg = m.neg;
   r.pos = m.pos;
   r.falhas = m.falhas;
   if (p.imagem) {
     // The dots drawn at the image's own density, read back as verify would read that image.
     IMGCOR final = o.cor;
-    pintapontos(final, camadade(k, doc, marcada), escala);
-    r.lida = relepagina(vista(final), p.dpi, p.semente, p.selo, p.embutido, p.bitsplanos);
+    pintapontos(final, camadade(k, doc, feita), escala);
+    r.lida = releitura(vista(final), p.embutido, p.esquema, p.bitsplanos);
     julgaleitura(p, r);
     guardaimagem(p, r, r.estado == ESTADO::RECUSADA ? o.cor : final);
     return empacota(r);
   }
-  r.lida = relepagina(IMGGRY(marcada), p.dpi, p.semente, p.selo, p.embutido, p.bitsplanos);
+  r.lida = releitura(IMGGRY(feita), p.embutido, p.esquema, p.bitsplanos);
   julgaleitura(p, r);
   if (p.camada)
-    r.camada = camadade(k, doc, marcada);
+    r.camada = camadade(k, doc, feita);
   else
-    r.pagina = r.estado == ESTADO::RECUSADA ? std::move(doc) : std::move(marcada);
+    r.pagina = r.estado == ESTADO::RECUSADA ? std::move(doc) : std::move(feita);
   return empacota(r);
 }
 
@@ -400,7 +382,7 @@ void escreveimagens(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas,
       bits = std::max(bits, f.bits);
       mesma = mesma && f.dpi == feitas[0].dpi;
     }
-    const double dpi = mesma ? feitas[0].dpi : p.dpi;
+    const double dpi = mesma ? feitas[0].dpi : p.esquema.dpi;
     std::vector<IMGCOR> cores;
     std::vector<IMGGRY> cinzas;
     std::vector<IMGBIN> bins;
@@ -429,16 +411,9 @@ void escreveimagens(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas,
   }
 }
 
-// The output; a layered PDF keeps the input's encryption when cifra.
-void escreve(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas, const std::string& nome,
-             bool cifra) {
-  if (p.camada) {
-    std::vector<CAMADA> camadas;
-    for (const PAGINAFEITA& f : feitas)
-      if (f.estado == ESTADO::MARCADA || f.estado == ESTADO::FRACA) camadas.push_back(f.camada);
-    escrevecamadas(p.entrada, p.senha, camadas, p.dpi, nome, cifra);
-    return;
-  }
+// The output when it is not layered: the pages as images.
+void escreve(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas, const std::string& nome) {
+  const int dpi = p.esquema.dpi;
   if (p.imagem) {
     escreveimagens(p, feitas, nome);
     return;
@@ -446,11 +421,11 @@ void escreve(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas, const std:
   std::vector<IMGBIN> paginas;
   for (const PAGINAFEITA& f : feitas) paginas.push_back(f.pagina);
   if (p.tipo == SAIDA::PDF)
-    imppdf(paginas, nome.c_str(), p.dpi);
+    imppdf(paginas, nome.c_str(), dpi);
   else if (p.tipo == SAIDA::TIFF)
-    for (size_t k = 0; k < paginas.size(); k++) imptif(paginas[k], nome.c_str(), p.dpi, k > 0);
+    for (size_t k = 0; k < paginas.size(); k++) imptif(paginas[k], nome.c_str(), dpi, k > 0);
   else
-    imp(paginas[0], nome.c_str(), p.dpi);
+    imp(paginas[0], nome.c_str(), dpi);
 }
 
 std::string linhadapagina(const PEDIDO& p, int pagina, const PAGINAFEITA& r) {
@@ -498,58 +473,43 @@ void deixasemmarca(const PEDIDO& p, PAGINAFEITA& r) {
 // them abandon the page) is refused, or with --allow-unmarked copied without its layer.
 bool escreveconferido(const PEDIDO& p, std::vector<PAGINAFEITA>& feitas, const std::string& tmp,
                       std::string& erro) {
+  if (!p.camada) {
+    nofilho([&] { return escreve(p, feitas, tmp), std::string("ok"); }, erro);
+    return erro.empty();
+  }
+  // An encrypted output, or one from a copy qpdf rewrote, is checked on a clear copy the
+  // renderer opens.
+  const CONFERE onde = p.pdf.renderizada != p.entrada ? CONFERE::NUMACOPIA : CONFERE::NOESCRITO;
   for (;;) {
-    nofilho([&] { return escreve(p, feitas, tmp, true), std::string("ok"); }, erro);
-    if (!erro.empty()) return false;
-    if (!p.camada) return true;
-    // An encrypted output is checked on a clear copy the renderer can open.
-    std::string claro = tmp;
-    if (p.renderizada != p.entrada) {
-      claro = temporarioao(p.renderizada, erro);
-      if (claro.empty()) return false;
-      nofilho([&] { return escreve(p, feitas, claro, false), std::string("ok"); }, erro);
+    std::vector<size_t> comcamada;  // the pages of feitas whose layers are written
+    std::vector<CAMADA> camadas;
+    for (size_t i = 0; i < feitas.size(); i++)
+      if (feitas[i].estado == ESTADO::MARCADA || feitas[i].estado == ESTADO::FRACA) {
+        comcamada.push_back(i);
+        camadas.push_back(feitas[i].camada);
+      }
+    std::vector<size_t> ausentes;
+    if (!escreveeconfere(p.pdf, camadas, p.esquema.dpi, tmp, onde, ausentes, erro)) return false;
+    for (size_t a : ausentes) {
+      PAGINAFEITA& r = feitas[comcamada[a]];
+      r.estado = ESTADO::RECUSADA;
+      r.motivo = "the dots do not show on the written page (its content stops renderers "
+                 "before they are drawn): leave it out with --pages, or sign with "
+                 "--rasterize";
+      deixasemmarca(p, r);
     }
-    std::vector<int> conferir;
-    for (int i = 0; i < static_cast<int>(feitas.size()); i++)
-      if (feitas[i].estado == ESTADO::MARCADA || feitas[i].estado == ESTADO::FRACA)
-        conferir.push_back(i);
-    int falhas = 0;
-    if (erro.empty())
-      isola(
-          static_cast<int>(conferir.size()),
-          [&](int t) {
-            const int k = p.paginas[conferir[t]];
-            return std::to_string(
-                pontosausentes(claro, k, p.dpi * p.vistas[k].unidade, feitas[conferir[t]].camada));
-          },
-          [&](int t, const TAREFAFEITA& d) {
-            if (d.ok && d.dados == "0") return;
-            PAGINAFEITA& r = feitas[conferir[t]];
-            r.estado = ESTADO::RECUSADA;
-            r.motivo = "the dots do not show on the written page (its content stops renderers "
-                       "before they are drawn): leave it out with --pages, or sign with "
-                       "--rasterize";
-            deixasemmarca(p, r);
-            falhas++;
-          },
-          fiosdamaquina());
-    if (claro != tmp) std::remove(claro.c_str());
-    if (!erro.empty()) return false;
-    if (falhas == 0 || contaestado(feitas, ESTADO::RECUSADA) > 0) return true;
+    if (ausentes.empty() || contaestado(feitas, ESTADO::RECUSADA) > 0) return true;
   }
 }
 
-}  // namespace
-
-STATUS assinar(int argc, char** argv) {
-  PEDIDO p = lepedido(argc, argv);
-  // Pages kept as they are need no rendering when the dots go in a layer.
+// Every page to mark marked, each in a child of its own; pages kept as they are need no
+// rendering when the dots go in a layer. A page whose child fails is refused.
+std::vector<PAGINAFEITA> marcapaginas(const PEDIDO& p) {
   std::vector<int> tarefas;
   for (int i = 0; i < static_cast<int>(p.paginas.size()); i++)
     if (p.marcar[i] || !p.camada) tarefas.push_back(i);
-  const int n = static_cast<int>(p.paginas.size());
-  std::vector<PAGINAFEITA> feitas(n);
-  for (int i = 0; i < n; i++)
+  std::vector<PAGINAFEITA> feitas(p.paginas.size());
+  for (size_t i = 0; i < feitas.size(); i++)
     if (!p.marcar[i]) feitas[i].estado = ESTADO::NAOESCOLHIDA;
   isola(
       static_cast<int>(tarefas.size()), [&](int t) { return marcapagina(p, tarefas[t]); },
@@ -567,17 +527,19 @@ STATUS assinar(int argc, char** argv) {
         deixasemmarca(p, r);
       },
       fiosdamaquina());
-  std::string erro;
+  return feitas;
+}
+
+// Writes the output when no page is refused and puts it in place (or on standard output):
+// true when it is there. No temporary file is left either way.
+bool publicasaida(const PEDIDO& p, std::vector<PAGINAFEITA>& feitas, std::string& erro) {
   std::string tmp;
   bool escrito = false;
   if (contaestado(feitas, ESTADO::RECUSADA) == 0) {
     tmp = temporarioao(p.saida == "-" ? pastatemporaria() + "/morvia-doc.pdf" : p.saida, erro);
     escrito = !tmp.empty() && escreveconferido(p, feitas, tmp, erro);
   }
-  std::vector<int> recusadas;
-  for (int i = 0; i < n; i++)
-    if (feitas[i].estado == ESTADO::RECUSADA) recusadas.push_back(p.paginas[i] + 1);
-  escrito = escrito && recusadas.empty();
+  escrito = escrito && contaestado(feitas, ESTADO::RECUSADA) == 0;
   if (escrito && p.saida == "-") {
     escrito = copiaparasaida(tmp, erro);
   } else if (escrito) {
@@ -585,25 +547,45 @@ STATUS assinar(int argc, char** argv) {
     escrito = publica(tmp, p.saida, erro);
   }
   if ((!escrito || p.saida == "-") && !tmp.empty()) std::remove(tmp.c_str());
-  // With the document on standard output, the lines go to standard error.
-  FILE* linhas = p.saida == "-" ? stderr : stdout;
-  // Every page's line once its dots are known to show in the written file, and after the file
-  // is in place or gone: a reader that closes the pipe early leaves no temporary file behind.
+  return escrito;
+}
+
+// Every page's line, and with --json the summary, to linhas.
+void imprimepaginas(FILE* linhas, const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas,
+                    bool escrito) {
+  const int n = static_cast<int>(p.paginas.size());
   for (int i = 0; i < n; i++) {
     const std::string l = p.json ? jsondapagina(p, p.paginas[i], feitas[i])
                                  : linhadapagina(p, p.paginas[i], feitas[i]);
     std::fprintf(linhas, "%s\n", l.c_str());
   }
-  const int marcadas = contaestado(feitas, ESTADO::MARCADA) + contaestado(feitas, ESTADO::FRACA);
-  if (p.json) {
-    OBJETOJSON j;
-    j.logico("summary", true).texto("output", p.saida).logico("written", escrito);
-    j.numero("pages", n).numero("marked", marcadas).numero("weak", contaestado(feitas, ESTADO::FRACA));
-    j.numero("copied_unmarked", contaestado(feitas, ESTADO::SEMMARCA));
-    j.numero("refused", static_cast<int>(recusadas.size()));
-    std::fprintf(linhas, "%s\n", j.linha().c_str());
-  }
+  if (!p.json) return;
+  OBJETOJSON j;
+  j.logico("summary", true).texto("output", p.saida).logico("written", escrito);
+  j.numero("pages", n)
+      .numero("marked", contaestado(feitas, ESTADO::MARCADA) + contaestado(feitas, ESTADO::FRACA))
+      .numero("weak", contaestado(feitas, ESTADO::FRACA));
+  j.numero("copied_unmarked", contaestado(feitas, ESTADO::SEMMARCA));
+  j.numero("refused", contaestado(feitas, ESTADO::RECUSADA));
+  std::fprintf(linhas, "%s\n", j.linha().c_str());
+}
+
+}  // namespace
+
+STATUS assinar(int argc, char** argv) {
+  const PEDIDO p = lepedido(argc, argv);
+  std::vector<PAGINAFEITA> feitas = marcapaginas(p);
+  std::string erro;
+  const bool escrito = publicasaida(p, feitas, erro);
+  // With the document on standard output, the lines go to standard error.
+  FILE* linhas = p.saida == "-" ? stderr : stdout;
+  // Every page's line once its dots are known to show in the written file, and after the file
+  // is in place or gone: a reader that closes the pipe early leaves no temporary file behind.
+  imprimepaginas(linhas, p, feitas, escrito);
   std::fflush(linhas);
+  std::vector<int> recusadas;
+  for (size_t i = 0; i < feitas.size(); i++)
+    if (feitas[i].estado == ESTADO::RECUSADA) recusadas.push_back(p.paginas[i] + 1);
   if (!recusadas.empty()) {
     std::string lista;
     for (size_t k = 0; k < recusadas.size(); k++)
@@ -612,16 +594,18 @@ STATUS assinar(int argc, char** argv) {
                  "morvia-doc: nothing written: page%s %s could not be marked; leave %s out with "
                  "--pages%s, or copy %s through unmarked with --allow-unmarked\n",
                  recusadas.size() > 1 ? "s" : "", lista.c_str(),
-                 recusadas.size() > 1 ? "them" : "it", p.dpi == 200 ? ", try --dpi 400" : "",
-                 recusadas.size() > 1 ? "them" : "it");
+                 recusadas.size() > 1 ? "them" : "it",
+                 p.esquema.dpi == 200 ? ", try --dpi 400" : "", recusadas.size() > 1 ? "them" : "it");
     return STATUS::FALHA;
   }
   if (!escrito) {
     std::fprintf(stderr, "morvia-doc: %s: not written: %s\n", p.saida.c_str(), erro.c_str());
     return STATUS::FALHA;
   }
+  const int n = static_cast<int>(feitas.size());
+  const int marcadas = contaestado(feitas, ESTADO::MARCADA) + contaestado(feitas, ESTADO::FRACA);
   if (!p.json)
     std::fprintf(linhas, "written: %s (%d page%s, %d marked at %d dpi)\n", p.saida.c_str(), n,
-                n > 1 ? "s" : "", marcadas, p.dpi);
+                 n > 1 ? "s" : "", marcadas, p.esquema.dpi);
   return STATUS::SUCESSO;
 }

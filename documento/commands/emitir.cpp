@@ -1,7 +1,6 @@
 // morvia-doc issue: one marked copy of a PDF per recipient, each with its own serial, and a
 // ledger of who received which. Each page is rendered and checked once for all the copies; a
 // copy differs from the others only in its dots.
-#include <sodium.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "marking/abertura.h"
 #include "marking/camada.h"
+#include "marking/marcacao.h"
 #include "frame/carga.h"
-#include "frame/chave.h"
 #include "commands/comandos.h"
 #include "core/paralelo.h"
 #include "core/sufixo.h"
@@ -39,12 +39,10 @@ const char MODELOPADRAO[] = "{stem}-{serial}-{name}.pdf";
 
 struct PEDIDO {
   std::string documento, destinos, pasta, livro, modelo = MODELOPADRAO;
-  std::string renderizada;  // the file pages are rendered from: the document, or qpdf's copy
-  int dpi = 200, semente = SEMENTEPADRAO;
-  SELO selo;
+  PDFAMARCAR pdf;
+  ESQUEMA esquema;
   std::string leiaute;  // how the ledger names the layout: "seed 7", or "key " + fingerprint
   std::vector<int> paginas;  // to mark, from 0
-  std::vector<VISTA> vistas;
   std::vector<DESTINATARIO> pessoas;
   bool json = false;
 };
@@ -93,18 +91,11 @@ std::string nomedacopia(const PEDIDO& p, const DESTINATARIO& d, uint64_t serial)
   return p.pasta + "/" + r;
 }
 
-// The layout the ledger records: the seed, or a fingerprint of the key (which reveals nothing
-// of it).
-std::string leiautede(const ARGUMENTOS& a, int semente) {
-  if (!a.tem("--key")) return "seed " + std::to_string(semente);
-  CHAVE k;
-  std::string erro;
-  if (!lechave(a.opcoes.at("--key"), k, erro)) throw ERROARQUIVO{erro};
-  unsigned char h[8];
-  const std::string rotulo = "morvia-doc ledger fingerprint v1";
-  crypto_generichash(h, sizeof h, k.bytes.data(), k.bytes.size(),
-                     reinterpret_cast<const unsigned char*>(rotulo.data()), rotulo.size());
-  return "key " + hexde(std::vector<uint8_t>(h, h + sizeof h));
+// The layout the ledger records: the seed, or the key's fingerprint (which reveals nothing of
+// it).
+std::string leiautede(const AUTORIA& autoria) {
+  return autoria.impressao.empty() ? "seed " + std::to_string(autoria.semente)
+                                   : "key " + autoria.impressao;
 }
 
 std::string lido(const std::string& nome) {
@@ -126,7 +117,7 @@ PEDIDO lepedido(int argc, char** argv) {
   p.documento = a.posicionais[0];
   p.pasta = a.opcoes.at("--out");
   while (p.pasta.size() > 1 && p.pasta.back() == '/') p.pasta.pop_back();
-  p.dpi = dpidoperfil(a);
+  p.esquema.dpi = dpidoperfil(a);
   p.json = a.tem("--json");
   if (a.tem("--names")) p.modelo = a.opcoes.at("--names");
   if (p.modelo.find("{serial}") == std::string::npos)
@@ -143,11 +134,11 @@ PEDIDO lepedido(int argc, char** argv) {
     throw ERROUSO{"give the ledger with --ledger FILE (or a postgresql:// address)"};
   }
   const AUTORIA autoria = autoriade(a, false);
-  p.semente = autoria.semente;
-  p.selo = autoria.selo;
-  p.leiaute = leiautede(a, p.semente);
-  if (cargamaxima(perfildoc(p.dpi).bytes, p.selo) < 4)
-    throw ERROUSO{"a serial does not fit beside a signature at " + std::to_string(p.dpi) +
+  p.esquema.semente = autoria.semente;
+  p.esquema.selo = autoria.selo;
+  p.leiaute = leiautede(autoria);
+  if (cargamaxima(perfildoc(p.esquema.dpi).bytes, p.esquema.selo) < 4)
+    throw ERROUSO{"a serial does not fit beside a signature at " + std::to_string(p.esquema.dpi) +
                   " dpi: issue with --dpi 400 or with a MAC key"};
   std::string erro;
   if (!ledestinatarios(lido(a.opcoes.at("--to")), p.pessoas, erro))
@@ -158,26 +149,14 @@ PEDIDO lepedido(int argc, char** argv) {
   if (!porquedoc.empty())
     throw ERROARQUIVO{p.documento + ": the file cannot be read: " + porquedoc};
   if (!comopdf(p.documento.c_str())) throw ERROARQUIVO{p.documento + ": issue takes a PDF"};
-  PDFABERTO aberto;
-  try {
-    aberto = abrepdf(p.documento, "");
-  } catch (const SENHAERRADA&) {
-    throw ERROARQUIVO{p.documento + ": the PDF is encrypted: issue copies of the decrypted one"};
-  } catch (const std::exception& e) {
-    throw ERROARQUIVO{p.documento + ": not a PDF that can be read: " + e.what()};
-  }
-  if (aberto.assinado)
-    throw ERROARQUIVO{p.documento + ": the PDF is digitally signed, and the marks would break "
-                                    "its signature: issue copies of the unsigned original"};
-  p.vistas = aberto.vistas;
-  const int n = static_cast<int>(p.vistas.size());
+  p.pdf = abreparamarcar(QUEMMARCA::EMITIR, p.documento, p.documento, "", false);
+  const int n = static_cast<int>(p.pdf.vistas.size());
   if (a.tem("--pages")) {
     p.paginas = listadepaginas(a.opcoes.at("--pages"), n);
   } else {
     for (int k = 0; k < n; k++) p.paginas.push_back(k);
   }
-  p.renderizada = pdfrenderizavel(p.documento, "", false, erro);
-  if (p.renderizada.empty()) throw ERROARQUIVO{p.documento + ": cannot be rewritten: " + erro};
+  renderizavel(QUEMMARCA::EMITIR, p.documento, p.pdf);
   return p;
 }
 
@@ -196,10 +175,9 @@ std::vector<PAGINAPRONTA> preparapaginas(const PEDIDO& p) {
       [&](int i) {
         const int k = p.paginas[i];
         IMGBIN doc;
-        lepdf(doc, p.renderizada.c_str(), k, p.dpi * p.vistas[k].unidade);
-        const RELEITURA antes = relepagina(IMGGRY(doc), p.dpi, p.semente, p.selo, VETORBIT(), false);
+        lepdf(doc, p.pdf.renderizada.c_str(), k, p.esquema.dpi * p.pdf.vistas[k].unidade);
         FITA f;
-        f.poe(antes.r.veredito == VEREDITO::VERIFICADO);
+        f.poe(jamarcada(IMGGRY(doc), p.esquema));
         poeimagem(f, doc);
         return f.bytes();
       },
@@ -226,19 +204,17 @@ std::vector<CAMADA> marcacopia(const PEDIDO& p, const std::vector<PAGINAPRONTA>&
                                uint64_t serial, std::string& erro) {
   CARGA c;
   cargadenumero(std::to_string(serial), c, erro);
-  const VETORBIT embutido = embutidodacarga(c, perfildoc(p.dpi).bytes, p.selo);
+  const VETORBIT embutido = embutidodacarga(c, perfildoc(p.esquema.dpi).bytes, p.esquema.selo);
   std::vector<CAMADA> camadas;
   erro.clear();
-  usaperfil(p.dpi);
   for (const PAGINAPRONTA& pg : prontas) {
-    const auto& f = FUROSPADRAO;
-    const IMGBIN marcada = marca(pg.doc, embutido, f[0], f[1], f[2], f[3], p.semente);
-    const RELEITURA l = relepagina(IMGGRY(marcada), p.dpi, p.semente, p.selo, embutido, false);
+    const IMGBIN feita = marcada(pg.doc, embutido, p.esquema);
+    const RELEITURA l = releitura(IMGGRY(feita), embutido, p.esquema);
     if (l.r.veredito != VEREDITO::VERIFICADO) {
       erro = "page " + std::to_string(pg.k + 1) + " does not read back: " + motivodo(l.r);
       return {};
     }
-    camadas.push_back(camadade(pg.k, pg.doc, marcada));
+    camadas.push_back(camadade(pg.k, pg.doc, feita));
   }
   return camadas;
 }
@@ -247,21 +223,13 @@ std::vector<CAMADA> marcacopia(const PEDIDO& p, const std::vector<PAGINAPRONTA>&
 // pages' content, which stops some renderers early, is the same in every copy).
 bool escrevecopia(const PEDIDO& p, const std::vector<CAMADA>& camadas, const std::string& tmp,
                   bool conferir, std::string& erro) {
-  nofilho([&] { return escrevecamadas(p.documento, "", camadas, p.dpi, tmp), std::string("ok"); },
-          erro);
-  if (!erro.empty() || !conferir) return erro.empty();
-  isola(
-      static_cast<int>(camadas.size()),
-      [&](int i) {
-        const CAMADA& c = camadas[i];
-        return std::to_string(pontosausentes(tmp, c.pagina, p.dpi * p.vistas[c.pagina].unidade, c));
-      },
-      [&](int i, const TAREFAFEITA& d) {
-        if ((!d.ok || d.dados != "0") && erro.empty())
-          erro = "the dots do not show on page " + std::to_string(camadas[i].pagina + 1) +
-                 " of the written copy (its content stops renderers before they are drawn)";
-      },
-      fiosdamaquina());
+  std::vector<size_t> ausentes;
+  if (!escreveeconfere(p.pdf, camadas, p.esquema.dpi, tmp,
+                       conferir ? CONFERE::NOESCRITO : CONFERE::NAO, ausentes, erro))
+    return false;
+  if (!ausentes.empty())
+    erro = "the dots do not show on page " + std::to_string(camadas[ausentes[0]].pagina + 1) +
+           " of the written copy (its content stops renderers before they are drawn)";
   return erro.empty();
 }
 
@@ -321,8 +289,8 @@ STATUS emitir(int argc, char** argv) {
     livro = abrelivro(p.livro, true);
     doc.sha256 = sha256doarquivo(p.documento);
     doc.nome = p.documento.substr(p.documento.find_last_of('/') + 1);
-    doc.paginas = static_cast<int>(p.vistas.size());
-    doc.dpi = p.dpi;
+    doc.paginas = static_cast<int>(p.pdf.vistas.size());
+    doc.dpi = p.esquema.dpi;
     doc.leiaute = p.leiaute;
     iddoc = livro->documento(doc);  // a first write: a ledger that cannot take one stops here
   } catch (const ERROLIVRO& e) {

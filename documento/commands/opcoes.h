@@ -46,10 +46,13 @@ int sementede(const ARGUMENTOS& a);
 std::vector<int> listadepaginas(const std::string& lista, int n);
 
 // Who makes and who checks the marks: the layout seed and the frame's proof, from --key
-// (--public-key too when publica) or else from --seed with the plain CRC.
+// (--public-key too when publica) or else from --seed with the plain CRC. impressao is the
+// --key's fingerprint as the ledger records it (16 hex digits that reveal nothing of the key),
+// taken as the key is read; "" without --key.
 struct AUTORIA {
   SELO selo;
   int semente = SEMENTEPADRAO;
+  std::string impressao;
 };
 AUTORIA autoriade(const ARGUMENTOS& a, bool publica);
 

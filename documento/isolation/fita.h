@@ -4,6 +4,7 @@
 // rather than reading past the end.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -40,6 +41,21 @@ class FITA {
     v.assign(s_, i_, n);
     i_ += n;
     return ok_;
+  }
+
+  // An enum as a 32-bit value, and back only within [primeiro, ultimo]: a value outside the
+  // enum fails the record as a short one does.
+  template <class E>
+  FITA& poeenum(E e) {
+    return poe(static_cast<int32_t>(e));
+  }
+  template <class E>
+  bool tiraenum(E& e, E ultimo, E primeiro = E{}) {
+    int32_t v = 0;
+    if (!tira(v)) return false;
+    if (v < static_cast<int32_t>(primeiro) || v > static_cast<int32_t>(ultimo)) return falha();
+    e = static_cast<E>(v);
+    return true;
   }
 
   bool ok() const { return ok_; }

@@ -66,20 +66,6 @@ MOTIVO motivodafase(FASE f) {
   }
 }
 
-// An enum as a 32-bit value, and back only when within its range.
-template <class E>
-void poeenum(FITA& f, E e) {
-  f.poe(static_cast<int32_t>(e));
-}
-template <class E>
-bool tiraenum(FITA& f, E& e, E ultimo, E primeiro = E{}) {
-  int32_t v = 0;
-  if (!f.tira(v) || v < static_cast<int32_t>(primeiro) || v > static_cast<int32_t>(ultimo))
-    return false;
-  e = static_cast<E>(v);
-  return true;
-}
-
 void poeparte(FITA& f, const PARTE& p) {
   f.poe(p.lida).poe(p.linhas).poe(p.colunas).poe(p.topo).poe(p.esquerda).poe(p.copias);
 }
@@ -110,23 +96,23 @@ void paradoem(RESULTADO& r, FASE f, const std::string& detalhe) {
 
 void poe(FITA& f, const RESULTADO& r) {
   f.poe(r.arquivo).poe(r.pagina);
-  poeenum(f, r.veredito), poeenum(f, r.motivo), poeenum(f, r.fase), poeenum(f, r.especie);
+  f.poeenum(r.veredito).poeenum(r.motivo).poeenum(r.fase).poeenum(r.especie);
   f.poe(r.carga).poe(r.bits).poe(r.corrigidos).poe(r.detalhe).poe(r.dpiscan);
   f.poe(r.dpi).poe(r.dpiachado).poe(r.dicachave);
-  poeenum(f, r.condicionamento), poeenum(f, r.prova);
+  f.poeenum(r.condicionamento).poeenum(r.prova);
   poeparte(f, r.parte);
 }
 
 bool tira(FITA& f, RESULTADO& r) {
   RESULTADO x;
   const bool ok =
-      f.tira(x.arquivo) && f.tira(x.pagina) && tiraenum(f, x.veredito, VEREDITO::ERRO) &&
-      tiraenum(f, x.motivo, MOTIVO::PERDIDO) && tiraenum(f, x.fase, FASE::FIM) &&
-      tiraenum(f, x.especie, ESPECIE::HEX) && f.tira(x.carga) && f.tira(x.bits) &&
+      f.tira(x.arquivo) && f.tira(x.pagina) && f.tiraenum(x.veredito, VEREDITO::ERRO) &&
+      f.tiraenum(x.motivo, MOTIVO::PERDIDO) && f.tiraenum(x.fase, FASE::FIM) &&
+      f.tiraenum(x.especie, ESPECIE::HEX) && f.tira(x.carga) && f.tira(x.bits) &&
       f.tira(x.corrigidos) && f.tira(x.detalhe) && f.tira(x.dpiscan) && f.tira(x.dpi) &&
       f.tira(x.dpiachado) && f.tira(x.dicachave) &&
-      tiraenum(f, x.condicionamento, CONDICIONAMENTO::FRAGMENTO) &&
-      tiraenum(f, x.prova, PROVA::ASSINATURA, PROVA::CRC) && tiraparte(f, x.parte);
+      f.tiraenum(x.condicionamento, CONDICIONAMENTO::FRAGMENTO) &&
+      f.tiraenum(x.prova, PROVA::ASSINATURA, PROVA::CRC) && tiraparte(f, x.parte);
   if (!ok) return false;
   r = std::move(x);
   return true;

@@ -1,0 +1,66 @@
+// The marking pipeline that sign and issue share, one call per step, each step once:
+//   1. jamarcada: a page rendered for marking is read for an earlier mark of this layout;
+//   2. marcada: the page is marked with the payload;
+//   3. releitura: the marked page is read back as verify would read it;
+//   4. escreveeconfere: a PDF is written with its pages' layers, and what was written is
+//      rendered again to find the pages whose dots do not show.
+// The commands keep their policy: which pages, what a weak read back is, what is printed.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/imagens.h"
+#include "core/vetorbit.h"
+#include "frame/perfis.h"
+#include "frame/selo.h"
+#include "marca.h"
+#include "marking/abertura.h"
+#include "marking/camada.h"
+#include "marking/releitura.h"
+
+// How a document is marked: its profile, the layout and the frame's proof, and the holes.
+struct ESQUEMA {
+  int dpi = 200;                           // the profile: 200 or 400
+  int semente = 0;                         // the layout (from the key, or --seed)
+  SELO selo;                               // the frame's proof
+  std::array<int, 4> furos = FUROSPADRAO;  // tamegpos, tamegneg, tamfuropos, tamfuroneg
+};
+
+// 1. Whether pagina (a page at the profile's density) already carries a mark of this layout:
+// it is read as verify would read it, knowing nothing of what was embedded. A page that
+// verifies must not be marked again, or both marks are lost. When it does, achada (if given)
+// is what was read: the kind and payload of the mark found.
+bool jamarcada(const IMGGRY& pagina, const ESQUEMA& e, RESULTADO* achada = nullptr);
+
+// 2. pagina (1-bit, at the profile's density) with embutido (16-bit header, then the frame or
+// the plain bits) marked in the layout with the holes of e; relato gets what marking did. Sets
+// the library's profile. Ends the process on a page smaller than the layout: run it in a child.
+IMGBIN marcada(const IMGBIN& pagina, const VETORBIT& embutido, const ESQUEMA& e,
+               RELATOMARCA* relato = nullptr);
+
+// 3. A marked page (at the profile's density, grey) read back as verify would read a perfect
+// scan of it, against embutido; with bitsplanos, plain bits verify when they read back exactly.
+// A page is called marked only when this verifies.
+RELEITURA releitura(const IMGGRY& pagina, const VETORBIT& embutido, const ESQUEMA& e,
+                    bool bitsplanos = false);
+
+// Where to check that the written dots show.
+enum class CONFERE {
+  NAO,         // not at all
+  NOESCRITO,   // on the file written
+  NUMACOPIA,   // on a clear copy written beside pdf.renderizada, removed after: the written
+               // file is encrypted or was rendered from a rewritten copy
+};
+
+// 4. Writes destino in a child: pdf with each of camadas over its page (camadas[i].pagina),
+// encrypted as pdf is (escrevecamadas). Then, unless conferir is NAO, renders each
+// layer's page of what was written, each in a child of its own at the grid its dots were placed
+// on, and lists in ausentes (in order) the indices of the layers whose dots do not all show: a
+// content that stops the renderer before them, a rendering that ends or is not that grid.
+// false with the reason in erro when nothing was written, or the copy to check could not be
+// made; ausentes is then empty.
+bool escreveeconfere(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas, int dpi,
+                     const std::string& destino, CONFERE conferir, std::vector<size_t>& ausentes,
+                     std::string& erro);

@@ -1,0 +1,146 @@
+// The marking steps as sign and issue run them: a page marked reads back and is then found to
+// carry a mark; a page whose content stops the renderer before its dots is found out by
+// rendering what was written, by the steps themselves and by both commands.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "apoio.h"
+#include "frame/carga.h"
+#include "imagens_teste.h"
+#include "io/pdf.h"
+#include "marking/marcacao.h"
+#include "pares.h"
+
+namespace {
+
+SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
+
+// Two generated pages; the first ends its content with too few operands for a rectangle, where
+// the renderer abandons the page (before any layer drawn after it).
+void geradocumento(const DIRTEMP& d) {
+  std::vector<IMGBIN> paginas;
+  for (const char* semente : {"21", "22"}) {
+    const std::string bmp = d / (std::string("g") + semente + ".bmp");
+    ASSERT_EQ(executa(programa("geradoc"), {bmp, "200", semente}).status, 0);
+    paginas.push_back(lido<IMGBIN>(bmp));
+  }
+  imppdf(paginas, (d / "base.pdf").c_str(), 200);
+  const std::string base = d / "base.pdf", nome = d / "doc.pdf";
+  QPDF pdf;
+  pdf.processFile(base.c_str());
+  QPDFObjectHandle p = QPDFPageDocumentHelper(pdf).getAllPages()[0].getObjectHandle();
+  p.addPageContents(QPDFObjectHandle::newStream(&pdf, "1 2 3 re f"), false);
+  QPDFWriter w(pdf, nome.c_str());
+  w.write();
+}
+
+TEST(Marcacao, PontosQueNaoAparecemAchadosNoQueFoiEscrito) {
+  DIRTEMP d;
+  geradocumento(d);
+  ESQUEMA e;
+  e.semente = 7;
+  PDFAMARCAR pdf = abreparamarcar(QUEMMARCA::ASSINAR, "doc.pdf", d / "doc.pdf", "", false);
+  renderizavel(QUEMMARCA::ASSINAR, "doc.pdf", pdf);
+  ASSERT_EQ(pdf.vistas.size(), 2u);
+  CARGA c;
+  std::string erro;
+  ASSERT_TRUE(cargadenumero("4242", c, erro)) << erro;
+  const VETORBIT embutido = embutidodacarga(c, perfildoc(e.dpi).bytes, e.selo);
+  std::vector<CAMADA> camadas;
+  for (int k = 0; k < 2; k++) {
+    IMGBIN pagina;
+    lepdf(pagina, pdf.renderizada.c_str(), k, e.dpi * pdf.vistas[k].unidade);
+    EXPECT_FALSE(jamarcada(IMGGRY(pagina), e));
+    RELATOMARCA m;
+    const IMGBIN feita = marcada(pagina, embutido, e, &m);
+    EXPECT_GT(m.neg + m.pos, 1000);
+    const RELEITURA l = releitura(IMGGRY(feita), embutido, e);
+    EXPECT_EQ(l.r.veredito, VEREDITO::VERIFICADO) << motivodo(l.r);
+    camadas.push_back(camadade(k, pagina, feita));
+  }
+  const std::set<std::string> antes = conteudo(d.dir());
+  struct CASO {
+    CONFERE onde;
+    std::vector<size_t> ausentes;
+  };
+  const CASO casos[] = {
+      {CONFERE::NAO, {}},
+      {CONFERE::NOESCRITO, {0}},
+      {CONFERE::NUMACOPIA, {0}},  // the copy, written beside the input, is gone after
+  };
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(static_cast<int>(k.onde));
+    std::vector<size_t> ausentes = {99};
+    ASSERT_TRUE(escreveeconfere(pdf, camadas, e.dpi, d / "m.pdf", k.onde, ausentes, erro))
+        << erro;
+    EXPECT_EQ(ausentes, k.ausentes);
+    std::set<std::string> esperado = antes;
+    esperado.insert("m.pdf");
+    EXPECT_EQ(conteudo(d.dir()), esperado);
+    // The page that renders shows its mark: an earlier mark to the next marking.
+    IMGBIN escrita;
+    lepdf(escrita, (d / "m.pdf").c_str(), 1, e.dpi);
+    RESULTADO achada;
+    EXPECT_TRUE(jamarcada(IMGGRY(escrita), e, &achada));
+    EXPECT_EQ(achada.carga, "4242");
+    std::remove((d / "m.pdf").c_str());
+  }
+  // A layer on a page the document does not have is not written.
+  camadas[1].pagina = 5;
+  std::vector<size_t> ausentes;
+  EXPECT_FALSE(escreveeconfere(pdf, camadas, e.dpi, d / "m.pdf", CONFERE::NOESCRITO, ausentes,
+                               erro));
+  EXPECT_NE(erro.find("no page 6"), std::string::npos) << erro;
+  EXPECT_TRUE(ausentes.empty());
+}
+
+// Through the commands: sign refuses the page, or copies it unmarked with --allow-unmarked;
+// issue issues no copy and gives its serial back.
+TEST(Marcacao, ComandosRecusamAPaginaSemPontos) {
+  DIRTEMP d;
+  geradocumento(d);
+  SAIDA s = doc({"sign", d / "doc.pdf", d / "m.pdf", "--number", "7"});
+  EXPECT_EQ(s.status, 1);
+  EXPECT_NE(s.out.find("page 1: refused: the dots do not show on the written page (its content "
+                       "stops renderers before they are drawn): leave it out with --pages, or "
+                       "sign with --rasterize\npage 2: marked, "),
+            std::string::npos)
+      << s.out;
+  EXPECT_FALSE(existe(d / "m.pdf"));
+  s = doc({"sign", d / "doc.pdf", d / "m.pdf", "--number", "7", "--allow-unmarked"});
+  EXPECT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(s.out.rfind("page 1: copied unmarked: the dots do not show", 0), 0u) << s.out;
+  EXPECT_NE(s.out.find("written: " + d / "m.pdf" + " (2 pages, 1 marked at 200 dpi)\n"),
+            std::string::npos)
+      << s.out;
+  SAIDA v = doc({"verify", d / "m.pdf"});
+  EXPECT_NE(v.out.find("page 2: verified (0 corrected), number: 7\n"), std::string::npos) << v.out;
+
+  escrevearquivo(d / "to.csv", "name\nAna\n");
+  mkdir((d / "out").c_str(), 0755);
+  SAIDA i = doc({"issue", d / "doc.pdf", "--to", d / "to.csv", "--out", d / "out", "--ledger",
+                 d / "l.sqlite"});
+  EXPECT_EQ(i.status, 1);
+  EXPECT_EQ(i.out, "");
+  EXPECT_EQ(i.err,
+            "morvia-doc: the copy for Ana (line 2 of the recipients) was not issued: the dots do "
+            "not show on page 1 of the written copy (its content stops renderers before they are "
+            "drawn)\nmorvia-doc: 0 copies issued and recorded in " +
+                d / "l.sqlite" + "; the others were not\n");
+  EXPECT_TRUE(conteudo(d / "out").empty());
+  SAIDA l = doc({"ledger", "export", "--csv", "--ledger", d / "l.sqlite"});
+  EXPECT_EQ(l.status, 0) << l.err;
+  EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 1) << l.out;  // the header alone
+}
+
+}  // namespace
