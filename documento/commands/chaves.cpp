@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "frame/chave.h"
+#include "reading/leiaute.h"
 #include "commands/comandos.h"
 #include "commands/opcoes.h"
 
@@ -11,7 +12,7 @@ STATUS gerachave(int argc, char** argv) {
   const std::string nome = a.posicionais[0];
   std::string erro;
   const bool par = a.tem("--public");
-  if (!(par ? gerapar(nome, erro) : geramac(nome, erro))) {
+  if (!(par ? gerapar(nome, leiautelegivel, erro) : geramac(nome, leiautelegivel, erro))) {
     std::fprintf(stderr, "morvia-doc: %s\n", erro.c_str());
     return STATUS::FALHA;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/erroarquivo.h"
 #include "frame/selo.h"
 
 struct ARGUMENTOS {
@@ -19,11 +20,7 @@ struct ERROUSO {
   std::string msg;
 };
 
-// Thrown for a file that cannot be used; the message names it. No usage hint goes with it: help
-// does not mend a broken file.
-struct ERROARQUIVO {
-  std::string msg;
-};
+// A file that cannot be used is thrown as ERROARQUIVO (files/erroarquivo.h).
 
 // Splits argv[2..] by the options of the command: those in comvalor take the next argument
 // (or --name=value), those in chaves take none; anything else starting with "--" is refused.

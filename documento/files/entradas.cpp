@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "marking/camada.h"
+#include "files/estruturapdf.h"
 #include "isolation/fita.h"
 #include "files/gravacao.h"
 #include "io/leimp.h"

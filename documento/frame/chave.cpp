@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/leiaute.h"
 
 namespace {
 
@@ -103,30 +102,30 @@ bool lechave(const std::string& nome, CHAVE& k, std::string& erro) {
 namespace {
 
 // Draws a key of type t whose layout reads back (a handful of draws at most: few seeds fail).
-bool sorteiachave(TIPOCHAVE t, CHAVE& k, std::string& erro) {
+bool sorteiachave(TIPOCHAVE t, const LEGIVEL& legivel, CHAVE& k, std::string& erro) {
   if (sodium_init() < 0) return erro = "the random generator is unavailable", false;
   k.tipo = t;
   k.bytes.resize(BYTESCHAVE);
   for (int tentativa = 0; tentativa < 32; tentativa++) {
     randombytes_buf(k.bytes.data(), k.bytes.size());
-    if (leiautelegivel(sementedachave(k))) return true;
+    if (legivel(sementedachave(k))) return true;
   }
   return erro = "no key with a readable layout was found", false;
 }
 
 }  // namespace
 
-bool geramac(const std::string& nome, std::string& erro) {
+bool geramac(const std::string& nome, const LEGIVEL& legivel, std::string& erro) {
   CHAVE k;
-  bool ok = sorteiachave(TIPOCHAVE::MAC, k, erro) &&
+  bool ok = sorteiachave(TIPOCHAVE::MAC, legivel, k, erro) &&
             escreve(nome, tipode(TIPOCHAVE::MAC), k.bytes.data(), 0600, erro);
   sodium_memzero(k.bytes.data(), k.bytes.size());
   return ok;
 }
 
-bool gerapar(const std::string& nome, std::string& erro) {
+bool gerapar(const std::string& nome, const LEGIVEL& legivel, std::string& erro) {
   CHAVE k;
-  if (!sorteiachave(TIPOCHAVE::SECRETA, k, erro)) return false;
+  if (!sorteiachave(TIPOCHAVE::SECRETA, legivel, k, erro)) return false;
   std::vector<uint8_t> semente = k.bytes, publica, secreta;
   sodium_memzero(k.bytes.data(), k.bytes.size());
   par(semente, publica, secreta);

@@ -7,6 +7,7 @@
 // HMAC-SHA-256 under distinct labels.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,13 @@ constexpr int BYTESCHAVE = 32;
 // A secret key readable by group or others is refused.
 bool lechave(const std::string& nome, CHAVE& k, std::string& erro);
 
+// Whether a layout seed reads back (reading/leiaute.h): a key is drawn until its layout does.
+using LEGIVEL = std::function<bool(int semente)>;
+
 // Writes a new MAC key (mode 0600), or a signing pair as nome (0600) and nome + ".pub" (0644),
 // from the operating system's generator; refuses to overwrite any file.
-bool geramac(const std::string& nome, std::string& erro);
-bool gerapar(const std::string& nome, std::string& erro);
+bool geramac(const std::string& nome, const LEGIVEL& legivel, std::string& erro);
+bool gerapar(const std::string& nome, const LEGIVEL& legivel, std::string& erro);
 
 // The layout seed a key gives: 1 .. 2^31 - 2.
 int sementedachave(const CHAVE& k);

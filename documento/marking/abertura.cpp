@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "commands/opcoes.h"
+#include "files/erroarquivo.h"
 #include "files/entradas.h"
 
 namespace {

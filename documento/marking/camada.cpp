@@ -18,68 +18,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "files/estruturapdf.h"
 #include "io/linhabits.h"
 #include "io/pdf.h"
 
 namespace {
-
-double numero(QPDFObjectHandle o, double padrao) {
-  return o.isNumber() ? o.getNumericValue() : padrao;
-}
-
-// A box as four numbers in order, or false when it is not one.
-bool caixa(QPDFObjectHandle o, double r[4]) {
-  if (!o.isArray() || o.getArrayNItems() != 4) return false;
-  for (int k = 0; k < 4; k++) {
-    QPDFObjectHandle n = o.getArrayItem(k);
-    if (!n.isNumber()) return false;
-    r[k] = n.getNumericValue();
-  }
-  if (r[0] > r[2]) std::swap(r[0], r[2]);
-  if (r[1] > r[3]) std::swap(r[1], r[3]);
-  return true;
-}
-
-// As renderers take it: the crop box clipped to the media box (US letter when the file gives
-// none), /Rotate reduced to a quarter turn, a missing or invalid /UserUnit as 1.
-VISTA vistade(QPDFPageObjectHelper p) {
-  double m[4] = {0, 0, 612, 792}, c[4];
-  caixa(p.getAttribute("/MediaBox", false), m);
-  VISTA v{m[0], m[1], m[2], m[3], 0, 1};
-  if (caixa(p.getAttribute("/CropBox", false), c)) {
-    v.x0 = std::max(m[0], c[0]);
-    v.y0 = std::max(m[1], c[1]);
-    v.x1 = std::min(m[2], c[2]);
-    v.y1 = std::min(m[3], c[3]);
-    if (v.x0 >= v.x1 || v.y0 >= v.y1) v = VISTA{m[0], m[1], m[2], m[3], 0, 1};
-  }
-  QPDFObjectHandle g = p.getAttribute("/Rotate", false);
-  // A turn that is not a multiple of 90 is ignored, as renderers ignore it.
-  if (g.isInteger() && g.getIntValue() % 90 == 0)
-    v.giro = static_cast<int>((g.getIntValue() % 360 + 360) % 360);
-  const double u = numero(p.getObjectHandle().getKey("/UserUnit"), 1);
-  v.unidade = u > 0 && u <= 75000 ? u : 1;
-  return v;
-}
-
-// A signature field whose value is filled: its bytes no longer match once the file is
-// rewritten.
-bool temassinatura(QPDF& pdf) {
-  QPDFAcroFormDocumentHelper af(pdf);
-  for (QPDFFormFieldObjectHelper f : af.getFormFields())
-    if (f.getFieldType() == "/Sig" && f.getValue().isDictionary()) return true;
-  return false;
-}
-
-void abre(QPDF& pdf, const std::string& nome, const std::string& senha) {
-  pdf.setSuppressWarnings(true);
-  try {
-    pdf.processFile(nome.c_str(), senha.empty() ? nullptr : senha.c_str());
-  } catch (const QPDFExc& e) {
-    if (e.getErrorCode() == qpdf_e_password) throw SENHAERRADA(e.what());
-    throw;
-  }
-}
 
 std::string comprime(const std::string& s) {
   uLongf n = compressBound(static_cast<uLong>(s.size()));
@@ -301,22 +244,11 @@ MATRIZ matrizdacamada(const VISTA& v, int l0, int c0, int nl, int nc, double dpi
                 a[2] * sx + a[3] * sy + t[1]};
 }
 
-PDFABERTO abrepdf(const std::string& nome, const std::string& senha) {
-  QPDF pdf;
-  abre(pdf, nome, senha);
-  PDFABERTO r;
-  r.cifrado = pdf.isEncrypted();
-  QPDFPageDocumentHelper doc(pdf);
-  for (QPDFPageObjectHelper p : doc.getAllPages()) r.vistas.push_back(vistade(p));
-  r.assinado = temassinatura(pdf);
-  return r;
-}
-
 void escrevecamadas(const std::string& entrada, const std::string& senha,
                     const std::vector<CAMADA>& camadas, double dpi, const std::string& saida,
                     bool cifra) {
   QPDF pdf;
-  abre(pdf, entrada, senha);
+  abreqpdf(pdf, entrada, senha);
   QPDFPageDocumentHelper doc(pdf);
   std::vector<QPDFPageObjectHelper> paginas = doc.getAllPages();
   for (const CAMADA& c : camadas) {
@@ -331,14 +263,6 @@ void escrevecamadas(const std::string& entrada, const std::string& senha,
   w.setCompressStreams(false);
   w.setObjectStreamMode(qpdf_o_preserve);
   w.setPreserveEncryption(cifra);
-  w.write();
-}
-
-void decifra(const std::string& entrada, const std::string& senha, const std::string& saida) {
-  QPDF pdf;
-  abre(pdf, entrada, senha);
-  QPDFWriter w(pdf, saida.c_str());
-  w.setPreserveEncryption(false);
   w.write();
 }
 

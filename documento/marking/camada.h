@@ -3,20 +3,11 @@
 // exact pixels of the rendering they were placed on.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/imagens.h"
-
-// A page as renderers show it: its crop box (clipped to the media box) in user space, turned
-// clockwise by giro (0, 90, 180 or 270) and scaled by unidade (/UserUnit: user units of
-// unidade / 72 inch).
-struct VISTA {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  int giro = 0;
-  double unidade = 1;
-};
+#include "files/estruturapdf.h"
 
 // The dots of one page on the grid of its rendering at dpi * unidade pixels per 72 user units:
 // pixel (l, c) of the rendering is the square of side 72 / (dpi * unidade) user units at (c, l)
@@ -44,20 +35,6 @@ struct MATRIZ {
 };
 MATRIZ matrizdacamada(const VISTA& v, int l0, int c0, int nl, int nc, double dpi);
 
-// An encrypted PDF that the password given (or none) does not open.
-struct SENHAERRADA : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// What a PDF holds that signing must know. Throws SENHAERRADA, or another std::exception when
-// qpdf cannot read it.
-struct PDFABERTO {
-  std::vector<VISTA> vistas;  // one per page
-  bool cifrado = false;
-  bool assinado = false;  // a signature field with a value: rewriting the file breaks it
-};
-PDFABERTO abrepdf(const std::string& nome, const std::string& senha);
-
 // Writes saida: entrada with each page of camadas carrying its dots, wrapped so that no state
 // the page's content leaves behind can move or colour them, tagged as an artifact. Object
 // streams and every other object are kept, and the encryption too when cifra. Throws
@@ -66,10 +43,6 @@ void escrevecamadas(const std::string& entrada, const std::string& senha,
                     const std::vector<CAMADA>& camadas, double dpi, const std::string& saida,
                     bool cifra = true);
 
-// Writes saida: entrada opened with senha and written without encryption, for a renderer that
-// is not given the password. Throws std::exception on failure.
 // Dot pixels of a page's layer (page k of pdf, rendered at dpi as its dots were placed) that
 // the rendering does not show as placed; -1 when the rendering is not that grid.
 long pontosausentes(const std::string& pdf, int k, double dpi, const CAMADA& c);
-
-void decifra(const std::string& entrada, const std::string& senha, const std::string& saida);

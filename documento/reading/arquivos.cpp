@@ -9,7 +9,7 @@
 #include "frame/chave.h"
 #include "isolation/fita.h"
 #include "isolation/isolamento.h"
-#include "marking/camada.h"
+#include "files/estruturapdf.h"
 
 namespace {
 

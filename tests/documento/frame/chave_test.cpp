@@ -12,7 +12,6 @@
 #include "apoio.h"
 #include "imagens_teste.h"
 #include "io/leimp.h"
-#include "frame/leiaute.h"
 #include "frame/quadro.h"
 
 namespace {
@@ -112,11 +111,6 @@ TEST(Chave, AssinaturaVerificaSoComSuaChavePublica) {
   mudado[2] ^= 1;
   poeparidade(mudado, paridade(N4, static_cast<int>(c.bytes.size()), sec));
   EXPECT_FALSE(decodificaquadro(mudado, {}, pub).verificado);
-}
-
-TEST(Chave, LeiauteDeSementeRuimNaoSeLe) {
-  EXPECT_TRUE(leiautelegivel(7));
-  EXPECT_FALSE(leiautelegivel(506952116));  // its synchronisation fails on every page
 }
 
 SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }

@@ -3,5 +3,5 @@
 // so keys are drawn until their layout reads back.
 #pragma once
 
-// Marks a white page with the seed at each profile and reads it back, in isolated children.
+// Marks a white page with the seed at each profile and reads it back (reading/leitura.h).
 bool leiautelegivel(int semente);

@@ -1,0 +1,44 @@
+// A PDF's structure through qpdf: its pages as renderers show them, whether it is encrypted or
+// digitally signed, and a rewrite of it (decrypted, damage recovered) for a renderer. The layer
+// of dots (marking/camada.h) is added on top of these.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class QPDF;
+class QPDFPageObjectHelper;
+
+// A page as renderers show it: its crop box (clipped to the media box) in user space, turned
+// clockwise by giro (0, 90, 180 or 270) and scaled by unidade (/UserUnit: user units of
+// unidade / 72 inch).
+struct VISTA {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int giro = 0;
+  double unidade = 1;
+};
+
+// An encrypted PDF that the password given (or none) does not open.
+struct SENHAERRADA : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// What a PDF holds that signing must know. Throws SENHAERRADA, or another std::exception when
+// qpdf cannot read it.
+struct PDFABERTO {
+  std::vector<VISTA> vistas;  // one per page
+  bool cifrado = false;
+  bool assinado = false;  // a signature field with a value: rewriting the file breaks it
+};
+PDFABERTO abrepdf(const std::string& nome, const std::string& senha);
+
+// Writes saida: entrada opened with senha and written without encryption, for a renderer that
+// is not given the password (qpdf also recovers damaged cross-references on the way). Throws
+// std::exception on failure.
+void decifra(const std::string& entrada, const std::string& senha, const std::string& saida);
+
+// For the layer's writer: a QPDF opened as abrepdf opens one (SENHAERRADA for a password that
+// does not open it), and a page's view.
+void abreqpdf(QPDF& pdf, const std::string& nome, const std::string& senha);
+VISTA vistade(QPDFPageObjectHelper p);
