@@ -106,6 +106,7 @@ struct PAGINAFEITA {
   int bits = 1;
   double dpi = 0;
   CAMADA camada;       // its dots, when layered
+  bool pequena = false;  // refused as too small for the layout: no profile would mark it
 };
 
 SAIDA tipodasaida(const std::string& nome) {
@@ -248,7 +249,7 @@ PEDIDO lepedido(int argc, char** argv) {
 
 std::string empacota(const PAGINAFEITA& r) {
   FITA f;
-  f.poeenum(r.estado).poe(r.neg).poe(r.pos).poe(r.falhas).poe(r.motivo);
+  f.poeenum(r.estado).poe(r.pequena).poe(r.neg).poe(r.pos).poe(r.falhas).poe(r.motivo);
   const RELEITURA& l = r.lida;
   poe(f, l.r);
   f.poe(l.erros).poe(l.corrigiveis).poe(l.coefmedio);
@@ -265,7 +266,7 @@ std::string empacota(const PAGINAFEITA& r) {
 bool desempacota(const std::string& s, PAGINAFEITA& r) {
   FITA f(s);
   RELEITURA& l = r.lida;
-  return f.tiraenum(r.estado, ESTADO::RECUSADA) && f.tira(r.neg) && f.tira(r.pos) &&
+  return f.tiraenum(r.estado, ESTADO::RECUSADA) && f.tira(r.pequena) && f.tira(r.neg) && f.tira(r.pos) &&
          f.tira(r.falhas) && f.tira(r.motivo) && tira(f, l.r) && f.tira(l.erros) &&
          f.tira(l.corrigiveis) && f.tira(l.coefmedio) && f.tira(l.coefminimo) && f.tira(r.bits) &&
          f.tira(r.dpi) && tiraimagem(f, r.pagina) && tirapixels(f, r.cinza) && tirapixels(f, r.cor) &&
@@ -337,6 +338,12 @@ std::string marcapagina(const PEDIDO& p, int i) {
   };
   if (!p.marcar[i]) {
     r.estado = ESTADO::NAOESCOLHIDA;
+    comoesta();
+    return empacota(r);
+  }
+  r.motivo = naocabe(doc, p.esquema);
+  if (!r.motivo.empty()) {
+    r.pequena = true;
     comoesta();
     return empacota(r);
   }
@@ -584,8 +591,12 @@ STATUS assinar(int argc, char** argv) {
   imprimepaginas(linhas, p, feitas, escrito);
   std::fflush(linhas);
   std::vector<int> recusadas;
+  bool pequena = false;  // another profile fails a page too small the same way
   for (size_t i = 0; i < feitas.size(); i++)
-    if (feitas[i].estado == ESTADO::RECUSADA) recusadas.push_back(p.paginas[i] + 1);
+    if (feitas[i].estado == ESTADO::RECUSADA) {
+      recusadas.push_back(p.paginas[i] + 1);
+      pequena = pequena || feitas[i].pequena;
+    }
   if (!recusadas.empty()) {
     std::string lista;
     for (size_t k = 0; k < recusadas.size(); k++)
@@ -595,7 +606,8 @@ STATUS assinar(int argc, char** argv) {
                  "--pages%s, or copy %s through unmarked with --allow-unmarked\n",
                  recusadas.size() > 1 ? "s" : "", lista.c_str(),
                  recusadas.size() > 1 ? "them" : "it",
-                 p.esquema.dpi == 200 ? ", try --dpi 400" : "", recusadas.size() > 1 ? "them" : "it");
+                 p.esquema.dpi == 200 && !pequena ? ", try --dpi 400" : "",
+                 recusadas.size() > 1 ? "them" : "it");
     return STATUS::FALHA;
   }
   if (!escrito) {

@@ -177,17 +177,22 @@ std::vector<PAGINAPRONTA> preparapaginas(const PEDIDO& p) {
         IMGBIN doc;
         lepdf(doc, p.pdf.renderizada.c_str(), k, p.esquema.dpi * p.pdf.vistas[k].unidade);
         FITA f;
-        f.poe(jamarcada(IMGGRY(doc), p.esquema));
+        const std::string pequena = naocabe(doc, p.esquema);
+        f.poe(pequena).poe(pequena.empty() && jamarcada(IMGGRY(doc), p.esquema));
         poeimagem(f, doc);
         return f.bytes();
       },
       [&](int i, const TAREFAFEITA& d) {
         FITA f(d.dados);
         bool marcada = false;
+        std::string pequena;
         prontas[i].k = p.paginas[i];
-        if (!d.ok || !f.tira(marcada) || !tiraimagem(f, prontas[i].doc) || !f.acabou()) {
+        if (!d.ok || !f.tira(pequena) || !f.tira(marcada) || !tiraimagem(f, prontas[i].doc) ||
+            !f.acabou()) {
           if (falha.empty())
             falha = "page " + std::to_string(p.paginas[i] + 1) + " cannot be rendered";
+        } else if (!pequena.empty() && falha.empty()) {
+          falha = "page " + std::to_string(p.paginas[i] + 1) + ": " + pequena;
         } else if (marcada && falha.empty()) {
           falha = "page " + std::to_string(p.paginas[i] + 1) +
                   " already carries a mark of this layout: issue copies of the unmarked original";

@@ -1,5 +1,6 @@
 #include "marking/marcacao.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -7,6 +8,18 @@
 #include "isolation/fita.h"
 #include "isolation/isolamento.h"
 #include "core/paralelo.h"
+#include "perfil.h"
+
+std::string naocabe(const IMGBIN& pagina, const ESQUEMA& e) {
+  usaperfil(e.dpi);
+  const int minimo = 2 * tamperm;
+  if (pagina.nl() >= minimo && pagina.nc() >= minimo) return "";
+  const auto mm = [&](int pixels) { return std::lround(pixels * 25.4 / e.dpi); };
+  return "the page is too small for the mark (" + std::to_string(mm(pagina.nc())) + " x " +
+         std::to_string(mm(pagina.nl())) + " mm): the layout needs at least " +
+         std::to_string(mm(minimo)) + " mm each way, as A5 and larger sheets have; print it " +
+         "on a larger sheet, or leave it out with --pages";
+}
 
 bool jamarcada(const IMGGRY& pagina, const ESQUEMA& e, RESULTADO* achada) {
   const RELEITURA antes = relepagina(pagina, e.dpi, e.semente, e.selo, VETORBIT(), false);

@@ -28,6 +28,12 @@ struct ESQUEMA {
   std::array<int, 4> furos = FUROSPADRAO;  // tamegpos, tamegneg, tamfuropos, tamfuroneg
 };
 
+// 0. Whether the layout fits pagina (1-bit, at the profile's density): each of the layout's
+// cells needs at least two pixels each way, or too few holes find room (and a page marked all
+// the same does not read back), at either profile alike. "" when it fits; else why not, in
+// English, with what would work.
+std::string naocabe(const IMGBIN& pagina, const ESQUEMA& e);
+
 // 1. Whether pagina (a page at the profile's density) already carries a mark of this layout:
 // it is read as verify would read it, knowing nothing of what was embedded. A page that
 // verifies must not be marked again, or both marks are lost. When it does, achada (if given)

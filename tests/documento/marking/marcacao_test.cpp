@@ -143,4 +143,52 @@ TEST(Marcacao, ComandosRecusamAPaginaSemPontos) {
   EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 1) << l.out;  // the header alone
 }
 
+
+// A sheet too small for the layout (A6, and a square of 125 mm) is refused in English, at
+// either profile, with what would work and without advice that would fail the same way; A5,
+// the smallest common sheet that takes it, is marked. issue refuses such a document at once.
+TEST(Marcacao, FolhaPequenaDemaisRecusadaEmIngles) {
+  EXIGE("gs", "ghostscript");
+  DIRTEMP d;
+  struct FOLHA {
+    const char* nome;
+    int largura, altura;  // points
+    bool cabe;
+  };
+  for (const FOLHA& f : {FOLHA{"a6", 298, 420, false}, FOLHA{"quadrada", 354, 354, false},
+                         FOLHA{"a5", 420, 595, true}}) {
+    const std::string pdf = d / (std::string(f.nome) + ".pdf");
+    ASSERT_EQ(executa("/usr/bin/gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                             "-dDEVICEWIDTHPOINTS=" + std::to_string(f.largura),
+                             "-dDEVICEHEIGHTPOINTS=" + std::to_string(f.altura), "-dFIXEDMEDIA",
+                             "-sOutputFile=" + pdf,
+                             std::string(MORVIA_SOURCE_DIR) + "/samples/relatorio.ps"})
+                  .status,
+              0);
+    for (const char* dpi : {"200", "400"}) {
+      const SAIDA s = doc({"sign", pdf, d / "m.pdf", "--number", "5", "--pages", "1", "--dpi", dpi});
+      if (f.cabe) {
+        EXPECT_EQ(s.status, 0) << f.nome << " " << dpi << ": " << s.err;
+        continue;
+      }
+      EXPECT_EQ(s.status, 1) << f.nome;
+      EXPECT_NE(s.out.find("page 1: refused: the page is too small for the mark"),
+                std::string::npos)
+          << s.out;
+      EXPECT_NE(s.out.find("at least 130 mm each way"), std::string::npos) << s.out;
+      EXPECT_EQ(s.err.find("--dpi 400"), std::string::npos) << s.err;
+      EXPECT_EQ(s.out.find("Erro"), std::string::npos) << s.out;
+      EXPECT_FALSE(existe(d / "m.pdf"));
+    }
+    if (f.cabe) continue;
+    const std::string lista = d / "to.txt";
+    escrevearquivo(lista, "Ana\n");
+    const SAIDA e = doc({"issue", pdf, "--to", lista, "--out", d.dir(), "--ledger",
+                         d / "l.sqlite", "--pages", "1"});
+    EXPECT_EQ(e.status, 1);
+    EXPECT_NE(e.err.find("page 1: the page is too small for the mark"), std::string::npos)
+        << e.err;
+  }
+}
+
 }  // namespace
