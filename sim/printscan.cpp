@@ -1,10 +1,14 @@
 // printscan: simulates printing a marked 1-bit page on a laser printer and scanning it back,
 // writing the grey scan as an 8-bit image (TGA, or any format by its suffix, with its density).
+// A user's tool: English help on standard output, one English line for a bad argument.
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "argumento.h"
 #include "core/aborta.h"
 #include "impressao.h"
 #include "io/leimp.h"
@@ -31,7 +35,7 @@ std::string valor(const OPCAO& o) {
     }
     case NOME: return *static_cast<std::string*>(o.destino);
     case FORMATO: return nomedaforma(*static_cast<FORMABORRAO*>(o.destino));
-    default: return *static_cast<bool*>(o.destino) ? "sim" : "nao";
+    default: return *static_cast<bool*>(o.destino) ? "on" : "off";
   }
 }
 
@@ -42,12 +46,14 @@ std::string linha(const std::string& opcao, const std::string& texto) {
 
 // The usage text lists every option with the default it has before parsing.
 std::string uso(const OPCAO* ops, int n) {
-  std::string u = "Uso: printscan marcada.bmp scan.tga [opcoes]\n"
-                  "  Simula impressao laser e digitalizacao. Opcoes (padrao entre colchetes):\n";
+  std::string u = "Usage: printscan MARKED SCAN [options]\n"
+                  "  Simulates printing MARKED (a 1-bit image, or a page of a PDF) on a laser printer\n"
+                  "  and scanning it into SCAN (by its suffix: .tga, .png, .tif, .jpg, ...).\n"
+                  "  Options (defaults in brackets):\n";
   for (int i = 0; i < n; i++)
     u += linha(std::string(ops[i].nome) + (ops[i].tipo == CHAVE ? "" : " N"),
                std::string(ops[i].texto) + " [" + valor(ops[i]) + "]");
-  return u + linha("help", "esta ajuda");
+  return u + linha("help", "this help");
 }
 
 // The capture presets: each sets these options; options given after it override them.
@@ -64,7 +70,32 @@ const PREDEFINIDA PREDEFINIDAS[] = {
     {"celular", 0.7, 1, 0.05, 3, 1.0, 150, 290, 72},
 };
 
-void aplica(const char* nome, PARAMSCAN& p, const char* uso) {
+// A bad argument: one English line and a hint, status 1 (the usage goes with it, as the
+// options are many).
+[[noreturn]] void invalido(const char* arg, const std::string& uso, const char* porque) {
+  std::fprintf(stderr, "%sprintscan: %s: %s\nTry 'printscan --help'.\n", uso.c_str(), porque,
+               arg ? arg : "(missing)");
+  std::exit(1);
+}
+
+int inteiro(const char* a, const std::string& uso) {
+  char* fim = nullptr;
+  errno = 0;
+  const long v = a ? std::strtol(a, &fim, 10) : 0;
+  if (!a || fim == a || *fim || errno || v < INT_MIN || v > INT_MAX)
+    invalido(a, uso, "not a whole number");
+  return static_cast<int>(v);
+}
+
+double real(const char* a, const std::string& uso) {
+  char* fim = nullptr;
+  errno = 0;
+  const double v = a ? std::strtod(a, &fim) : 0;
+  if (!a || fim == a || *fim || errno || !std::isfinite(v)) invalido(a, uso, "not a number");
+  return v;
+}
+
+void aplica(const char* nome, PARAMSCAN& p, const std::string& uso) {
   for (const PREDEFINIDA& d : PREDEFINIDAS)
     if (std::strcmp(d.nome, nome) == 0) {
       p.luzlinear = d.luzlinear, p.luzradial = d.luzradial, p.trapezio = d.trapezio;
@@ -72,82 +103,94 @@ void aplica(const char* nome, PARAMSCAN& p, const char* uso) {
       p.dpiscan = d.dpiscan, p.dpigravado = d.dpigravado;
       return;
     }
-  argumentoinvalido(nome, uso);
+  invalido(nome, uso, "no such capture preset (scanner-irregular or celular)");
 }
 
 }  // namespace
+
+// A user's tool: no library banner at start-up.
+bool faixanainicio() { return false; }
 
 int main(int argc, char** argv) {
   PARAMSCAN p;
   int semente = static_cast<int>(p.semente);
   int pagina = 1;
-  std::string predefinida = "nenhuma";
+  std::string predefinida = "none";
   const OPCAO ops[] = {
-      {"dpi-doc", INTEIRO, &p.dpidoc, "resolucao do documento"},
-      {"dpi-impressora", INTEIRO, &p.dpiimpressora, "grade da impressora"},
-      {"toner", REAL, &p.toner, "espalhamento do toner, sigma em pixels da impressora"},
-      {"ganho", REAL, &p.ganho, "ganho de ponto: limiar de fusao 0.5 + G"},
-      {"cinza", CHAVE, &p.cinza, "mantem o toner em cinza, sem fusao"},
-      {"dpi-scan", INTEIRO, &p.dpiscan, "resolucao do scanner, 0 = a do documento"},
-      {"rot", REAL, &p.rot, "rotacao pequena em graus, sentido horario"},
-      {"giro", INTEIRO, &p.giro, "quartos de volta no sentido horario"},
-      {"borda", INTEIRO, &p.borda, "borda branca em cada lado, pixels do scan"},
-      {"corte", INTEIRO, &p.corte, "margem cortada de cada lado, pixels do scan"},
-      {"borrao", REAL, &p.borrao, "borrao do scanner, sigma em pixels do scan"},
-      {"forma-borrao", FORMATO, &p.formaborrao, "forma do borrao: gauss, disco, cauda ou rastro"},
-      {"ruido", REAL, &p.ruido, "ruido gaussiano, sigma em niveis de cinza"},
-      {"gama", REAL, &p.gama, "curva de tons do scanner: refletancia r vira r^(1/G)"},
-      {"semente", INTEIRO, &semente, "semente do ruido"},
-      {"branco", INTEIRO, &p.branco, "cinza do papel"},
-      {"preto", INTEIRO, &p.preto, "cinza do toner"},
-      {"pagina", INTEIRO, &pagina, "pagina de um PDF, renderizada a dpi-doc"},
-      {"captura", NOME, &predefinida, "predefinicao: scanner-irregular ou celular"},
-      {"mesa", INTEIRO, &p.mesa, "mesa em volta da pagina, pixels de cada lado"},
-      {"trapezio", REAL, &p.trapezio, "borda de cima menor que a de baixo, fracao da largura"},
-      {"inclinacao", REAL, &p.inclinacao, "giro da pagina sobre a mesa, graus, sentido horario"},
-      {"luz-linear", REAL, &p.luzlinear, "luz caindo da esquerda (1) a este nivel na direita"},
-      {"luz-radial", REAL, &p.luzradial, "luz caindo do centro (1) a este nivel nos cantos"},
-      {"dpi-gravado", INTEIRO, &p.dpigravado, "densidade gravada no arquivo: -1 a do scan, 0 nenhuma"},
-      {"parte-topo", REAL, &p.partetopo, "fracao da altura do scan onde a parte mantida comeca"},
-      {"parte-base", REAL, &p.partebase, "fracao da altura do scan onde a parte mantida acaba"},
-      {"parte-esquerda", REAL, &p.parteesquerda, "fracao da largura onde a parte comeca"},
-      {"parte-direita", REAL, &p.partedireita, "fracao da largura onde a parte acaba"},
-      {"rasgo", REAL, &p.rasgo, "borda de baixo rasgada, ate tantos pixels do scan"},
+      {"dpi-doc", INTEIRO, &p.dpidoc, "the document's resolution (dpi)"},
+      {"dpi-impressora", INTEIRO, &p.dpiimpressora, "the printer's grid (dpi)"},
+      {"toner", REAL, &p.toner, "toner spread, sigma in printer pixels"},
+      {"ganho", REAL, &p.ganho, "dot gain: fusing threshold 0.5 + G"},
+      {"cinza", CHAVE, &p.cinza, "keeps the toner grey, unfused"},
+      {"dpi-scan", INTEIRO, &p.dpiscan, "the scanner's resolution, 0 = the document's"},
+      {"rot", REAL, &p.rot, "small rotation, degrees clockwise"},
+      {"giro", INTEIRO, &p.giro, "quarter turns clockwise"},
+      {"borda", INTEIRO, &p.borda, "white border on each side, scan pixels"},
+      {"corte", INTEIRO, &p.corte, "margin cut off each side, scan pixels"},
+      {"borrao", REAL, &p.borrao, "scanner blur, sigma in scan pixels"},
+      {"forma-borrao", FORMATO, &p.formaborrao, "blur shape: gauss, disco (disc), cauda (heavy tails) or rastro (streak)"},
+      {"ruido", REAL, &p.ruido, "Gaussian noise, sigma in grey levels"},
+      {"gama", REAL, &p.gama, "scanner tone curve: reflectance r becomes r^(1/G)"},
+      {"semente", INTEIRO, &semente, "noise seed"},
+      {"branco", INTEIRO, &p.branco, "grey of the paper"},
+      {"preto", INTEIRO, &p.preto, "grey of the toner"},
+      {"pagina", INTEIRO, &pagina, "page of a PDF, rendered at --dpi-doc"},
+      {"captura", NOME, &predefinida, "capture preset: scanner-irregular (lid lifted) or celular (phone)"},
+      {"mesa", INTEIRO, &p.mesa, "desk around the page, pixels on each side"},
+      {"trapezio", REAL, &p.trapezio, "keystone: top edge shorter than the bottom, fraction of the width"},
+      {"inclinacao", REAL, &p.inclinacao, "the page's turn on the desk, degrees clockwise"},
+      {"luz-linear", REAL, &p.luzlinear, "light falling from the left (1) to this level at the right"},
+      {"luz-radial", REAL, &p.luzradial, "light falling from the centre (1) to this level at the corners"},
+      {"dpi-gravado", INTEIRO, &p.dpigravado, "density recorded in the file: -1 the scan's, 0 none"},
+      {"parte-topo", REAL, &p.partetopo, "fraction of the scan's height where the part kept starts"},
+      {"parte-base", REAL, &p.partebase, "fraction of the scan's height where the part kept ends"},
+      {"parte-esquerda", REAL, &p.parteesquerda, "fraction of the width where the part kept starts"},
+      {"parte-direita", REAL, &p.partedireita, "fraction of the width where the part kept ends"},
+      {"rasgo", REAL, &p.rasgo, "bottom edge torn, up to this many scan pixels"},
   };
   const int nops = sizeof ops / sizeof ops[0];
-  const std::string texto = uso(ops, nops);
-  const char* u = texto.c_str();
+  const std::string u = uso(ops, nops);
   const char* arquivos[2] = {nullptr, nullptr};
   int narq = 0;
   for (int i = 1; i < argc; i++) {
     const char* a = argv[i];
     if (std::strncmp(a, "--", 2) != 0) {
-      if (narq == 2) argumentoinvalido(a, u);
+      if (narq == 2) invalido(a, u, "a third file name");
       arquivos[narq++] = a;
       continue;
     }
-    if (std::strcmp(a, "--help") == 0) aborta(u);
+    if (std::strcmp(a, "--help") == 0) {
+      std::fputs(u.c_str(), stdout);
+      return 0;
+    }
     const OPCAO* o = nullptr;
     for (const OPCAO& c : ops)
       if (std::strcmp(a + 2, c.nome) == 0) o = &c;
-    if (!o) argumentoinvalido(a, u);
+    if (!o) invalido(a, u, "unknown option");
     if (o->tipo == CHAVE) *static_cast<bool*>(o->destino) = true;
-    else if (++i >= argc) argumentoinvalido(nullptr, u);
+    else if (++i >= argc) invalido(a, u, "needs a value");
     else if (o->tipo == NOME) aplica(argv[i], p, u);
     else if (o->tipo == FORMATO) {
-      if (!formadonome(argv[i], p.formaborrao)) argumentoinvalido(argv[i], u);
+      if (!formadonome(argv[i], p.formaborrao)) invalido(argv[i], u, "no such blur shape");
     }
-    else if (o->tipo == INTEIRO) *static_cast<int*>(o->destino) = leinteiro(argv[i], u);
-    else *static_cast<double*>(o->destino) = lereal(argv[i], u);
+    else if (o->tipo == INTEIRO) *static_cast<int*>(o->destino) = inteiro(argv[i], u);
+    else *static_cast<double*>(o->destino) = real(argv[i], u);
   }
-  if (narq != 2) argumentoinvalido(nullptr, u);
-  if (semente < 0) argumentoinvalido(std::to_string(semente).c_str(), u);
+  if (narq != 2) invalido(nullptr, u, "give MARKED and SCAN");
+  if (semente < 0) invalido(std::to_string(semente).c_str(), u, "--semente must not be negative");
   p.semente = static_cast<unsigned>(semente);
-  validaparams(p);
+  if (const char* nome = foradointervalo(p))
+    invalido(("--" + std::string(nome)).c_str(), u, "out of range");
+  if (std::FILE* f = std::fopen(arquivos[0], "rb")) {
+    std::fclose(f);
+  } else {
+    std::fprintf(stderr, "printscan: %s: %s\n", arquivos[0], std::strerror(errno));
+    return 1;
+  }
   IMGBIN doc;
   if (ehpdf(arquivos[0])) {
     if (pagina < 1 || pagina > npaginaspdf(arquivos[0]))
-      argumentoinvalido(std::to_string(pagina).c_str(), u);
+      invalido(std::to_string(pagina).c_str(), u, "--pagina is not a page of the PDF");
     lepdf(doc, arquivos[0], pagina - 1, p.dpidoc);
   } else {
     le(doc, arquivos[0]);

@@ -8,7 +8,7 @@
 #include "gauss.h"
 #include "parte.h"
 
-void validaparams(const PARAMSCAN& p) {
+const char* foradointervalo(const PARAMSCAN& p) {
   struct REGRA {
     bool ok;
     const char* nome;
@@ -39,7 +39,12 @@ void validaparams(const PARAMSCAN& p) {
       {p.rasgo >= 0, "rasgo"},
   };
   for (const REGRA& r : regras)
-    if (!r.ok) aborta("Erro printscan: parametro fora do intervalo", r.nome);
+    if (!r.ok) return r.nome;
+  return nullptr;
+}
+
+void validaparams(const PARAMSCAN& p) {
+  if (const char* nome = foradointervalo(p)) aborta("Erro printscan: parametro fora do intervalo", nome);
 }
 
 // Sensor response follows the tone curve between toner black and paper white; the noise is

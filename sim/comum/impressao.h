@@ -50,6 +50,9 @@ struct PARAMSCAN {
   double rasgo = 0;
 };
 
+// The option name of the first parameter out of range ("toner"), or nullptr when all are in range.
+const char* foradointervalo(const PARAMSCAN& p);
+
 // Stops with a message naming the first parameter out of range.
 void validaparams(const PARAMSCAN& p);
 

@@ -250,6 +250,8 @@ TEST(ProgramaPrintscan, EscreveOMesmoScanQueABiblioteca) {
   EXPECT_TRUE(iguais(lido, printscan(doc, p)));
 }
 
+// --help is asked for: the usage in English on standard output, status 0. A bad argument: the
+// usage and one English line naming it on standard error, status 1. Never the library's banner.
 TEST(ProgramaPrintscan, UsoListaAsOpcoesEArgumentosErradosFalham) {
   const std::vector<std::vector<std::string>> casos = {
       {"--help"}, {}, {"a.bmp"}, {"a.bmp", "b.tga", "--toner"}, {"a.bmp", "b.tga", "--xyz", "1"},
@@ -258,14 +260,20 @@ TEST(ProgramaPrintscan, UsoListaAsOpcoesEArgumentosErradosFalham) {
   DIRTEMP d;
   for (const auto& args : casos) {
     SAIDA s = executa(programa("printscan"), args, d.dir());
-    EXPECT_EQ(s.status, 1);
+    const bool ajuda = args.size() == 1 && args[0] == "--help";
+    EXPECT_EQ(s.status, ajuda ? 0 : 1);
+    const std::string& texto = ajuda ? s.out : s.err;
+    EXPECT_EQ(texto.rfind("Usage: printscan", 0), 0u) << texto;
     for (const char* o : {"--dpi-doc N", "--dpi-impressora N", "--toner N", "--ganho N", "--cinza",
                           "--dpi-scan N", "--rot N", "--giro N", "--borda N", "--corte N",
                           "--borrao N", "--ruido N", "--semente N", "--branco N", "--preto N"})
-      EXPECT_NE(s.err.find(o), std::string::npos) << o;
-    EXPECT_NE(s.err.find("[600]"), std::string::npos);
+      EXPECT_NE(texto.find(o), std::string::npos) << o;
+    EXPECT_NE(texto.find("[600]"), std::string::npos);
+    if (!ajuda) {
+      EXPECT_NE(s.err.find("Try 'printscan --help'."), std::string::npos) << s.err;
+    }
   }
   SAIDA s = executa(programa("printscan"), {"a.bmp", "b.tga", "--toner", "-1"}, d.dir());
   EXPECT_EQ(s.status, 1);
-  EXPECT_NE(s.err.find("toner"), std::string::npos);
+  EXPECT_NE(s.err.find("printscan: out of range: --toner"), std::string::npos) << s.err;
 }
