@@ -13,6 +13,7 @@
 #include "impressao.h"
 #include "io/leimp.h"
 #include "io/pdf.h"
+#include "meiotom.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   int semente = static_cast<int>(p.semente);
   int pagina = 1;
   std::string predefinida = "none";
+  bool sopreto = false;
   const OPCAO ops[] = {
       {"dpi-doc", INTEIRO, &p.dpidoc, "the document's resolution (dpi)"},
       {"dpi-impressora", INTEIRO, &p.dpiimpressora, "the printer's grid (dpi)"},
@@ -135,6 +137,8 @@ int main(int argc, char** argv) {
       {"branco", INTEIRO, &p.branco, "grey of the paper"},
       {"preto", INTEIRO, &p.preto, "grey of the toner"},
       {"pagina", INTEIRO, &pagina, "page of a PDF, rendered at --dpi-doc"},
+      {"so-preto", CHAVE, &sopreto,
+       "greys and colours thresholded to black or white, not printed as a screen of dots"},
       {"captura", NOME, &predefinida, "capture preset: scanner-irregular (lid lifted) or celular (phone)"},
       {"mesa", INTEIRO, &p.mesa, "desk around the page, pixels on each side"},
       {"trapezio", REAL, &p.trapezio, "keystone: top edge shorter than the bottom, fraction of the width"},
@@ -187,14 +191,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "printscan: %s: %s\n", arquivos[0], std::strerror(errno));
     return 1;
   }
-  IMGBIN doc;
+  // The page in grey, then as the printer's toner lays it: greys and colours as a screen.
+  IMGGRY cinza;
   if (ehpdf(arquivos[0])) {
     if (pagina < 1 || pagina > npaginaspdf(arquivos[0]))
       invalido(std::to_string(pagina).c_str(), u, "--pagina is not a page of the PDF");
-    lepdf(doc, arquivos[0], pagina - 1, p.dpidoc);
+    lepdf(cinza, arquivos[0], pagina - 1, p.dpidoc);
   } else {
-    le(doc, arquivos[0]);
+    le(cinza, arquivos[0]);
   }
+  const IMGBIN doc = sopreto ? IMGBIN(cinza) : meiotom(cinza);
   // The scan records the density it was made at, where its format can, unless told otherwise.
   const int dpi = p.dpigravado >= 0 ? p.dpigravado : (p.dpiscan ? p.dpiscan : p.dpidoc);
   imp(printscan(doc, p), arquivos[1], dpi);

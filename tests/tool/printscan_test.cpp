@@ -7,8 +7,10 @@
 
 #include "apoio.h"
 #include "impressao.h"
+#include "imagens_teste.h"
 #include "io/leimp.h"
 #include "pagina.h"
+#include "pares.h"
 #include "retangulo.h"
 
 namespace {
@@ -63,6 +65,41 @@ int contraste(const IMGGRY& g, bool negativo) {
 
 bool iguais(const IMGGRY& a, const IMGGRY& b) {
   return a.nl() == b.nl() && a.nc() == b.nc() && std::equal(a.data, a.data + a.n(), b.data);
+}
+
+// A monochrome laser printer prints greys and colours as a screen of dots: a light panel of the
+// report's colour page comes out grey, where thresholding made it vanish (--so-preto keeps that
+// old way). A black-and-white page prints exactly as with thresholding.
+TEST(ProgramaPrintscan, CoresImpressasEmCinzaComoUmaLaser) {
+  EXIGE("gs", "ghostscript");
+  DIRTEMP d;
+  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=doc.pdf " +
+           std::string(MORVIA_SOURCE_DIR) + "/samples/relatorio.ps",
+       d);
+  const auto media = [](const IMGGRY& g) {
+    double s = 0;
+    int n = 0;
+    for (int l = 1850; l < 2000; l++)
+      for (int c = 1150; c < 1480; c++) s += g.lin[l][c], n++;
+    return s / n;
+  };
+  for (const bool sopreto : {false, true}) {
+    std::vector<std::string> a = {d / "doc.pdf", d / "s.tga", "--pagina", "1"};
+    if (sopreto) a.push_back("--so-preto");
+    ASSERT_EQ(executa(programa("printscan"), a).status, 0);
+    const double m = media(lido<IMGGRY>(d / "s.tga"));
+    if (sopreto)
+      EXPECT_GE(m, 244) << "the panel vanishes when thresholded";
+    else
+      EXPECT_TRUE(m > 120 && m < 220) << "the panel prints grey: " << m;
+  }
+  ASSERT_EQ(executa(programa("geradoc"), {d / "g.bmp", "200", "3"}).status, 0);
+  for (const char* o : {"a.tga", "b.tga"}) {
+    std::vector<std::string> a = {d / "g.bmp", d / o, "--toner", "1", "--ruido", "3"};
+    if (std::string(o) == "b.tga") a.push_back("--so-preto");
+    ASSERT_EQ(executa(programa("printscan"), a).status, 0);
+  }
+  EXPECT_EQ(learquivo(d / "a.tga"), learquivo(d / "b.tga"));
 }
 
 }  // namespace
