@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "apoio.h"
+#include "documento/pdfassinado.h"
 #include "imagens_teste.h"
 #include "io/pdf.h"
 #include "pares.h"
@@ -50,16 +51,7 @@ void assinado(const DIRTEMP& d, const std::string& de, const std::string& para) 
   const std::string entrada = d / de, saida = d / para;
   QPDF pdf;
   pdf.processFile(entrada.c_str());
-  QPDFObjectHandle p = QPDFPageDocumentHelper(pdf).getAllPages()[0].getObjectHandle();
-  QPDFObjectHandle campo = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-      "<< /FT /Sig /T (Approval) /Type /Annot /Subtype /Widget /Rect [0 0 0 0] /V << /Type /Sig "
-      "/Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /Contents <00> /ByteRange [0 1 2 "
-      "3] >> >>"));
-  campo.replaceKey("/P", p);
-  p.replaceKey("/Annots", QPDFObjectHandle::newArray({campo}));
-  pdf.getRoot().replaceKey(
-      "/AcroForm", QPDFObjectHandle::parse("<< /SigFlags 3 >>"));
-  pdf.getRoot().getKey("/AcroForm").replaceKey("/Fields", QPDFObjectHandle::newArray({campo}));
+  assina(QPDFPageDocumentHelper(pdf).getAllPages()[0].getObjectHandle());
   QPDFWriter w(pdf, saida.c_str());
   w.write();
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "apoio.h"
+#include "documento/pdfassinado.h"
 #include "documento/linhasjson.h"
 #include "imagens_teste.h"
 #include "marking/camada.h"
@@ -272,18 +273,6 @@ TEST(Camada, ConteudoHostilNaoMoveOsPontos) {
   }
 }
 
-// A signature field whose value is filled, on page 1 of the document.
-void assina(QPDFObjectHandle p) {
-  QPDF& pdf = *p.getOwningQPDF();
-  QPDFObjectHandle campo = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-      "<< /FT /Sig /T (Approval) /Type /Annot /Subtype /Widget /Rect [0 0 0 0] /V << /Type /Sig "
-      "/Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /Contents <00> /ByteRange [0 1 2 "
-      "3] >> >>"));
-  campo.replaceKey("/P", p);
-  p.replaceKey("/Annots", QPDFObjectHandle::newArray({campo}));
-  pdf.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::parse("<< /SigFlags 3 >>"));
-  pdf.getRoot().getKey("/AcroForm").replaceKey("/Fields", QPDFObjectHandle::newArray({campo}));
-}
 
 // Refused before anything is written, the input's bytes unchanged: the input as its own
 // output (by a hard link, a symbolic link or another path), a page that already carries a mark,
