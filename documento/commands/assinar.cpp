@@ -206,10 +206,7 @@ void escolhepaginas(PEDIDO& p, const ARGUMENTOS& a, int npaginas) {
 }
 
 PEDIDO lepedido(int argc, char** argv) {
-  const ARGUMENTOS a = separa(argc, argv,
-                              {"--text", "--number", "--hex", "--bits", "--dpi", "--seed",
-                               "--pages", "--holes", "--key", "--password"},
-                              {"--json", "--force", "--allow-unmarked", "--rasterize"});
+  const ARGUMENTOS a = separa(argc, argv);
   if (a.posicionais.size() != 2) throw ERROUSO{"sign takes INPUT and OUTPUT"};
   PEDIDO p;
   p.nomedado = a.posicionais[0];
@@ -344,7 +341,7 @@ std::string marcapagina(const PEDIDO& p, int i) {
   if (!p.forca && jamarcada(p.imagem ? vista(o.cor) : IMGGRY(doc), p.esquema, &antes)) {
     r.motivo = std::string("the page already carries a mark (") + nomedaespecie(antes.especie) +
                ": " + antes.carga +
-               "); --force marks it anyway, and both marks are then lost";
+               "): sign the unmarked original (a second mark over it would not read back)";
     comoesta();
     return empacota(r);
   }

@@ -107,9 +107,7 @@ std::string lido(const std::string& nome) {
 }
 
 PEDIDO lepedido(int argc, char** argv) {
-  const ARGUMENTOS a =
-      separa(argc, argv, {"--to", "--out", "--ledger", "--key", "--dpi", "--seed", "--pages", "--names"},
-             {"--json"});
+  const ARGUMENTOS a = separa(argc, argv);
   if (a.posicionais.size() != 1) throw ERROUSO{"issue takes one DOCUMENT"};
   if (!a.tem("--to")) throw ERROUSO{"give the recipients with --to FILE"};
   if (!a.tem("--out")) throw ERROUSO{"give the folder for the copies with --out FOLDER"};

@@ -42,11 +42,7 @@ struct PEDIDO {
 };
 
 PEDIDO lepedido(int argc, char** argv) {
-  const ARGUMENTOS a =
-      separa(argc, argv,
-             {"--dpi", "--seed", "--scan-dpi", "--key", "--public-key", "--paper", "--ledger",
-              "--report", "--overlay"},
-             {"--json", "--no-conditioning", "--record"});
+  const ARGUMENTOS a = separa(argc, argv);
   if (a.posicionais.empty()) throw ERROUSO{"verify takes at least one SCAN"};
   PEDIDO p;
   p.scans = a.posicionais;
