@@ -215,7 +215,12 @@ PEDIDO lepedido(int argc, char** argv) {
   if (p.saida == "-" && isatty(STDOUT_FILENO))
     throw ERROUSO{"OUTPUT - writes the PDF to standard output, which is a terminal: redirect it"};
   if (p.saida != "-") {
-    const std::string porque = porquenaoescreve(p.saida);
+    std::string porque = porquenaoescreve(p.saida);
+    if (porque.empty()) porque = porquenaosubstitui(p.saida);
+    // The payload's and the key's files are inputs too.
+    for (const char* o : {"--bits", "--key"})
+      if (porque.empty() && a.tem(o) && mesmoarquivo(a.opcoes.at(o), p.saida))
+        porque = std::string("it is the ") + o + " file: write the marked copy to another file";
     if (!porque.empty()) throw ERROARQUIVO{p.saida + ": cannot be written: " + porque};
   }
   std::string erro;
