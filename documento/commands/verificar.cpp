@@ -40,6 +40,7 @@ struct PEDIDO {
   bool registra = false;      // --record: each read added to it
   std::string relatorio;      // --report: the HTML report's file
   std::string sobreposicoes;  // --overlay: the folder the pictures go to
+  std::string chave;          // --key or --public-key: an input too
 };
 
 PEDIDO lepedido(int argc, char** argv) {
@@ -55,6 +56,7 @@ PEDIDO lepedido(int argc, char** argv) {
   c.semente = autoria.semente;
   c.selo = autoria.selo;
   c.chave = a.tem("--key") || a.tem("--public-key");
+  if (c.chave) p.chave = a.opcoes.at(a.tem("--key") ? "--key" : "--public-key");
   if (a.tem("--scan-dpi")) c.dpiscan = inteiro("--scan-dpi", a.opcoes.at("--scan-dpi"), 50, 4800);
   if (a.tem("--paper")) {
     c.folha = a.opcoes.at("--paper");
@@ -213,14 +215,15 @@ class SAIDAS {
   bool errodolivro_ = false, errodaevidencia_ = false;
 };
 
-// The report's file and the overlays' folder, checked before any work: neither names an input
-// (by any path or link) or the ledger, the report is a regular file or a new name, and the
+// The report's file and the overlays' folder, checked before any work: the report names no
+// input, ledger or key (by any path or link) and is a regular file or a new name, and the
 // folder takes files. Nothing is made here.
 void confereondeescreve(const PEDIDO& p) {
   const auto entrada = [&](const std::string& nome) {
     for (const std::string& s : p.scans)
       if (s != "-" && mesmoarquivo(s, nome)) return true;
-    return !p.livro.empty() && mesmoarquivo(p.livro, nome);
+    return (!p.livro.empty() && mesmoarquivo(p.livro, nome)) ||
+           (!p.chave.empty() && mesmoarquivo(p.chave, nome));
   };
   if (!p.relatorio.empty()) {
     std::string porque = porquenaoescreve(p.relatorio);

@@ -208,6 +208,7 @@ TEST(Entradas, RecusadasAntesDeQualquerTrabalho) {
   ASSERT_EQ(mkfifo((d / "fifo.html").c_str(), 0644), 0);
   ASSERT_EQ(mkfifo((d / "fifo.pdf").c_str(), 0644), 0);
   ASSERT_EQ(symlink("s.png", (d / "ligacao.png").c_str()), 0);
+  ASSERT_EQ(doc({"keygen", d / "k.key"}).status, 0);
   ASSERT_EQ(symlink("nada.sqlite", (d / "livro.sqlite").c_str()), 0);
   const std::string s = d / "s.png", pack = d / "pack.pdf", l = d / "l.sqlite";
   const auto issue = [&](const std::string& to, std::vector<std::string> extra) {
@@ -223,6 +224,7 @@ TEST(Entradas, RecusadasAntesDeQualquerTrabalho) {
       {{"verify", s, "--report", s}, "s.png: cannot be written: it is an input of this run"},
       {{"verify", s, "--report", d / "ligacao.png"}, "it is an input of this run"},
       {{"verify", s, "--report", d / "pasta"}, "pasta: cannot be written: it is a folder"},
+      {{"verify", s, "--report", d / "k.key", "--key", d / "k.key"}, "k.key: cannot be written: it is an input"},
       {{"verify", s, "--report", d / "fifo.html"}, "fifo.html: cannot be written: it is not a regular file"},
       {{"verify", s, d / "s-page1.png", "--overlay", d.dir()}, "s-page1.png: the overlay would replace a file"},
       {{"verify", d / "scan.png", "--overlay", d / "o"}, "o/scan-page1.png: the overlay would replace a file"},
