@@ -139,7 +139,9 @@ bool le(const std::string& textodado, const std::string& coluna, std::vector<DES
     for (const std::string& c : cabecalho) achadas += (achadas.empty() ? "" : ", ") + c;
     erro = "line " + std::to_string(h < rs.size() ? rs[h].linha : 1) + ": the header has no " +
            procurada + " column (it has " + achadas + ")" +
-           (coluna.empty() ? ": name the person's column with --name-column" : "");
+           (coluna.empty() ? ": name the person's column with --name-column (for a list of names "
+                            "with commas: a first line name, and each name in quotes)"
+                          : "");
     return false;
   }
   if (colnome < 0) {
