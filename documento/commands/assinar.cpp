@@ -207,10 +207,7 @@ void escolhepaginas(PEDIDO& p, const ARGUMENTOS& a, int npaginas) {
 }
 
 PEDIDO lepedido(int argc, char** argv) {
-  const ARGUMENTOS a = separa(argc, argv,
-                              {"--text", "--number", "--hex", "--bits", "--dpi", "--seed",
-                               "--pages", "--holes", "--key", "--password"},
-                              {"--json", "--force", "--allow-unmarked", "--rasterize"});
+  const ARGUMENTOS a = separa(argc, argv);
   if (a.posicionais.size() != 2) throw ERROUSO{"sign takes INPUT and OUTPUT"};
   PEDIDO p;
   p.nomedado = a.posicionais[0];
@@ -219,7 +216,12 @@ PEDIDO lepedido(int argc, char** argv) {
   if (p.saida == "-" && isatty(STDOUT_FILENO))
     throw ERROUSO{"OUTPUT - writes the PDF to standard output, which is a terminal: redirect it"};
   if (p.saida != "-") {
-    const std::string porque = porquenaoescreve(p.saida);
+    std::string porque = porquenaoescreve(p.saida);
+    if (porque.empty()) porque = porquenaosubstitui(p.saida);
+    // The payload's and the key's files are inputs too.
+    for (const char* o : {"--bits", "--key"})
+      if (porque.empty() && a.tem(o) && mesmoarquivo(a.opcoes.at(o), p.saida))
+        porque = std::string("it is the ") + o + " file: write the marked copy to another file";
     if (!porque.empty()) throw ERROARQUIVO{p.saida + ": cannot be written: " + porque};
   }
   std::string erro;
@@ -351,7 +353,7 @@ std::string marcapagina(const PEDIDO& p, int i) {
   if (!p.forca && jamarcada(p.imagem ? vista(o.cor) : IMGGRY(doc), p.esquema, &antes)) {
     r.motivo = std::string("the page already carries a mark (") + nomedaespecie(antes.especie) +
                ": " + antes.carga +
-               "); --force marks it anyway, and both marks are then lost";
+               "): sign the unmarked original (a second mark over it would not read back)";
     comoesta();
     return empacota(r);
   }

@@ -7,7 +7,7 @@
 #include "frame/quadro.h"
 
 STATUS capacidade(int argc, char** argv) {
-  const ARGUMENTOS a = separa(argc, argv, {"--dpi", "--key", "--public-key"}, {});
+  const ARGUMENTOS a = separa(argc, argv);
   if (!a.posicionais.empty()) throw ERROUSO{"capacity takes no file"};
   const SELO s = autoriade(a, true).selo;
   const int dpi = dpidoperfil(a), n = perfildoc(dpi).bytes, m = cargamaxima(n, s);

@@ -7,7 +7,7 @@
 #include "commands/opcoes.h"
 
 STATUS gerachave(int argc, char** argv) {
-  const ARGUMENTOS a = separa(argc, argv, {}, {"--public"});
+  const ARGUMENTOS a = separa(argc, argv);
   if (a.posicionais.size() != 1) throw ERROUSO{"keygen takes one KEYFILE"};
   const std::string nome = a.posicionais[0];
   std::string erro;

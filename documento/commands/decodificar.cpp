@@ -13,7 +13,7 @@
 #include "reading/julgamento.h"
 
 STATUS decodificar(int argc, char** argv) {
-  const ARGUMENTOS a = separa(argc, argv, {"--dpi", "--key", "--public-key"}, {"--json"});
+  const ARGUMENTOS a = separa(argc, argv);
   if (a.posicionais.size() != 1) throw ERROUSO{"decode takes one F.vet"};
   const std::string nome = a.posicionais[0];
   const AUTORIA autoria = autoriade(a, true);

@@ -1,7 +1,12 @@
 // morvia-doc issue: one marked copy of a PDF per recipient, each with its own serial, and a
 // ledger of who received which. Each page is rendered and checked once for all the copies; a
 // copy differs from the others only in its dots.
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <fstream>
@@ -37,8 +42,18 @@ namespace {
 
 const char MODELOPADRAO[] = "{stem}-{serial}-{name}.pdf";
 
+// A piece of the names template: text as written, or a field ({serial}, {stem}, {name} or a
+// column) by its name.
+struct PECA {
+  bool campo = false;
+  std::string texto;
+};
+
 struct PEDIDO {
   std::string documento, destinos, pasta, livro, modelo = MODELOPADRAO;
+  std::vector<PECA> pecas;   // the template, parsed once
+  std::string colunanome;    // --name-column, or "" for the column called name
+  bool fazpasta = false;     // --out is missing: made before the first copy
   PDFAMARCAR pdf;
   ESQUEMA esquema;
   std::string leiaute;  // how the ledger names the layout: "seed 7", or "key " + fingerprint
@@ -69,24 +84,82 @@ std::string seguro(const std::string& s) {
   return r.empty() ? "copy" : r;
 }
 
+// The template in pieces, or ERROUSO in one line: braces that pair up, no empty field, no
+// folder, {serial} among the fields (no two copies share a name) and .pdf at the end (the copy
+// is a PDF). The fields' names are checked against the recipients' columns by conferecampos.
+std::vector<PECA> lemodelo(const std::string& modelo) {
+  const std::string m = "--names '" + modelo + "': ";
+  if (modelo.find('/') != std::string::npos) throw ERROUSO{m + "it names a file, not a path"};
+  std::vector<PECA> pecas;
+  bool serial = false;
+  for (size_t i = 0; i < modelo.size();) {
+    const size_t abre = modelo.find_first_of("{}", i);
+    if (abre != i) {
+      pecas.push_back({false, modelo.substr(i, abre - i)});
+      i = std::min(abre, modelo.size());
+      continue;
+    }
+    const size_t fecha = modelo.find_first_of("{}", i + 1);
+    if (modelo[i] == '}' || fecha == std::string::npos || modelo[fecha] == '{')
+      throw ERROUSO{m + "its braces do not pair up (a field is {NAME}; braces cannot be escaped)"};
+    if (fecha == i + 1) throw ERROUSO{m + "{} names no field"};
+    pecas.push_back({true, modelo.substr(i + 1, fecha - i - 1)});
+    serial = serial || pecas.back().texto == "serial";
+    i = fecha + 1;
+  }
+  if (!serial) throw ERROUSO{m + "it must hold {serial}, so that no two copies share a name"};
+  std::string fim = pecas.back().campo ? "" : pecas.back().texto;
+  for (char& c : fim) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (fim.size() < 4 || fim.compare(fim.size() - 4, 4, ".pdf") != 0)
+    throw ERROUSO{m + "it must end in .pdf"};
+  return pecas;
+}
+
+std::string minusculas(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Every field of the template names something the recipients have, and no column hides a
+// field of the copy's own ({serial}, {stem}, or {name} when another column names the person).
+void conferecampos(const PEDIDO& p) {
+  const std::string& to = p.destinos;
+  std::vector<std::string> colunas;
+  if (!p.pessoas.empty())
+    for (const auto& [k, v] : p.pessoas[0].colunas) colunas.push_back(k);
+  std::string lista;
+  for (const std::string& c : colunas) {
+    lista += ", {" + c + "}";
+    const std::string l = minusculas(c);
+    if (l == "serial" || l == "stem" || l == "name")
+      throw ERROARQUIVO{to + ": the column " + c + " would hide the copy's {" + l +
+                        "} in the file names: rename the column"};
+  }
+  for (const PECA& pc : p.pecas) {
+    if (!pc.campo || pc.texto == "serial" || pc.texto == "stem" || pc.texto == "name" ||
+        (!p.colunanome.empty() && pc.texto == p.colunanome))
+      continue;
+    if (std::find(colunas.begin(), colunas.end(), pc.texto) == colunas.end())
+      throw ERROUSO{"--names '" + p.modelo + "': {" + pc.texto + "} is not a column of " + to +
+                    " (the fields are {serial}, {stem}, {name}" + lista + ")"};
+  }
+}
+
 // The copy's file name from the template: {stem}, {serial}, {name} and {COLUMN} for any of the
 // recipient's columns, each made safe.
 std::string nomedacopia(const PEDIDO& p, const DESTINATARIO& d, uint64_t serial) {
   std::string base = p.documento.substr(p.documento.find_last_of('/') + 1);
   if (terminaem(base.c_str(), ".pdf")) base.resize(base.size() - 4);
   std::string r;
-  for (size_t i = 0; i < p.modelo.size();) {
-    const size_t fecha = p.modelo.find('}', i);
-    if (p.modelo[i] != '{' || fecha == std::string::npos) {
-      r += p.modelo[i++];
+  for (const PECA& pc : p.pecas) {
+    if (!pc.campo) {
+      r += pc.texto;
       continue;
     }
-    const std::string campo = p.modelo.substr(i + 1, fecha - i - 1);
-    std::string v = campo == "stem" ? base : campo == "serial" ? std::to_string(serial) : d.nome;
+    std::string v = pc.texto == "stem" ? base : pc.texto == "serial" ? std::to_string(serial) : d.nome;
     for (const auto& [k, valor] : d.colunas)
-      if (k == campo) v = valor;
+      if (k == pc.texto) v = valor;
     r += seguro(v);
-    i = fecha + 1;
   }
   return p.pasta + "/" + r;
 }
@@ -106,10 +179,25 @@ std::string lido(const std::string& nome) {
   return s.str();
 }
 
+// The copies' folder takes new files, or is missing and its parent would take it (then it is
+// made before the first copy).
+void conferepasta(PEDIDO& p) {
+  struct stat st;
+  std::string porque;
+  if (stat(p.pasta.c_str(), &st) == 0) {
+    porque = S_ISDIR(st.st_mode) ? porquenaoescreve(p.pasta + "/x") : "it is not a folder";
+  } else if (errno == ENOENT) {
+    porque = porquenaoescreve(p.pasta);
+    if (!porque.empty()) porque = "it is missing, and cannot be made: " + porque;
+    p.fazpasta = porque.empty();
+  } else {
+    porque = std::strerror(errno);
+  }
+  if (!porque.empty()) throw ERROARQUIVO{p.pasta + ": the copies cannot be written there: " + porque};
+}
+
 PEDIDO lepedido(int argc, char** argv) {
-  const ARGUMENTOS a =
-      separa(argc, argv, {"--to", "--out", "--ledger", "--key", "--dpi", "--seed", "--pages", "--names"},
-             {"--json"});
+  const ARGUMENTOS a = separa(argc, argv);
   if (a.posicionais.size() != 1) throw ERROUSO{"issue takes one DOCUMENT"};
   if (!a.tem("--to")) throw ERROUSO{"give the recipients with --to FILE"};
   if (!a.tem("--out")) throw ERROUSO{"give the folder for the copies with --out FOLDER"};
@@ -120,9 +208,10 @@ PEDIDO lepedido(int argc, char** argv) {
   p.esquema.dpi = dpidoperfil(a);
   p.json = a.tem("--json");
   if (a.tem("--names")) p.modelo = a.opcoes.at("--names");
-  if (p.modelo.find("{serial}") == std::string::npos)
-    throw ERROUSO{"--names must hold {serial}, so that no two copies share a name"};
-  if (p.modelo.find('/') != std::string::npos) throw ERROUSO{"--names names a file, not a path"};
+  p.pecas = lemodelo(p.modelo);
+  if (a.tem("--name-column")) p.colunanome = a.opcoes.at("--name-column");
+  if (a.tem("--name-column") && p.colunanome.empty())
+    throw ERROUSO{"--name-column needs the name of a column"};
   if (a.tem("--ledger")) {
     p.livro = a.opcoes.at("--ledger");
   } else if (a.tem("--key")) {
@@ -141,10 +230,11 @@ PEDIDO lepedido(int argc, char** argv) {
     throw ERROUSO{"a serial does not fit beside a signature at " + std::to_string(p.esquema.dpi) +
                   " dpi: issue with --dpi 400 or with a MAC key"};
   std::string erro;
-  if (!ledestinatarios(lido(a.opcoes.at("--to")), p.pessoas, erro))
-    throw ERROARQUIVO{a.opcoes.at("--to") + ": " + erro};
-  const std::string porque = porquenaoescreve(p.pasta + "/x");
-  if (!porque.empty()) throw ERROARQUIVO{p.pasta + ": the copies cannot be written there: " + porque};
+  p.destinos = a.opcoes.at("--to");
+  if (!ledestinatarios(lido(p.destinos), p.pessoas, erro, p.colunanome))
+    throw ERROARQUIVO{p.destinos + ": " + erro};
+  conferecampos(p);
+  conferepasta(p);
   const std::string porquedoc = porquenaole(p.documento);
   if (!porquedoc.empty())
     throw ERROARQUIVO{p.documento + ": the file cannot be read: " + porquedoc};
@@ -290,6 +380,10 @@ STATUS emitir(int argc, char** argv) {
   std::unique_ptr<LIVRO> livro;
   DOCUMENTOLIVRO doc;
   std::string iddoc;
+  // The copies' folder, when missing, is made just before the ledger is opened, and taken away
+  // again (it is empty) when the ledger cannot be.
+  if (p.fazpasta && mkdir(p.pasta.c_str(), 0777) != 0 && errno != EEXIST)
+    throw ERROARQUIVO{p.pasta + ": the copies cannot be written there: " + std::strerror(errno)};
   try {
     livro = abrelivro(p.livro, true);
     doc.sha256 = sha256doarquivo(p.documento);
@@ -299,9 +393,16 @@ STATUS emitir(int argc, char** argv) {
     doc.leiaute = p.leiaute;
     iddoc = livro->documento(doc);  // a first write: a ledger that cannot take one stops here
   } catch (const ERROLIVRO& e) {
+    if (p.fazpasta) rmdir(p.pasta.c_str());
     throw ERROARQUIVO{e.what()};
   }
-  const std::vector<PAGINAPRONTA> prontas = preparapaginas(p);
+  std::vector<PAGINAPRONTA> prontas;
+  try {
+    prontas = preparapaginas(p);
+  } catch (const ERROARQUIVO&) {
+    if (p.fazpasta) rmdir(p.pasta.c_str());
+    throw;
+  }
   const bool progresso = isatty(STDERR_FILENO) && p.pessoas.size() > 1;
   int emitidas = 0;
   bool parar = false;  // read by each copy's child as it starts

@@ -22,7 +22,7 @@ std::string campocsv(const std::string& s) {
 }  // namespace
 
 STATUS livros(int argc, char** argv) {
-  const ARGUMENTOS a = separa(argc, argv, {"--ledger"}, {"--csv", "--json"});
+  const ARGUMENTOS a = separa(argc, argv);
   if (a.posicionais.empty()) throw ERROUSO{"ledger takes list, show SERIAL, export or check"};
   if (!a.tem("--ledger")) throw ERROUSO{"give the ledger with --ledger FILE (or a postgresql:// address)"};
   const std::string acao = a.posicionais[0];

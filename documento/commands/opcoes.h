@@ -22,10 +22,35 @@ struct ERROUSO {
 
 // A file that cannot be used is thrown as ERROARQUIVO (files/erroarquivo.h).
 
-// Splits argv[2..] by the options of the command: those in comvalor take the next argument
-// (or --name=value), those in chaves take none; anything else starting with "--" is refused.
-ARGUMENTOS separa(int argc, char** argv, const std::set<std::string>& comvalor,
-                  const std::set<std::string>& chaves);
+// One option of a command: what the parser accepts and what the help says, from one row.
+struct OPCAO {
+  const char* nome;   // "--dpi"
+  const char* valor;  // what it takes, as the help names it ("200|400"); nullptr for a switch
+  const char* ajuda;  // one line
+};
+
+// A command as its help shows it: the usage lines, what it does, and its options.
+struct COMANDODOC {
+  const char* nome;
+  const char* uso;     // "morvia-doc sign INPUT OUTPUT ...": one or more lines
+  const char* resumo;  // a few lines on what it does
+  std::vector<OPCAO> opcoes;
+};
+
+// Every command's row, in the order the help lists them.
+const std::vector<COMANDODOC>& comandosdoc();
+
+// The row of a command by name; nullptr for none.
+const COMANDODOC* comandodoc(const std::string& nome);
+
+// The help of one command (its usage, what it does, each of its options), and of the program.
+std::string ajudadocomando(const COMANDODOC& c);
+std::string ajudageral();
+
+// Splits argv[2..] by the options of the command argv[1] in its table: those that take a value
+// take the next argument (or --name=value), switches take none; anything else starting with
+// "--" is refused.
+ARGUMENTOS separa(int argc, char** argv);
 
 // A whole decimal number in [minimo, maximo], or ERROUSO naming the option.
 long inteiro(const std::string& opcao, const std::string& v, long minimo, long maximo);

@@ -1,6 +1,7 @@
 // morvia-doc verify: every page of every scan read (reading/), one line each the moment it is
 // known, in the order given; with a ledger, the copy each verified serial names; with --report
 // and --overlay, the picture of each read.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,14 +40,11 @@ struct PEDIDO {
   bool registra = false;      // --record: each read added to it
   std::string relatorio;      // --report: the HTML report's file
   std::string sobreposicoes;  // --overlay: the folder the pictures go to
+  std::string chave;          // --key or --public-key: an input too
 };
 
 PEDIDO lepedido(int argc, char** argv) {
-  const ARGUMENTOS a =
-      separa(argc, argv,
-             {"--dpi", "--seed", "--scan-dpi", "--key", "--public-key", "--paper", "--ledger",
-              "--report", "--overlay"},
-             {"--json", "--no-conditioning", "--record"});
+  const ARGUMENTOS a = separa(argc, argv);
   if (a.posicionais.empty()) throw ERROUSO{"verify takes at least one SCAN"};
   PEDIDO p;
   p.scans = a.posicionais;
@@ -58,6 +56,7 @@ PEDIDO lepedido(int argc, char** argv) {
   c.semente = autoria.semente;
   c.selo = autoria.selo;
   c.chave = a.tem("--key") || a.tem("--public-key");
+  if (c.chave) p.chave = a.opcoes.at(a.tem("--key") ? "--key" : "--public-key");
   if (a.tem("--scan-dpi")) c.dpiscan = inteiro("--scan-dpi", a.opcoes.at("--scan-dpi"), 50, 4800);
   if (a.tem("--paper")) {
     c.folha = a.opcoes.at("--paper");
@@ -72,6 +71,7 @@ PEDIDO lepedido(int argc, char** argv) {
   if (p.registra && p.livro.empty()) throw ERROUSO{"--record needs --ledger"};
   if (a.tem("--report")) p.relatorio = a.opcoes.at("--report");
   if (a.tem("--overlay")) p.sobreposicoes = a.opcoes.at("--overlay");
+  while (p.sobreposicoes.size() > 1 && p.sobreposicoes.back() == '/') p.sobreposicoes.pop_back();
   if (p.relatorio == "-") throw ERROUSO{"--report takes a file name, not standard output"};
   c.foto = !p.relatorio.empty() || !p.sobreposicoes.empty();
   return p;
@@ -110,6 +110,9 @@ class SAIDAS {
     if (!relatorio_.abre(p_.relatorio, c, erro))
       throw ERROARQUIVO{p_.relatorio + ": cannot be written: " + erro};
   }
+
+  // The overlays' files, one per page of each input, settled before any page is read.
+  void nomeiasobreposicoes(std::vector<std::vector<std::string>> nomes) { nomes_ = std::move(nomes); }
 
   // Progress on standard error, when it is a terminal and there is more than one page.
   void mostraprogresso(int npaginas) { progresso_ = isatty(STDERR_FILENO) && npaginas > 1; }
@@ -191,8 +194,8 @@ class SAIDAS {
   void guarda(PAGINALIDA& p, int arquivo) {
     if (!p_.relatorio.empty()) relatorio_.pagina(p, resumo(arquivo));
     if (!p_.sobreposicoes.empty() && p.foto && !p.foto->sobreposicao.empty()) {
-      const std::string nome = nomedasobreposicao(p_.sobreposicoes, p_.scans, arquivo, p.r.pagina);
-      const std::string porque = gravabytes(nome, p.foto->sobreposicao);
+      const std::string nome = nomes_[arquivo][p.r.pagina - 1];
+      const std::string porque = gravasobreposicao(nome, p.foto->sobreposicao);
       if (!porque.empty()) {
         std::fprintf(stderr, "morvia-doc: %s: cannot be written: %s\n", nome.c_str(),
                      porque.c_str());
@@ -204,6 +207,7 @@ class SAIDAS {
 
   const PEDIDO& p_;
   std::vector<std::string> originais_, resumos_;
+  std::vector<std::vector<std::string>> nomes_;
   std::unique_ptr<LIVRO> livro_;
   RELATORIO relatorio_;
   std::vector<PAGINALIDA> ps_;
@@ -211,17 +215,47 @@ class SAIDAS {
   bool errodolivro_ = false, errodaevidencia_ = false;
 };
 
-// The report's file and the overlays' folder, checked before any work.
+// The report's file and the overlays' folder, checked before any work: the report names no
+// input, ledger or key (by any path or link) and is a regular file or a new name, and the
+// folder takes files. Nothing is made here.
 void confereondeescreve(const PEDIDO& p) {
+  const auto entrada = [&](const std::string& nome) {
+    for (const std::string& s : p.scans)
+      if (s != "-" && mesmoarquivo(s, nome)) return true;
+    return (!p.livro.empty() && mesmoarquivo(p.livro, nome)) ||
+           (!p.chave.empty() && mesmoarquivo(p.chave, nome));
+  };
   if (!p.relatorio.empty()) {
-    const std::string porque = porquenaoescreve(p.relatorio);
+    std::string porque = porquenaoescreve(p.relatorio);
+    if (porque.empty()) porque = porquenaosubstitui(p.relatorio);
+    if (porque.empty() && entrada(p.relatorio))
+      porque = "it is an input of this run: write the report to another file";
     if (!porque.empty()) throw ERROARQUIVO{p.relatorio + ": cannot be written: " + porque};
   }
   if (!p.sobreposicoes.empty()) {
-    const std::string porque = preparapasta(p.sobreposicoes);
+    const std::string porque = porquenaotomapasta(p.sobreposicoes);
     if (!porque.empty())
       throw ERROARQUIVO{p.sobreposicoes + ": cannot take the overlays: " + porque};
   }
+}
+
+// The overlays' names once the pages are counted: refused when one is taken (an input, the
+// report, a file there from before), then the folder made.
+std::vector<std::vector<std::string>> nomeiasobreposicoes(const PEDIDO& p,
+                                                          const std::vector<int>& paginas) {
+  if (p.sobreposicoes.empty()) return {};
+  const std::vector<std::vector<std::string>> nomes =
+      nomesdassobreposicoes(p.sobreposicoes, p.scans, paginas);
+  for (const std::vector<std::string>& ns : nomes)
+    for (const std::string& n : ns) {
+      struct stat st;
+      if (lstat(n.c_str(), &st) == 0 || n == p.relatorio)
+        throw ERROARQUIVO{n + ": the overlay would replace a file there: remove it, or give "
+                              "another --overlay folder"};
+    }
+  const std::string porque = fazpasta(p.sobreposicoes);
+  if (!porque.empty()) throw ERROARQUIVO{p.sobreposicoes + ": cannot take the overlays: " + porque};
+  return nomes;
 }
 
 struct PAGINA {
@@ -256,8 +290,12 @@ STATUS verificar(int argc, char** argv) {
     p.nomes.push_back(arquivodaentrada(s, erro));
     p.erros.push_back(erro);
   }
-  saidas.abrerelatorio(p.nomes);
+  const std::vector<std::string> originais = p.nomes;  // before a damaged PDF's is replaced
   const std::vector<ARQUIVOLIDO> arquivos = contaarquivos(p.scans, p.nomes, p.erros);
+  std::vector<int> porarquivo;
+  for (const ARQUIVOLIDO& a : arquivos) porarquivo.push_back(a.paginas);
+  saidas.nomeiasobreposicoes(nomeiasobreposicoes(p, porarquivo));
+  saidas.abrerelatorio(originais);
   std::vector<PAGINA> paginas;
   std::vector<std::pair<int, int>> ordem;
   ordena(arquivos, paginas, ordem);

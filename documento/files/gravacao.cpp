@@ -118,3 +118,10 @@ std::string gravabytes(const std::string& destino, const std::string& bytes) {
   mododasaida(tmp, destino);
   return publica(tmp, destino, erro) ? "" : erro;
 }
+
+std::string porquenaosubstitui(const std::string& destino) {
+  struct stat st;
+  if (stat(destino.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return "";
+  if (S_ISDIR(st.st_mode)) return "it is a folder: name a file";
+  return "it is not a regular file (a device, a pipe or a socket), and is not replaced";
+}

@@ -34,3 +34,8 @@ std::string pastatemporaria();
 // Whether a and b name the same file (by any path, link or symbolic link); false when either
 // does not exist.
 bool mesmoarquivo(const std::string& a, const std::string& b);
+
+// "" when an output may take the name destino: nothing is there, or a regular file (which a
+// rename replaces). Else why not: a folder, or a device, pipe or socket, which a rename would
+// replace by a plain file.
+std::string porquenaosubstitui(const std::string& destino);

@@ -14,17 +14,22 @@ class SQLITE : public CONEXAO {
  public:
   SQLITE(const std::string& arquivo, bool criar) : arquivo_(arquivo) {
     struct stat st;
+    // A symbolic link is refused, not written through: the ledger is made and kept its owner's
+    // alone (mode 0600) only where its name says.
+    if (lstat(arquivo.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      throw ERROLIVRO(arquivo + ": the ledger is a symbolic link: give the file itself");
     if (stat(arquivo.c_str(), &st) != 0) {
       if (!criar) throw ERROLIVRO(arquivo + ": no ledger there (" + std::strerror(errno) + ")");
       // Created here, so that it is its owner's alone from the start: it holds people's names.
-      const int fd = open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+      const int fd = open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
       if (fd < 0 && errno != EEXIST)
         throw ERROLIVRO(arquivo + ": cannot create the ledger: " + std::strerror(errno));
       if (fd >= 0) close(fd);
     } else if (!S_ISREG(st.st_mode)) {
       throw ERROLIVRO(arquivo + ": not a ledger (not a file)");
     }
-    if (sqlite3_open_v2(arquivo.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(arquivo.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) != SQLITE_OK) {
       const std::string e = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
       db_ = nullptr;

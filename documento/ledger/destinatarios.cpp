@@ -100,7 +100,8 @@ std::string minusculas(std::string s) {
   return s;
 }
 
-bool le(const std::string& textodado, std::vector<DESTINATARIO>& ds, std::string& erro) {
+bool le(const std::string& textodado, const std::string& coluna, std::vector<DESTINATARIO>& ds,
+        std::string& erro) {
   // A byte-order mark some spreadsheets write is not part of the first field.
   const std::string texto =
       textodado.compare(0, 3, "\xEF\xBB\xBF") == 0 ? textodado.substr(3) : textodado;
@@ -116,13 +117,33 @@ bool le(const std::string& textodado, std::vector<DESTINATARIO>& ds, std::string
   // The header: the first record that is not blank.
   size_t h = 0;
   while (h < rs.size() && embranco(rs[h])) h++;
+  const std::string procurada = coluna.empty() ? "name" : minusculas(apara(coluna));
   int colnome = -1;
   std::vector<std::string> cabecalho;
   if (h < rs.size())
     for (size_t k = 0; k < rs[h].campos.size(); k++) {
       cabecalho.push_back(apara(rs[h].campos[k]));
-      if (minusculas(cabecalho.back()) == "name" && colnome < 0) colnome = static_cast<int>(k);
+      if (minusculas(cabecalho.back()) == procurada && colnome < 0) colnome = static_cast<int>(k);
     }
+  // A table (a header of several columns, every row as wide) without the column that names the
+  // person is refused: read as a list, its header would become a recipient and each row one
+  // name, commas and all.
+  bool tabela = colnome >= 0 || !coluna.empty();
+  if (!tabela && cabecalho.size() > 1) {
+    tabela = true;
+    for (size_t i = h + 1; i < rs.size() && tabela; i++)
+      tabela = embranco(rs[i]) || rs[i].campos.size() == cabecalho.size();
+  }
+  if (tabela && colnome < 0) {
+    std::string achadas;
+    for (const std::string& c : cabecalho) achadas += (achadas.empty() ? "" : ", ") + c;
+    erro = "line " + std::to_string(h < rs.size() ? rs[h].linha : 1) + ": the header has no " +
+           procurada + " column (it has " + achadas + ")" +
+           (coluna.empty() ? ": name the person's column with --name-column (for a list of names "
+                            "with commas: a first line name, and each name in quotes)"
+                          : "");
+    return false;
+  }
   if (colnome < 0) {
     // A plain list: each non-blank line is a name, commas and all.
     size_t inicio = 0;
@@ -144,6 +165,14 @@ bool le(const std::string& textodado, std::vector<DESTINATARIO>& ds, std::string
                " of the header has no name";
         return false;
       }
+    // A column named twice would be stored twice and name the file after one of them.
+    for (size_t k = 0; k < cabecalho.size(); k++)
+      for (size_t j = 0; j < k; j++)
+        if (minusculas(cabecalho[j]) == minusculas(cabecalho[k])) {
+          erro = "line " + std::to_string(rs[h].linha) + ": the column " + cabecalho[k] +
+                 " is in the header twice";
+          return false;
+        }
     for (size_t i = h + 1; i < rs.size(); i++) {
       const REGISTRO& r = rs[i];
       if (embranco(r)) continue;
@@ -178,9 +207,10 @@ bool le(const std::string& textodado, std::vector<DESTINATARIO>& ds, std::string
 
 }  // namespace
 
-bool ledestinatarios(const std::string& texto, std::vector<DESTINATARIO>& ds, std::string& erro) {
+bool ledestinatarios(const std::string& texto, std::vector<DESTINATARIO>& ds, std::string& erro,
+                     const std::string& coluna) {
   ds.clear();
-  if (le(texto, ds, erro)) return true;
+  if (le(texto, coluna, ds, erro)) return true;
   ds.clear();
   return false;
 }

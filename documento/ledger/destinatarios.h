@@ -1,5 +1,7 @@
 // The people copies are issued to: a CSV file with a header row that has a `name` column (every
-// other column kept, in order), or a plain list, one name per line. UTF-8; CSV fields may be
+// other column kept, in order), or a plain list, one name per line. A file whose first line has
+// several fields and whose every row has as many is a table: without the name column it is
+// refused, naming the columns it has. UTF-8; CSV fields may be
 // quoted ("..."), with "" for a quote and commas or line breaks inside.
 #pragma once
 
@@ -15,6 +17,9 @@ struct DESTINATARIO {
 
 // The recipients in texto, in order; or false with erro naming the line and what is wrong
 // (a row with another number of fields than the header, an unclosed quote, bytes that are not
-// UTF-8, a control character, an empty name, no recipient at all). A first line that has a
-// field "name" (in any case) is a CSV header; otherwise every non-blank line is a name.
-bool ledestinatarios(const std::string& texto, std::vector<DESTINATARIO>& ds, std::string& erro);
+// UTF-8, a control character, an empty name, no recipient at all, a column named twice, a
+// table without the name column). A first line that has a field "name" (in any case), or coluna
+// when given, is a CSV header; otherwise every non-blank line is a name. With coluna the file
+// must be a table that has it.
+bool ledestinatarios(const std::string& texto, std::vector<DESTINATARIO>& ds, std::string& erro,
+                     const std::string& coluna = "");

@@ -150,7 +150,7 @@ TEST_P(Emissao, EntradaRuimNadaEmitido) {
       {{to, d / "ruim.csv", out, d / "out", ledger, livro_}, "ruim.csv: line 3: 1 fields where the header has 2"},
       {{to, d / "vazio.csv", out, d / "out", ledger, livro_}, "vazio.csv: no recipient"},
       {{to, d / "nada.csv", out, d / "out", ledger, livro_}, "nada.csv: the file cannot be read"},
-      {{to, d / "bom.csv", out, d / "nenhuma", ledger, livro_}, "cannot be written there"},
+      {{to, d / "bom.csv", out, d / "nenhuma/sub", ledger, livro_}, "cannot be written there"},
       {{to, d / "bom.csv", out, d / "out", ledger, d / "naolivro.sqlite"}, "not a ledger"},
       {{to, d / "bom.csv", out, d / "out"}, "give the ledger with --ledger"},
       {{to, d / "bom.csv", out, d / "out", ledger, livro_, "--names", "{name}.pdf"}, "{serial}"},
