@@ -6,6 +6,7 @@
 #include "commands/comandos.h"
 #include "core/aborta.h"
 #include "commands/opcoes.h"
+#include "isolation/isolamento.h"
 
 // morvia-doc starts quietly: a run that goes well writes nothing on standard error.
 bool faixanainicio() { return false; }
@@ -96,6 +97,8 @@ bool pedeajuda(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A run stopped by a signal or a closed pipe takes its children and temporary files with it.
+  preparasinais();
   if (pedeajuda(argc, argv)) {
     std::fputs(USO, stdout);
     return static_cast<int>(STATUS::SUCESSO);
