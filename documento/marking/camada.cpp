@@ -2,7 +2,12 @@
 
 #include <zlib.h>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -312,6 +317,33 @@ PDFABERTO abrepdf(const std::string& nome, const std::string& senha) {
   return r;
 }
 
+namespace {
+
+// The writer's own file ignores a failed last flush (a full disk leaves a short or empty file):
+// the file is opened, flushed and closed here, each step checked.
+FILE* abresaida(const std::string& saida) {
+  FILE* f = std::fopen(saida.c_str(), "wb");
+  if (!f) throw std::runtime_error(std::string("cannot write it: ") + std::strerror(errno));
+  return f;
+}
+
+void fechasaida(FILE* f) {
+  errno = 0;
+  const bool antes = !std::ferror(f);  // a write of the writer's failed (its errno is gone)
+  bool ok = antes && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+  int e = errno;
+  struct statvfs v;
+  if (!ok && e == 0 && fstatvfs(fileno(f), &v) == 0 && v.f_bavail == 0) e = ENOSPC;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    const int x = e ? e : errno ? errno : EIO;
+    throw std::runtime_error(x == ENOSPC ? "the disk is full (no space left on device)"
+                                         : std::string("cannot write it: ") + std::strerror(x));
+  }
+}
+
+}  // namespace
+
 void escrevecamadas(const std::string& entrada, const std::string& senha,
                     const std::vector<CAMADA>& camadas, double dpi, const std::string& saida,
                     bool cifra) {
@@ -325,21 +357,27 @@ void escrevecamadas(const std::string& entrada, const std::string& senha,
     QPDFPageObjectHelper p = paginas[c.pagina];
     poecamada(pdf, p, vistade(p), c, dpi);
   }
-  QPDFWriter w(pdf, saida.c_str());
+  QPDFWriter w(pdf);
+  FILE* f = abresaida(saida);
+  w.setOutputFile(saida.c_str(), f, false);
   // Streams go out as they came in: nothing of the user's is decoded or recompressed.
   w.setDecodeLevel(qpdf_dl_none);
   w.setCompressStreams(false);
   w.setObjectStreamMode(qpdf_o_preserve);
   w.setPreserveEncryption(cifra);
   w.write();
+  fechasaida(f);
 }
 
 void decifra(const std::string& entrada, const std::string& senha, const std::string& saida) {
   QPDF pdf;
   abre(pdf, entrada, senha);
-  QPDFWriter w(pdf, saida.c_str());
+  QPDFWriter w(pdf);
+  FILE* f = abresaida(saida);
+  w.setOutputFile(saida.c_str(), f, false);
   w.setPreserveEncryption(false);
   w.write();
+  fechasaida(f);
 }
 
 long pontosausentes(const std::string& pdf, int k, double dpi, const CAMADA& c) {
