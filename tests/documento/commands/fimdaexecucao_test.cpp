@@ -312,3 +312,40 @@ TEST_F(FimDaExecucao, DiscoCheio) {
 }
 
 }  // namespace
+
+namespace {
+
+// An encrypted PDF whose key-length field is wrong for its cipher (AES-128 saying 40 bits):
+// qpdf opens it and finds it clean, but a copy written with its encryption kept would not
+// decode. sign refuses, naming the page and the remedy, and writes nothing.
+TEST(SaidaQueDecodifica, CifraComTamanhoDeChaveErrado) {
+  EXIGE("gs", "ghostscript");
+  EXIGE("qpdf", "qpdf");
+  DIRTEMP d;
+  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=pack.pdf " + PS, d);
+  roda("qpdf --allow-weak-crypto --object-streams=disable --encrypt u o 128 --use-aes=y -- "
+       "pack.pdf aes.pdf",
+       d);
+  std::string pdf = learquivo(d / "aes.pdf");
+  const size_t campo = pdf.find("/Length 128 /O");
+  ASSERT_NE(campo, std::string::npos);
+  pdf.replace(campo, 11, "/Length 40 ");
+  escrevearquivo(d / "errada.pdf", pdf);
+  const SAIDA check = executa("/usr/bin/qpdf", {"--check", "--password=u", d / "errada.pdf"});
+  ASSERT_EQ(check.status, 0) << check.out << check.err;
+  const SAIDA s = doc({"sign", d / "errada.pdf", d / "s.pdf", "--password", "u", "--number", "5"});
+  EXPECT_EQ(s.status, 1);
+  EXPECT_NE(s.err.find("s.pdf: not written: the content of page 1 cannot be decoded in the "
+                       "written file"),
+            std::string::npos)
+      << s.err;
+  EXPECT_NE(s.err.find("qpdf --decrypt"), std::string::npos) << s.err;
+  EXPECT_FALSE(existe(d / "s.pdf"));
+  EXPECT_EQ(sobras(d.dir(), {}), std::set<std::string>{});
+  // The same document encrypted as it says it is signs, and its output checks clean.
+  const SAIDA bom = doc({"sign", d / "aes.pdf", d / "s.pdf", "--password", "u", "--number", "5"});
+  ASSERT_EQ(bom.status, 0) << bom.err;
+  EXPECT_EQ(executa("/usr/bin/qpdf", {"--check", "--password=u", d / "s.pdf"}).status, 0);
+}
+
+}  // namespace
