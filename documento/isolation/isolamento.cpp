@@ -261,7 +261,8 @@ std::string descricaodofim(FIM f, int sinal) {
     case FIM::LANCAMENTO: return "could not be started";
     case FIM::MORTO: {
       const char* nome = sigabbrev_np(sinal);
-      return "killed by signal " + std::to_string(sinal) + (nome ? std::string(" (SIG") + nome + ")" : "");
+      return "killed by signal " + std::to_string(sinal) +
+             (nome ? std::string(" (SIG") + nome + ")" : "");
     }
   }
   return "";

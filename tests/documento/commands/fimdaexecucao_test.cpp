@@ -58,8 +58,8 @@ RODANDO lanca(const std::vector<std::string>& args, const std::string& dir,
     setenv("TMPDIR", tmpdir.c_str(), 1);
     signal(SIGINT, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
-    const int out = saida == SAIDAPADRAO::CANO ? c[1]
-                                               : open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out =
+        saida == SAIDAPADRAO::CANO ? c[1] : open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
@@ -127,10 +127,12 @@ TEST_F(FimDaExecucao, IssueMortoPeloPid) {
   for (int vez = 0; vez < 6; vez++) {
     const double t = momento(0.05, 3.0);
     SCOPED_TRACE("signal after " + std::to_string(t) + " s");
-    const std::string out = "out" + std::to_string(vez), livro = "l" + std::to_string(vez) + ".sqlite";
+    const std::string out = "out" + std::to_string(vez),
+                      livro = "l" + std::to_string(vez) + ".sqlite";
     mkdir((d_ / out).c_str(), 0755);
-    const RODANDO r = lanca({"issue", "pack.pdf", "--to", "to.txt", "--out", out, "--ledger", livro},
-                            d_.dir(), d_ / "tmp", SAIDAPADRAO::ARQUIVO);
+    const RODANDO r =
+        lanca({"issue", "pack.pdf", "--to", "to.txt", "--out", out, "--ledger", livro}, d_.dir(),
+              d_ / "tmp", SAIDAPADRAO::ARQUIVO);
     ASSERT_GT(r.pid, 0);
     dorme(t);
     kill(r.pid, SIGTERM);
@@ -194,8 +196,8 @@ TEST_F(FimDaExecucao, NenhumTemporarioEmCadaFim) {
       mkdir((d_ / "sob").c_str(), 0755);
       const double t = momento(0.05, c.duracao);
       SCOPED_TRACE(c.args[0] + " ended by " + f.nome + " after " + std::to_string(t) + " s");
-      const RODANDO r = lanca(c.args, d_.dir(), d_ / "tmp",
-                              f.sinal ? SAIDAPADRAO::ARQUIVO : SAIDAPADRAO::CANO);
+      const RODANDO r =
+          lanca(c.args, d_.dir(), d_ / "tmp", f.sinal ? SAIDAPADRAO::ARQUIVO : SAIDAPADRAO::CANO);
       ASSERT_GT(r.pid, 0);
       if (f.sinal) {
         dorme(t);
@@ -210,7 +212,8 @@ TEST_F(FimDaExecucao, NenhumTemporarioEmCadaFim) {
       EXPECT_FALSE(grupovivo(r.pid));
       for (const std::string& pasta : {d_.dir(), d_ / "copias", d_ / "sob", d_ / "tmp"})
         EXPECT_EQ(sobras(pasta, base), std::set<std::string>{}) << pasta;
-      for (const char* n : {"saida.pdf", "r.html", "l.sqlite", "out.txt", "err.txt"}) unlink((d_ / n).c_str());
+      for (const char* n : {"saida.pdf", "r.html", "l.sqlite", "out.txt", "err.txt"})
+        unlink((d_ / n).c_str());
       roda("rm -rf copias sob", d_);
     }
   }
@@ -232,7 +235,8 @@ TEST_F(FimDaExecucao, RelatorioDeQuarentaPaginasBemFormado) {
   const std::string r = learquivo(d_ / "r.html");
   size_t abre = 0, fecha = 0;
   for (size_t i = r.find("<section"); i != std::string::npos; i = r.find("<section", i + 1)) abre++;
-  for (size_t i = r.find("</section>"); i != std::string::npos; i = r.find("</section>", i + 1)) fecha++;
+  for (size_t i = r.find("</section>"); i != std::string::npos; i = r.find("</section>", i + 1))
+    fecha++;
   EXPECT_EQ(abre, 41u);
   EXPECT_EQ(fecha, 41u);
   escrevearquivo(d_ / "confere.py", R"(import sys
@@ -278,14 +282,16 @@ TEST_F(FimDaExecucao, DiscoCheio) {
   };
   mkdir((c + "/copias").c_str(), 0755);
   const CASO casos[] = {
-      {{"issue", d_ / "pack.pdf", "--to", d_ / "to.txt", "--out", c + "/copias", "--ledger", d_ / "l.sqlite"},
+      {{"issue", d_ / "pack.pdf", "--to", d_ / "to.txt", "--out", c + "/copias", "--ledger",
+        d_ / "l.sqlite"},
        "was not issued: the disk is full (no space left on device)"},
       {{"sign", d_ / "pack.pdf", c + "/s.pdf", "--number", "5"},
        "s.pdf: not written: the disk is full (no space left on device)"},
       {{"sign", d_ / "pack.pdf", c + "/s.pdf", "--number", "5", "--allow-unmarked"},
        "s.pdf: not written: the disk is full (no space left on device)"},
       {{"sign", d_ / "pack.pdf", c + "/s.tif", "--number", "5"}, "s.tif"},
-      {{"issue", d_ / "pack.pdf", "--to", d_ / "to.txt", "--out", d_.dir(), "--ledger", c + "/novo.sqlite"},
+      {{"issue", d_ / "pack.pdf", "--to", d_ / "to.txt", "--out", d_.dir(), "--ledger",
+        c + "/novo.sqlite"},
        "novo.sqlite: the disk is full (no space left on device)"},
   };
   for (const CASO& k : casos) {
@@ -323,9 +329,10 @@ TEST(SaidaQueDecodifica, CifraComTamanhoDeChaveErrado) {
   EXIGE("qpdf", "qpdf");
   DIRTEMP d;
   roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=pack.pdf " + PS, d);
-  roda("qpdf --allow-weak-crypto --object-streams=disable --encrypt u o 128 --use-aes=y -- "
-       "pack.pdf aes.pdf",
-       d);
+  roda(
+      "qpdf --allow-weak-crypto --object-streams=disable --encrypt u o 128 --use-aes=y -- "
+      "pack.pdf aes.pdf",
+      d);
   std::string pdf = learquivo(d / "aes.pdf");
   const size_t campo = pdf.find("/Length 128 /O");
   ASSERT_NE(campo, std::string::npos);

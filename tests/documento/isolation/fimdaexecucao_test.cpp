@@ -28,7 +28,8 @@ namespace {
 
 TAREFAFEITA umatarefa(const std::function<std::string()>& t, const LIMITES& l = LIMITES()) {
   TAREFAFEITA feita;
-  isola(1, [&](int) { return t(); }, [&](int, const TAREFAFEITA& d) { feita = d; }, 1, l);
+  isola(
+      1, [&](int) { return t(); }, [&](int, const TAREFAFEITA& d) { feita = d; }, 1, l);
   return feita;
 }
 
