@@ -354,9 +354,13 @@ std::string fazcopia(const PEDIDO& p, const std::string& iddoc,
       if (r.erro.empty()) tmp = temporarioao(r.arquivo, r.erro);
       bool ok = !tmp.empty() && escrevecopia(p, camadas, tmp, i == 0, r.erro);
       if (ok) mododasaida(tmp, r.arquivo);
-      ok = ok && publicanovo(tmp, r.arquivo, r.erro);
-      if (!ok && !tmp.empty()) unlink(tmp.c_str());
+      // Put in place and recorded as one step that no ending signal cuts, and only while the
+      // run that asked for it is alive: a copy on disk is a copy issued.
+      SEMINTERRUPCAO juntos;
+      ok = ok && execucaoviva(r.erro) && publicanovo(tmp, r.arquivo, r.erro);
+      if (!ok && !tmp.empty()) descartatemporario(tmp);
       if (ok) {
+        // The digest recorded is that of the bytes on disk.
         r.sha256 = sha256doarquivo(r.arquivo);
         // Once in place the copy stays, recorded or not: a failure here leaves it pending.
         livro->emite(r.serial, r.arquivo, r.sha256, static_cast<int>(prontas.size()));

@@ -6,6 +6,7 @@
 #include "commands/comandos.h"
 #include "core/aborta.h"
 #include "commands/opcoes.h"
+#include "isolation/isolamento.h"
 
 // morvia-doc starts quietly: a run that goes well writes nothing on standard error.
 bool faixanainicio() { return false; }
@@ -31,6 +32,8 @@ bool pedeajuda(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A run stopped by a signal or a closed pipe takes its children and temporary files with it.
+  preparasinais();
   if (pedeajuda(argc, argv)) {
     // A command's help lists its own options; the program's lists the commands.
     const COMANDODOC* c = comandodoc(argv[1]);

@@ -15,6 +15,7 @@
 #include "io/leimp.h"
 #include "io/pdf.h"
 #include "isolation/isolamento.h"
+#include "isolation/temporarios.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ void apagasedono() {
 }  // namespace
 
 void apagaaofim(const std::string& nome) {
+  // Noted where a signal's ending finds it too; the list below is for when no slot is left.
+  if (notatemporario(nome)) return;
   if (copias().empty()) {
     dono = getpid();
     std::atexit(apagasedono);

@@ -1,6 +1,11 @@
 #include "files/estruturapdf.h"
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
@@ -85,11 +90,35 @@ PDFABERTO abrepdf(const std::string& nome, const std::string& senha) {
   return r;
 }
 
+FILE* abresaidapdf(const std::string& saida) {
+  FILE* f = std::fopen(saida.c_str(), "wb");
+  if (!f) throw std::runtime_error(std::string("cannot write it: ") + std::strerror(errno));
+  return f;
+}
+
+void fechasaidapdf(FILE* f) {
+  errno = 0;
+  const bool antes = !std::ferror(f);  // a write of the writer's failed (its errno is gone)
+  bool ok = antes && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+  int e = errno;
+  struct statvfs v;
+  if (!ok && e == 0 && fstatvfs(fileno(f), &v) == 0 && v.f_bavail == 0) e = ENOSPC;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    const int x = e ? e : errno ? errno : EIO;
+    throw std::runtime_error(x == ENOSPC ? "the disk is full (no space left on device)"
+                                         : std::string("cannot write it: ") + std::strerror(x));
+  }
+}
+
 void decifra(const std::string& entrada, const std::string& senha, const std::string& saida) {
   QPDF pdf;
   abreqpdf(pdf, entrada, senha);
-  QPDFWriter w(pdf, saida.c_str());
+  QPDFWriter w(pdf);
+  FILE* f = abresaidapdf(saida);
+  w.setOutputFile(saida.c_str(), f, false);
   w.setPreserveEncryption(false);
   w.write();
+  fechasaidapdf(f);
 }
 

@@ -3,6 +3,7 @@
 // of dots (marking/camada.h) is added on top of these.
 #pragma once
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,6 +38,12 @@ PDFABERTO abrepdf(const std::string& nome, const std::string& senha);
 // is not given the password (qpdf also recovers damaged cross-references on the way). Throws
 // std::exception on failure.
 void decifra(const std::string& entrada, const std::string& senha, const std::string& saida);
+
+// qpdf's writer ignores a failed last flush (a full disk leaves a short or empty file): the
+// output is opened here, handed to the writer, then flushed to the disk and closed, each step
+// checked. Both throw std::runtime_error ("the disk is full (no space left on device)").
+std::FILE* abresaidapdf(const std::string& saida);
+void fechasaidapdf(std::FILE* f);
 
 // For the layer's writer: a QPDF opened as abrepdf opens one (SENHAERRADA for a password that
 // does not open it), and a page's view.

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <vector>
 
+#include "isolation/isolamento.h"
+#include "isolation/temporarios.h"
+
 std::string temporarioao(const std::string& destino, std::string& erro) {
   const size_t barra = destino.find_last_of('/');
   const std::string pasta = barra == std::string::npos ? "" : destino.substr(0, barra + 1);
@@ -25,7 +28,13 @@ std::string temporarioao(const std::string& destino, std::string& erro) {
     return "";
   }
   close(fd);
+  notatemporario(b.data());
   return b.data();
+}
+
+void descartatemporario(const std::string& tmp) {
+  unlink(tmp.c_str());
+  esquecetemporario(tmp);
 }
 
 bool publica(const std::string& tmp, const std::string& destino, std::string& erro) {
@@ -35,11 +44,11 @@ bool publica(const std::string& tmp, const std::string& destino, std::string& er
     ok = fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
   }
-  ok = ok && std::rename(tmp.c_str(), destino.c_str()) == 0;
-  if (!ok) {
-    erro = std::strerror(errno);
-    std::remove(tmp.c_str());
-  }
+  if (!ok) erro = std::strerror(errno);
+  ok = ok && execucaoviva(erro) && std::rename(tmp.c_str(), destino.c_str()) == 0;
+  if (!ok && erro.empty()) erro = std::strerror(errno);
+  if (!ok) unlink(tmp.c_str());
+  esquecetemporario(tmp);
   return ok;
 }
 
@@ -85,9 +94,11 @@ bool publicanovo(const std::string& tmp, const std::string& destino, std::string
   const bool gravado = fd >= 0 && fsync(fd) == 0;
   if (fd >= 0) close(fd);
   // A link fails where a file already is, which a rename would replace.
-  const bool ok = gravado && link(tmp.c_str(), destino.c_str()) == 0;
-  if (!ok) erro = errno == EEXIST ? "it exists, and is not overwritten" : std::strerror(errno);
-  unlink(tmp.c_str());
+  if (!gravado) erro = std::strerror(errno);
+  const bool ok = gravado && execucaoviva(erro) && link(tmp.c_str(), destino.c_str()) == 0;
+  if (!ok && erro.empty())
+    erro = errno == EEXIST ? "it exists, and is not overwritten" : std::strerror(errno);
+  descartatemporario(tmp);
   return ok;
 }
 
@@ -104,16 +115,23 @@ void mododasaida(const std::string& tmp, const std::string& saida) {
   chmod(tmp.c_str(), modo);
 }
 
+std::string porquenaogravou(int e) {
+  if (e == ENOSPC || e == EDQUOT) return "the disk is full (no space left on device)";
+  return std::string("could not write it in full: ") + std::strerror(e ? e : EIO);
+}
+
 std::string gravabytes(const std::string& destino, const std::string& bytes) {
   std::string erro;
   const std::string tmp = temporarioao(destino, erro);
   if (tmp.empty()) return erro;
+  errno = 0;
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   if (f) ok = std::fclose(f) == 0 && ok;
   if (!ok) {
-    std::remove(tmp.c_str());
-    return "could not write it in full (is the disk full?)";
+    const int e = errno;
+    descartatemporario(tmp);
+    return porquenaogravou(e);
   }
   mododasaida(tmp, destino);
   return publica(tmp, destino, erro) ? "" : erro;

@@ -5,8 +5,12 @@
 #include <string>
 
 // Creates an empty, unique temporary file beside destino, with the same suffix (writers choose
-// the format by it); returns its name, or "" with the reason in erro.
+// the format by it); returns its name, or "" with the reason in erro. The file is removed in
+// any ending of this process (isolation/temporarios.h) unless published or discarded first.
 std::string temporarioao(const std::string& destino, std::string& erro);
+
+// Removes a temporary file made by temporarioao.
+void descartatemporario(const std::string& tmp);
 
 // Gives tmp the mode the output gets: the file it replaces keeps its own, and a new file gets
 // what the umask leaves (temporary files start as their owner's only).
@@ -15,7 +19,12 @@ void mododasaida(const std::string& tmp, const std::string& saida);
 // Writes bytes to destino through a temporary file and publica: "" when done, else why not.
 std::string gravabytes(const std::string& destino, const std::string& bytes);
 
-// Flushes tmp to the disk and renames it to destino; on failure removes tmp and says why.
+// Why a write failed with errno e, in English: "the disk is full (no space left on device)" or
+// "could not write it in full: ...".
+std::string porquenaogravou(int e);
+
+// Flushes tmp to the disk and renames it to destino; on failure removes tmp and says why. A
+// child whose run has ended (isolation/isolamento.h: execucaoviva) publishes nothing.
 bool publica(const std::string& tmp, const std::string& destino, std::string& erro);
 
 // "" when a file can be created at destino (its folder exists and takes new files), else why

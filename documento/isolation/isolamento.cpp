@@ -1,11 +1,13 @@
 #include "isolation/isolamento.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -20,8 +22,66 @@
 
 #include "core/paralelo.h"
 #include "isolation/sanitizado.h"
+#include "isolation/temporarios.h"
 
 namespace {
+
+// The run's ending: the signal that ended it (0 while alive), the children alive that it is
+// forwarded to (fixed slots: the handler reads them), and in a child the parent that started it.
+volatile sig_atomic_t interrompido = 0;
+constexpr int VAGASFILHOS = 256;
+std::atomic<pid_t> filhosvivos[VAGASFILHOS];
+pid_t paidofilho = 0;
+
+sigset_t sinaisdefim() {
+  sigset_t s;
+  sigemptyset(&s);
+  for (int x : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&s, x);
+  return s;
+}
+
+void notafilho(pid_t pid) {
+  for (auto& f : filhosvivos) {
+    pid_t livre = 0;
+    if (f.compare_exchange_strong(livre, pid)) return;
+  }
+}
+
+void esquecefilho(pid_t pid) {
+  for (auto& f : filhosvivos) {
+    pid_t este = pid;
+    if (f.compare_exchange_strong(este, 0)) return;
+  }
+}
+
+// Ends this process by signal s once its children are gone: its temporary files removed, then
+// the signal's own ending, so the caller sees 128 + s. Safe in a handler.
+[[noreturn]] void termina(int s) {
+  removetemporarios();
+  signal(s, SIG_DFL);
+  sigset_t m;
+  sigemptyset(&m);
+  sigaddset(&m, s);
+  sigprocmask(SIG_UNBLOCK, &m, nullptr);
+  raise(s);
+  _exit(128 + s);
+}
+
+void aosinal(int s) {
+  const int e = errno;
+  if (!interrompido) interrompido = s;
+  bool algum = false;
+  for (auto& f : filhosvivos) {
+    const pid_t p = f.load();
+    if (p > 0) {
+      kill(p, s);
+      algum = true;
+    }
+  }
+  // With children, the wait for them ends the run when they are gone.
+  if (!algum) termina(s);
+  errno = e;
+}
 
 // A child's own exit statuses past 1 (a fatal report or an exception).
 constexpr int NAOENTREGOU = 3;  // its result could not be written
@@ -81,7 +141,14 @@ void limita(const LIMITES& l) {
 sigset_t mascaraanterior;
 
 [[noreturn]] void rodanofilho(const FILHO& f, int i, const std::function<std::string(int)>& tarefa,
-                              int fios, const LIMITES& l) {
+                              int fios, const LIMITES& l, pid_t pai) {
+  // Its parent's children and ending are not its own. Then it asks to be told of the parent's
+  // death, which may already have come before it asked.
+  for (auto& x : filhosvivos) x.store(0);
+  interrompido = 0;
+  paidofilho = pai;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != pai) _exit(1);
   sigprocmask(SIG_SETMASK, &mascaraanterior, nullptr);
   setenv("MORVIA_THREADS", std::to_string(fios).c_str(), 1);
   const int nulo = open("/dev/null", O_WRONLY);
@@ -117,14 +184,24 @@ TAREFAFEITA colhe(const FILHO& f, int status, const rusage& uso, const LIMITES& 
   } else {
     d.sinal = WTERMSIG(status);
     const double cpu = segundos(uso.ru_utime) + segundos(uso.ru_stime);
+    // A SIGKILL that this run did not send is the system's for memory only when the child had
+    // come near its memory limit; otherwise someone killed it. (The peak is resident memory,
+    // the limit address space: "near" is four fifths of it.)
+    const double pico = static_cast<double>(uso.ru_maxrss) * 1024;
+    const bool perto = !SANITIZADO && pico >= 0.8 * static_cast<double>(l.memoria);
+    const int s = d.sinal;
+    const bool falta = s == SIGSEGV || s == SIGBUS || s == SIGFPE || s == SIGILL ||
+                       s == SIGABRT || s == SIGSYS || s == SIGTRAP;
     if (f.morto)
       d.fim = FIM::PAREDE;
-    else if (d.sinal == SIGXCPU || (d.sinal == SIGKILL && cpu >= static_cast<double>(l.cpu)))
+    else if (s == SIGXCPU || (s == SIGKILL && cpu >= static_cast<double>(l.cpu)))
       d.fim = FIM::CPU;
-    else if (d.sinal == SIGKILL)
+    else if (s == SIGKILL && perto)
       d.fim = FIM::MEMORIA;
-    else
+    else if (falta)
       d.fim = FIM::SINAL;
+    else
+      d.fim = FIM::MORTO;
   }
   d.ok = d.fim == FIM::OK;
   if (d.ok || d.fim == FIM::FALHOU) d.dados = conteudo(f.saida);
@@ -144,11 +221,21 @@ bool lanca(FILHO& f, int i, const std::function<std::string(int)>& tarefa, int f
   f.saida = std::tmpfile();
   f.erros = f.saida ? std::tmpfile() : nullptr;
   if (f.erros) {
-    std::fflush(stdout);  // nothing buffered may be written twice
-    std::fflush(stderr);
+    // Nothing buffered in any stream may be written twice: a child that ends through exit
+    // (the library's fatal report) flushes its copy of every buffer.
+    std::fflush(nullptr);
+    // The ending signals wait until the child is noted, so that none misses it.
+    const sigset_t fim = sinaisdefim();
+    sigset_t antes;
+    sigprocmask(SIG_BLOCK, &fim, &antes);
+    const pid_t pai = getpid();
     f.inicio = RELOGIO::now();
     f.pid = fork();
-    if (f.pid == 0) rodanofilho(f, i, tarefa, fios, l);
+    if (f.pid == 0) rodanofilho(f, i, tarefa, fios, l, pai);
+    const int e = errno;
+    if (f.pid > 0) notafilho(f.pid);
+    sigprocmask(SIG_SETMASK, &antes, nullptr);
+    errno = e;
     if (f.pid > 0) return true;
   }
   falha.fim = FIM::LANCAMENTO;
@@ -172,11 +259,48 @@ std::string descricaodofim(FIM f, int sinal) {
       return std::string("crashed (signal ") + (nome ? std::string("SIG") + nome : std::to_string(sinal)) + ")";
     }
     case FIM::LANCAMENTO: return "could not be started";
+    case FIM::MORTO: {
+      const char* nome = sigabbrev_np(sinal);
+      return "killed by signal " + std::to_string(sinal) +
+             (nome ? std::string(" (SIG") + nome + ")" : "");
+    }
   }
   return "";
 }
 
 void aoabortar(std::function<std::string()> ultima) { ultimadofilho = std::move(ultima); }
+
+void preparasinais() {
+  struct sigaction a {};
+  a.sa_handler = aosinal;
+  sigfillset(&a.sa_mask);
+  a.sa_flags = SA_RESTART;
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    struct sigaction antes {};
+    // A signal the caller chose to ignore (nohup) stays ignored.
+    if (sigaction(s, nullptr, &antes) == 0 && antes.sa_handler == SIG_IGN && s != SIGPIPE) continue;
+    sigaction(s, &a, nullptr);
+  }
+}
+
+bool execucaoviva(std::string& erro) {
+  if (interrompido) {
+    erro = "the run was stopped by a signal";
+    return false;
+  }
+  if (paidofilho != 0 && getppid() != paidofilho) {
+    erro = "the run that started it has ended";
+    return false;
+  }
+  return true;
+}
+
+SEMINTERRUPCAO::SEMINTERRUPCAO() {
+  const sigset_t fim = sinaisdefim();
+  sigprocmask(SIG_BLOCK, &fim, &antes_);
+}
+
+SEMINTERRUPCAO::~SEMINTERRUPCAO() { sigprocmask(SIG_SETMASK, &antes_, nullptr); }
 
 namespace {
 
@@ -190,6 +314,7 @@ bool colheterminados(std::map<int, FILHO>& vivos, std::map<int, TAREFAFEITA>& pr
     int status = 0;
     rusage uso{};
     const pid_t r = wait4(f.pid, &status, WNOHANG, &uso);
+    if (r == f.pid) esquecefilho(f.pid);
     if (r == f.pid) {
       prontos[it->first] = colhe(f, status, uso, limites);
       it = vivos.erase(it);
@@ -197,6 +322,7 @@ bool colheterminados(std::map<int, FILHO>& vivos, std::map<int, TAREFAFEITA>& pr
       continue;
     }
     if (r < 0 && errno != EINTR) {  // not ours after all: nothing to wait for
+      esquecefilho(f.pid);
       TAREFAFEITA d;
       d.fim = FIM::SINAL;
       d.erro = "lost (its process could not be waited for)";
@@ -230,6 +356,24 @@ void esperaum(const std::map<int, FILHO>& vivos, const LIMITES& limites, const s
   sigtimedwait(&chld, nullptr, &ate);
 }
 
+// The run was stopped: every child of this process (those of an outer wait too) is told again
+// (one started as the signal came may have missed it) and waited for, and the process ends by
+// the signal.
+[[noreturn]] void encerra() {
+  const int s = interrompido;
+  for (auto& f : filhosvivos)
+    if (f.load() > 0) kill(f.load(), s);
+  for (auto& f : filhosvivos) {
+    const pid_t p = f.load();
+    if (p <= 0) continue;
+    int status = 0;
+    while (waitpid(p, &status, 0) < 0 && errno == EINTR) {
+    }
+    f.store(0);
+  }
+  termina(s);
+}
+
 }  // namespace
 
 void isola(int n, const std::function<std::string(int)>& tarefa,
@@ -256,6 +400,7 @@ void isola(int n, const std::function<std::string(int)>& tarefa,
     }
   } restaura{anterior, daquem};
   while (entregue < n) {
+    if (interrompido) encerra();
     while (proximo < n && static_cast<int>(vivos.size()) < paralelos) {
       FILHO f;
       TAREFAFEITA falha;
@@ -269,7 +414,8 @@ void isola(int n, const std::function<std::string(int)>& tarefa,
       proximo++;
     }
     bool algum = colheterminados(vivos, prontos, limites);
-    for (auto p = prontos.find(entregue); p != prontos.end(); p = prontos.find(entregue)) {
+    for (auto p = prontos.find(entregue); p != prontos.end() && !interrompido;
+         p = prontos.find(entregue)) {
       aotermino(entregue++, p->second);
       prontos.erase(p);
       algum = true;

@@ -5,6 +5,8 @@
 
 #include <sys/resource.h>
 
+#include <csignal>
+
 #include <functional>
 #include <string>
 
@@ -12,11 +14,13 @@
 enum class FIM {
   OK,          // returned its result
   FALHOU,      // ended by a fatal report or an exception: its hook's record, if any, is in dados
-  MEMORIA,     // ran out of memory, or was killed by the system (which does that for memory)
+  MEMORIA,     // ran out of memory: its own allocation failed, or it was killed (SIGKILL, as the
+               // system does for memory) with its peak resident size near the memory limit
   CPU,         // over its processor-time limit
   PAREDE,      // over its wall-clock limit, and killed
-  SINAL,       // crashed: ended by another signal
+  SINAL,       // crashed: ended by a signal of its own fault (SIGSEGV, SIGBUS, SIGABRT, ...)
   LANCAMENTO,  // could not be started (no process or no temporary file left)
+  MORTO,       // killed by a signal the run did not send (kill -9 from outside, SIGTERM, ...)
 };
 
 // What the end says, in English, for a report: "took too long (over the wall-clock limit)".
@@ -24,7 +28,7 @@ std::string descricaodofim(FIM f, int sinal);
 
 struct TAREFAFEITA {
   FIM fim = FIM::LANCAMENTO;
-  int sinal = 0;       // the signal, when SINAL
+  int sinal = 0;       // the signal, when SINAL or MORTO (or MEMORIA, CPU, PAREDE by one)
   bool ok = false;     // fim == OK
   std::string dados;   // what the task returned; when FALHOU, what its hook handed back (or "")
   std::string erro;    // when not ok: the child's last report line, or else how it ended
@@ -37,6 +41,32 @@ struct LIMITES {
   rlim_t cpu = 600;                 // seconds of processor time
   double parede = 1200;             // seconds of wall-clock time
   rlim_t memoria = rlim_t(6) << 30; // bytes of address space (not under the sanitizers)
+};
+
+// The ending of a run. main calls preparasinais once: then SIGINT, SIGTERM, SIGHUP and SIGPIPE
+// are caught by a handler that forwards them to the children alive and notes them; the wait for
+// the children sees the note, waits for every child, removes this process's temporary files
+// (isolation/temporarios.h) and ends the process by the same signal (status 128 + signal). With
+// no child alive, the handler does that at once. A child asks the system to send it SIGTERM
+// when its parent dies, and ends the same way.
+void preparasinais();
+
+// Whether the run that started this process is still alive: false with the reason in erro when
+// a signal ended it, or when this is a child whose parent is gone. A child publishes and
+// records nothing once it is false.
+bool execucaoviva(std::string& erro);
+
+// While one lives, the ending signals wait: a copy put in place and recorded is never cut
+// between the two. The run still ends when it is gone.
+class SEMINTERRUPCAO {
+ public:
+  SEMINTERRUPCAO();
+  ~SEMINTERRUPCAO();
+  SEMINTERRUPCAO(const SEMINTERRUPCAO&) = delete;
+  SEMINTERRUPCAO& operator=(const SEMINTERRUPCAO&) = delete;
+
+ private:
+  sigset_t antes_;
 };
 
 // Runs tarefa(i) for i = 0 .. n-1, at most paralelos at a time, and calls aotermino(i, d) for

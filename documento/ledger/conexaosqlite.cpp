@@ -25,21 +25,25 @@ class SQLITE : public CONEXAO {
       if (fd < 0 && errno != EEXIST)
         throw ERROLIVRO(arquivo + ": cannot create the ledger: " + std::strerror(errno));
       if (fd >= 0) close(fd);
+      criado_ = fd >= 0;
     } else if (!S_ISREG(st.st_mode)) {
       throw ERROLIVRO(arquivo + ": not a ledger (not a file)");
     }
-    if (sqlite3_open_v2(arquivo.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
-                        nullptr) != SQLITE_OK) {
-      const std::string e = db_ ? sqlite3_errmsg(db_) : "out of memory";
-      sqlite3_close(db_);
-      db_ = nullptr;
-      throw ERROLIVRO(arquivo + ": cannot open the ledger: " + e);
+    try {
+      if (sqlite3_open_v2(arquivo.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                          nullptr) != SQLITE_OK) {
+        const std::string e = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        throw ERROLIVRO(arquivo + ": cannot open the ledger: " + e);
+      }
+      sqlite3_busy_timeout(db_, 60000);
+      sqlite3_extended_result_codes(db_, 1);
+      consulta("PRAGMA foreign_keys = ON");
+    } catch (...) {
+      solta();
+      throw;
     }
-    sqlite3_busy_timeout(db_, 60000);
-    sqlite3_extended_result_codes(db_, 1);
-    consulta("PRAGMA foreign_keys = ON");
   }
-  ~SQLITE() override { sqlite3_close(db_); }
+  ~SQLITE() override { solta(); }
 
   LINHAS executa(const std::string& sql, const std::vector<std::string>& ps) override {
     sqlite3_stmt* st = nullptr;
@@ -78,14 +82,24 @@ class SQLITE : public CONEXAO {
   std::string nome() const override { return arquivo_; }
 
  private:
+  void solta() {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    // A ledger made here that never took its schema (a full disk) is not left behind empty.
+    struct stat st;
+    if (criado_ && stat(arquivo_.c_str(), &st) == 0 && st.st_size == 0) unlink(arquivo_.c_str());
+    criado_ = false;
+  }
   [[noreturn]] void falha(const std::string&) {
     const int c = sqlite3_extended_errcode(db_);
     std::string e = sqlite3_errmsg(db_);
     if ((c & 0xff) == SQLITE_NOTADB) e = "not a ledger (not a SQLite database)";
+    if ((c & 0xff) == SQLITE_FULL) e = "the disk is full (no space left on device)";
     throw ERROLIVRO(arquivo_ + ": " + e);
   }
   std::string arquivo_;
   sqlite3* db_ = nullptr;
+  bool criado_ = false;  // the file was made by this connection
 };
 
 }  // namespace

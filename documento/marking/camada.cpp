@@ -2,7 +2,12 @@
 
 #include <zlib.h>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -257,13 +262,16 @@ void escrevecamadas(const std::string& entrada, const std::string& senha,
     QPDFPageObjectHelper p = paginas[c.pagina];
     poecamada(pdf, p, vistade(p), c, dpi);
   }
-  QPDFWriter w(pdf, saida.c_str());
+  QPDFWriter w(pdf);
+  FILE* f = abresaidapdf(saida);
+  w.setOutputFile(saida.c_str(), f, false);
   // Streams go out as they came in: nothing of the user's is decoded or recompressed.
   w.setDecodeLevel(qpdf_dl_none);
   w.setCompressStreams(false);
   w.setObjectStreamMode(qpdf_o_preserve);
   w.setPreserveEncryption(cifra);
   w.write();
+  fechasaidapdf(f);
 }
 
 long pontosausentes(const std::string& pdf, int k, double dpi, const CAMADA& c) {

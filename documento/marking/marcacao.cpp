@@ -1,8 +1,15 @@
 #include "marking/marcacao.h"
 
+#include <qpdf/Pl_Discard.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <set>
+#include <stdexcept>
 
 #include "files/gravacao.h"
 #include "isolation/fita.h"
@@ -52,6 +59,59 @@ void escrevenofilho(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas, i
       erro);
 }
 
+// The pages of arquivo (opened with senha) whose content streams do not all decode, from 0;
+// throws when the file itself does not open cleanly.
+std::set<int> naodecodificam(const std::string& arquivo, const std::string& senha, bool limpo) {
+  QPDF q;
+  q.setSuppressWarnings(true);
+  q.processFile(arquivo.c_str(), senha.empty() ? nullptr : senha.c_str());
+  // A file qpdf has just written opens without a repair: one that needs it is cut short.
+  if (limpo && q.anyWarnings()) throw std::runtime_error("damaged");
+  std::set<int> ruins;
+  std::vector<QPDFPageObjectHelper> paginas = QPDFPageDocumentHelper(q).getAllPages();
+  for (size_t k = 0; k < paginas.size(); k++) {
+    bool ok = true;
+    try {
+      for (QPDFObjectHandle c : paginas[k].getPageContents()) {
+        Pl_Discard nada;
+        if (c.isStream() && !c.pipeStreamData(&nada, nullptr, 0, qpdf_dl_generalized, true))
+          ok = false;
+      }
+    } catch (const std::exception&) {
+      ok = false;
+    }
+    if (!ok) ruins.insert(static_cast<int>(k));
+  }
+  return ruins;
+}
+
+// Whether destino, just written from pdf, reads as pdf does: it opens without repair and every
+// page whose content decodes in pdf decodes in it. "" in erro when it does.
+void confereescrito(const PDFAMARCAR& pdf, const std::string& destino, bool cifra,
+                    std::string& erro) {
+  const std::string r = nofilho(
+      [&] {
+        std::set<int> escritas;
+        try {
+          escritas = naodecodificam(destino, cifra ? pdf.senha : "", true);
+        } catch (const std::exception&) {
+          return std::string("the written file does not open cleanly: it is cut short or damaged");
+        }
+        if (escritas.empty()) return std::string("ok");
+        const std::set<int> lidas = naodecodificam(pdf.arquivo, pdf.senha, false);
+        for (int k : escritas)
+          if (!lidas.count(k))
+            return "the content of page " + std::to_string(k + 1) +
+                   " cannot be decoded in the written file, as it can in the input (its "
+                   "encryption is not rewritten faithfully): decrypt the input first (qpdf "
+                   "--decrypt --password=P IN OUT) and sign the clear copy";
+        return std::string("ok");
+      },
+      erro);
+  if (erro.empty() && r != "ok") erro = r;
+  if (!erro.empty() && r.empty()) erro = "the written file could not be checked: " + erro;
+}
+
 // The layers of camadas whose dots the rendering of arquivo does not show, in order.
 std::vector<size_t> semospontos(const std::string& arquivo, const PDFAMARCAR& pdf,
                                 const std::vector<CAMADA>& camadas, int dpi) {
@@ -80,6 +140,7 @@ bool escreveeconfere(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas, 
                      std::string& erro) {
   ausentes.clear();
   escrevenofilho(pdf, camadas, dpi, destino, true, erro);
+  if (erro.empty()) confereescrito(pdf, destino, true, erro);
   if (!erro.empty()) return false;
   if (conferir == CONFERE::NAO) return true;
   std::string claro = destino;
@@ -89,7 +150,7 @@ bool escreveeconfere(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas, 
     escrevenofilho(pdf, camadas, dpi, claro, false, erro);
   }
   if (erro.empty()) ausentes = semospontos(claro, pdf, camadas, dpi);
-  if (claro != destino) std::remove(claro.c_str());
+  if (claro != destino) descartatemporario(claro);
   if (!erro.empty()) ausentes.clear();
   return erro.empty();
 }

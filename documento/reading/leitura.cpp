@@ -20,6 +20,7 @@ MOTIVO motivodofim(FIM f) {
     case FIM::CPU: return MOTIVO::CPU;
     case FIM::PAREDE: return MOTIVO::PAREDE;
     case FIM::SINAL: return MOTIVO::QUEDA;
+    case FIM::MORTO: return MOTIVO::MORTO;
     case FIM::LANCAMENTO: return MOTIVO::LANCAMENTO;
     default: return MOTIVO::PERDIDO;
   }

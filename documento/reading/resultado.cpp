@@ -27,6 +27,7 @@ const TEXTOMOTIVO MOTIVOS[] = {
     {MOTIVO::PAREDE,        "wall_time",        "the page took too long to read (over the wall-clock limit)"},
     {MOTIVO::QUEDA,         "crashed",          "the reading of the page crashed"},
     {MOTIVO::LANCAMENTO,    "no_process",       "no process could be started to read the page"},
+    {MOTIVO::MORTO,         "killed",           "the reading of the page was killed by a signal from outside the run"},
     {MOTIVO::PERDIDO,       "lost",             "the reading of the page ended without a result"},
 };
 

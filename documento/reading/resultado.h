@@ -32,6 +32,7 @@ enum class MOTIVO {
   PAREDE,         // over the wall-clock limit
   QUEDA,          // the reading crashed
   LANCAMENTO,     // no process could be started for the page
+  MORTO,          // the reading was killed by a signal the run did not send
   PERDIDO,        // the reading ended without handing back its record
 };
 

@@ -1,6 +1,9 @@
 #include "report/relatorio.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -202,7 +205,7 @@ std::string svgda(const EVIDENCIA& e) {
 
 RELATORIO::~RELATORIO() {
   if (f_) std::fclose(f_);
-  if (!tmp_.empty()) std::remove(tmp_.c_str());
+  if (!tmp_.empty()) descartatemporario(tmp_);
 }
 
 bool RELATORIO::abre(const std::string& destino, const CABECALHORELATORIO& c, std::string& erro) {
@@ -329,7 +332,10 @@ bool RELATORIO::fecha(std::string& erro) {
          "</td></tr>";
   }
   h += "</table>\n";
-  bool ok = std::fwrite(h.data(), 1, h.size(), out) == h.size();
+  errno = 0;
+  // The sections' own file first: rewinding forgets a write that failed.
+  bool ok = std::fflush(f_) == 0 && !std::ferror(f_);
+  ok = ok && std::fwrite(h.data(), 1, h.size(), out) == h.size();
   std::rewind(f_);
   char buf[1 << 16];
   for (size_t n; ok && (n = std::fread(buf, 1, sizeof buf, f_)) > 0;)
@@ -337,11 +343,15 @@ bool RELATORIO::fecha(std::string& erro) {
   ok = ok && !std::ferror(f_);
   const std::string fim = "</body></html>\n";
   ok = ok && std::fwrite(fim.data(), 1, fim.size(), out) == fim.size();
+  ok = ok && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
+  const int e = errno;
   ok = (std::fclose(out) == 0) && ok;
   std::fclose(f_);
   f_ = nullptr;
   if (!ok) {
-    erro = "could not write it in full (is the disk full?)";
+    erro = porquenaogravou(e ? e : errno);
+    descartatemporario(tmp_);
+    tmp_.clear();
     return false;
   }
   mododasaida(tmp_, destino_);
