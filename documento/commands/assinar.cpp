@@ -29,7 +29,9 @@
 #include "io/pdf.h"
 #include "io/tiff.h"
 #include "isolation/isolamento.h"
+#include "text/biblioteca.h"
 #include "text/json.h"
+#include "text/visivel.h"
 #include "marca.h"
 #include "marking/marcacao.h"
 #include "commands/opcoes.h"
@@ -343,7 +345,7 @@ std::string marcapagina(const PEDIDO& p, int i) {
   RESULTADO antes;
   if (!p.forca && jamarcada(p.imagem ? vista(o.cor) : IMGGRY(doc), p.esquema, &antes)) {
     r.motivo = std::string("the page already carries a mark (") + nomedaespecie(antes.especie) +
-               ": " + antes.carga +
+               ": " + visivel(antes.carga) +
                "); --force marks it anyway, and both marks are then lost";
     comoesta();
     return empacota(r);
@@ -520,7 +522,8 @@ std::vector<PAGINAFEITA> marcapaginas(const PEDIDO& p) {
           r = PAGINAFEITA();
           r.motivo = "the page could not be marked: " +
                      (d.ok ? "its result was lost"
-                      : d.fim == FIM::FALHOU ? "its rendering or marking stopped (" + d.erro + ")"
+                      : d.fim == FIM::FALHOU ? "its rendering or marking stopped (" +
+                                                   relatoemingles(d.erro) + ")"
                                              : descricaodofim(d.fim, d.sinal));
         }
         r.camada.pagina = p.paginas[i];
