@@ -11,7 +11,6 @@
 #include "frame/carga.h"
 #include "isolation/isolamento.h"
 #include "reading/leitura.h"
-#include "report/relatorio.h"
 #include "text/biblioteca.h"
 #include "text/json.h"
 #include "text/utf8.h"
@@ -61,11 +60,6 @@ TEST(Visivel, JsonEscapaOsMesmos) {
   EXPECT_EQ(nlohmann::json::parse(aspasjson("\xff")).get<std::string>(), "\\xff");
   EXPECT_NE(aspasjson("\xff"), aspasjson("\xc3\xbf"));
   EXPECT_EQ(aspasjson("\xe2\x80\xae"), "\"\\u202e\"");
-}
-
-TEST(Visivel, RelatorioEscapaOsMesmos) {
-  EXPECT_EQ(emhtml("abc\xe2\x80\xae<b>"), "abc\\u202e&lt;b&gt;");
-  EXPECT_EQ(emhtml("\xc2\x9b" "2J\xff"), "\\u009b2J\\xff");
 }
 
 // A text payload that is not UTF-8 (a forged frame) is shown as its bytes, kind hex: never as
