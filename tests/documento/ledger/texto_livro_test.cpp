@@ -102,6 +102,19 @@ TEST(LivroTexto, ColunasForjadasNuncaViramChaves) {
     EXPECT_TRUE(js[0]["columns"].is_null());
     EXPECT_FALSE(js[0].contains("payload"));
   }
+  // verify itself, on a page marked with that serial.
+  ASSERT_EQ(executa(programa("geradoc"), {d / "g.bmp", "200", "4"}).status, 0);
+  ASSERT_EQ(doc({"sign", d / "g.bmp", d / "m.png", "--number", std::to_string(serial)}).status, 0);
+  SAIDA v = doc({"verify", d / "m.png", "--ledger", onde, "--json"});
+  EXPECT_EQ(v.status, 0) << v.err;
+  semescondidos(v.out);
+  const std::vector<nlohmann::json> vs = linhasjson(v.out);
+  ASSERT_EQ(vs.size(), 1u);
+  EXPECT_EQ(vs[0]["payload"], std::to_string(serial));
+  EXPECT_EQ(vs[0]["keyed"], "none");
+  EXPECT_TRUE(vs[0]["copy"]["columns"].is_null());
+  EXPECT_EQ(vs[0]["copy"]["recipient"], NOME);
+
   // A columns value that is an object of strings comes back written anew, escapes and all.
   std::unique_ptr<CONEXAO> c = conectasqlite(onde, false);
   c->consulta("UPDATE morvia_copies SET columns = $1", {"{\"dept\": \"\xe2\x80\xae" "A\"}"});
