@@ -602,13 +602,14 @@ STATUS assinar(int argc, char** argv) {
     return STATUS::FALHA;
   }
   if (!escrito) {
-    std::fprintf(stderr, "morvia-doc: %s: not written: %s\n", p.saida.c_str(), erro.c_str());
+    std::fprintf(stderr, "morvia-doc: %s: not written: %s\n", visivel(p.saida).c_str(),
+                 visivel(erro).c_str());
     return STATUS::FALHA;
   }
   const int n = static_cast<int>(feitas.size());
   const int marcadas = contaestado(feitas, ESTADO::MARCADA) + contaestado(feitas, ESTADO::FRACA);
   if (!p.json)
-    std::fprintf(linhas, "written: %s (%d page%s, %d marked at %d dpi)\n", p.saida.c_str(), n,
-                 n > 1 ? "s" : "", marcadas, p.esquema.dpi);
+    std::fprintf(linhas, "written: %s (%d page%s, %d marked at %d dpi)\n",
+                 visivel(p.saida).c_str(), n, n > 1 ? "s" : "", marcadas, p.esquema.dpi);
   return STATUS::SUCESSO;
 }

@@ -67,7 +67,10 @@ TEST(SaidasTexto, NomeDeArquivoEscondidoEscapado) {
   DIRTEMP d;
   ASSERT_EQ(executa(programa("geradoc"), {d / "g.bmp", "200", "6"}).status, 0);
   const std::string nome = d / "scan\n\xe2\x80\xae" "gnp.png";
-  ASSERT_EQ(doc({"sign", d / "g.bmp", nome, "--number", "5"}).status, 0);
+  SAIDA s = doc({"sign", d / "g.bmp", nome, "--number", "5"});
+  ASSERT_EQ(s.status, 0) << s.err;
+  semescondidos(s.out);
+  EXPECT_NE(s.out.find("written: " + visivel(nome) + " (1 page"), std::string::npos) << s.out;
   SAIDA v = doc({"verify", nome, d / "nada.png", "--report", d / "r.html"});
   EXPECT_EQ(v.status, 1);
   semescondidos(v.out + v.err);
