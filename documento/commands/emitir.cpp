@@ -49,14 +49,16 @@ struct PEDIDO {
 };
 
 // A part of a file name safe on any file system: no separators, reserved or control
-// characters, no leading or trailing dots or blanks, at most 64 bytes (whole characters).
+// characters (C1 and bidirectional overrides included, which would hide how the name ends), no
+// leading or trailing dots or blanks, at most 64 bytes (whole characters).
 std::string seguro(const std::string& s) {
   std::string r;
   for (size_t i = 0; i < s.size();) {
     const int n = std::max(1, sequenciautf8(s, i));
     const unsigned char c = s[i];
-    const bool ruim = n == 1 && (c < 0x20 || c == 0x7f || std::string("/\\:*?\"<>| ").find(c) !=
-                                                              std::string::npos);
+    const bool ruim = n == 1 ? c < 0x20 || c == 0x7f || std::string("/\\:*?\"<>| ").find(c) !=
+                                                            std::string::npos
+                             : escondido(pontodecodigo(s, i, n));
     if (r.size() + n > 64) break;
     if (ruim) {
       if (r.empty() || r.back() != '_') r += '_';

@@ -3,6 +3,7 @@
 // escaped in verify's line, its JSON and its report, and in sign's word on a page already
 // marked.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "apoio.h"
+#include "pares.h"
 #include "documento/linhasjson.h"
 #include "text/visivel.h"
 
@@ -82,6 +84,26 @@ TEST(SaidasTexto, NomeDeArquivoEscondidoEscapado) {
   EXPECT_EQ(e.status, 1);
   semescondidos(e.out + e.err);
   EXPECT_NE(e.err.find("x\\x1b[2J\\u009b.png"), std::string::npos) << e.err;
+}
+
+// issue names each recipient on the copy's line: a name that hides an override is shown
+// escaped, one line per copy.
+TEST(SaidasTexto, EmissaoEscapaNomes) {
+  EXIGE("gs", "ghostscript");
+  DIRTEMP d;
+  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=pack.pdf " +
+           std::string(MORVIA_SOURCE_DIR) + "/samples/relatorio.ps",
+       d);
+  // (The recipients' file refuses control characters; an override it takes.)
+  escrevearquivo(d / "to.csv", "name\nEve\xe2\x80\xae" "fdp\xe2\x81\xa6\n");
+  mkdir((d / "out").c_str(), 0755);
+  SAIDA s = doc({"issue", d / "pack.pdf", "--to", d / "to.csv", "--out", d / "out", "--ledger",
+                 d / "ledger.sqlite"});
+  ASSERT_EQ(s.status, 0) << s.err;
+  semescondidos(s.out + s.err);
+  EXPECT_EQ(std::count(s.out.begin(), s.out.end(), '\n'), 2) << s.out;
+  EXPECT_EQ(s.out.rfind("Eve\\u202efdp\\u2066: copy ", 0), 0u) << s.out;
+  for (const std::string& f : conteudo(d / "out")) semescondidos(f);
 }
 
 }  // namespace
