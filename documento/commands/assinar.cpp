@@ -29,7 +29,9 @@
 #include "io/pdf.h"
 #include "io/tiff.h"
 #include "isolation/isolamento.h"
+#include "text/biblioteca.h"
 #include "text/json.h"
+#include "text/visivel.h"
 #include "marca.h"
 #include "marking/marcacao.h"
 #include "commands/opcoes.h"
@@ -352,7 +354,7 @@ std::string marcapagina(const PEDIDO& p, int i) {
   RESULTADO antes;
   if (!p.forca && jamarcada(p.imagem ? vista(o.cor) : IMGGRY(doc), p.esquema, &antes)) {
     r.motivo = std::string("the page already carries a mark (") + nomedaespecie(antes.especie) +
-               ": " + antes.carga +
+               ": " + visivel(antes.carga) +
                "): sign the unmarked original (a second mark over it would not read back)";
     comoesta();
     return empacota(r);
@@ -529,7 +531,8 @@ std::vector<PAGINAFEITA> marcapaginas(const PEDIDO& p) {
           r = PAGINAFEITA();
           r.motivo = "the page could not be marked: " +
                      (d.ok ? "its result was lost"
-                      : d.fim == FIM::FALHOU ? "its rendering or marking stopped (" + d.erro + ")"
+                      : d.fim == FIM::FALHOU ? "its rendering or marking stopped (" +
+                                                   relatoemingles(d.erro) + ")"
                                              : descricaodofim(d.fim, d.sinal));
         }
         r.camada.pagina = p.paginas[i];
@@ -613,13 +616,14 @@ STATUS assinar(int argc, char** argv) {
     return STATUS::FALHA;
   }
   if (!escrito) {
-    std::fprintf(stderr, "morvia-doc: %s: not written: %s\n", p.saida.c_str(), erro.c_str());
+    std::fprintf(stderr, "morvia-doc: %s: not written: %s\n", visivel(p.saida).c_str(),
+                 visivel(erro).c_str());
     return STATUS::FALHA;
   }
   const int n = static_cast<int>(feitas.size());
   const int marcadas = contaestado(feitas, ESTADO::MARCADA) + contaestado(feitas, ESTADO::FRACA);
   if (!p.json)
-    std::fprintf(linhas, "written: %s (%d page%s, %d marked at %d dpi)\n", p.saida.c_str(), n,
-                 n > 1 ? "s" : "", marcadas, p.esquema.dpi);
+    std::fprintf(linhas, "written: %s (%d page%s, %d marked at %d dpi)\n",
+                 visivel(p.saida).c_str(), n, n > 1 ? "s" : "", marcadas, p.esquema.dpi);
   return STATUS::SUCESSO;
 }

@@ -37,6 +37,7 @@
 #include "marking/releitura.h"
 #include "files/resumo.h"
 #include "text/utf8.h"
+#include "text/visivel.h"
 
 namespace {
 
@@ -63,14 +64,16 @@ struct PEDIDO {
 };
 
 // A part of a file name safe on any file system: no separators, reserved or control
-// characters, no leading or trailing dots or blanks, at most 64 bytes (whole characters).
+// characters (C1 and bidirectional overrides included, which would hide how the name ends), no
+// leading or trailing dots or blanks, at most 64 bytes (whole characters).
 std::string seguro(const std::string& s) {
   std::string r;
   for (size_t i = 0; i < s.size();) {
     const int n = std::max(1, sequenciautf8(s, i));
     const unsigned char c = s[i];
-    const bool ruim = n == 1 && (c < 0x20 || c == 0x7f || std::string("/\\:*?\"<>| ").find(c) !=
-                                                              std::string::npos);
+    const bool ruim = n == 1 ? c < 0x20 || c == 0x7f || std::string("/\\:*?\"<>| ").find(c) !=
+                                                            std::string::npos
+                             : escondido(pontodecodigo(s, i, n));
     if (r.size() + n > 64) break;
     if (ruim) {
       if (r.empty() || r.back() != '_') r += '_';
@@ -428,7 +431,7 @@ STATUS emitir(int argc, char** argv) {
           status = STATUS::FALHA;
           std::fprintf(stderr, "morvia-doc: the copy for %s (line %d of the recipients) was not "
                                "issued: %s\n",
-                       d.nome.c_str(), d.linha, r.erro.c_str());
+                       visivel(d.nome).c_str(), d.linha, visivel(r.erro).c_str());
           return;
         }
         emitidas++;
@@ -439,8 +442,8 @@ STATUS emitir(int argc, char** argv) {
           j.numero("pages_marked", static_cast<double>(prontas.size())).texto("ledger", livro->nome());
           std::printf("%s\n", j.linha().c_str());
         } else {
-          std::printf("%s: copy %llu, %s\n", d.nome.c_str(),
-                      static_cast<unsigned long long>(r.serial), r.arquivo.c_str());
+          std::printf("%s: copy %llu, %s\n", visivel(d.nome).c_str(),
+                      static_cast<unsigned long long>(r.serial), visivel(r.arquivo).c_str());
         }
         std::fflush(stdout);
         if (progresso)
@@ -449,12 +452,12 @@ STATUS emitir(int argc, char** argv) {
       fiosdamaquina());
   if (status != STATUS::SUCESSO) {
     std::fprintf(stderr, "morvia-doc: %d cop%s issued and recorded in %s; the others were not\n",
-                 emitidas, emitidas == 1 ? "y" : "ies", livro->nome().c_str());
+                 emitidas, emitidas == 1 ? "y" : "ies", visivel(livro->nome()).c_str());
     return status;
   }
   if (progresso) std::fputs("\r\033[K", stderr);
   if (!p.json)
     std::printf("issued: %d cop%s of %s, recorded in %s\n", emitidas, emitidas == 1 ? "y" : "ies",
-                doc.nome.c_str(), livro->nome().c_str());
+                visivel(doc.nome).c_str(), visivel(livro->nome()).c_str());
   return STATUS::SUCESSO;
 }

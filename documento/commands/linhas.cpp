@@ -13,8 +13,9 @@ std::string dolivro(const PAGINALIDA& p) {
   const CONSULTA& c = p.livro;
   if (!c.feita) return "";
   if (!c.achada) return "; not issued by this ledger";
-  return "; copy " + p.r.carga + " of " + visivel(c.copia.nomedocumento) + ", issued to " +
-         visivel(c.copia.destinatario) + " on " + c.copia.emitida.substr(0, 10) +
+  return "; copy " + visivel(p.r.carga) + " of " + visivel(c.copia.nomedocumento) +
+         ", issued to " + visivel(c.copia.destinatario) + " on " +
+         visivel(c.copia.emitida.substr(0, 10)) +
          (c.copia.estado == ESTADOCOPIA::EMITIDA ? "" : " (still pending)");
 }
 
@@ -31,7 +32,7 @@ std::string linhadetexto(const PAGINALIDA& p) {
            (r.dpiachado && r.dpi != 200 ? ", found at " + std::to_string(r.dpi) + " dpi" : "") +
            "), " + nomedaespecie(r.especie) + ": " + visivel(r.carga) + dolivro(p);
   if (r.veredito == VEREDITO::NAOVERIFICADO) return s + " (bits read, check failed): " + r.bits;
-  return s + ": " + motivodo(r);
+  return s + ": " + visivel(motivodo(r));
 }
 
 std::string linhajson(const PAGINALIDA& p) {

@@ -6,13 +6,16 @@
 
 #include "commands/comandos.h"
 #include "text/json.h"
+#include "text/visivel.h"
 #include "ledger/livro.h"
 #include "commands/opcoes.h"
 
 namespace {
 
-// A CSV field: quoted when it holds a comma, a quote or a line break.
-std::string campocsv(const std::string& s) {
+// A CSV field: its control and hidden characters shown escaped (a row is one line, and reads
+// as it is), quoted when it holds a comma or a quote.
+std::string campocsv(const std::string& texto) {
+  const std::string s = visivel(texto);
   if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
   std::string r = "\"";
   for (char c : s) r += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -38,7 +41,8 @@ STATUS livros(int argc, char** argv) {
       const long serial = inteiro("serial", a.posicionais[1], 1, 4294967295L);
       COPIALIVRO c;
       if (!livro->busca(static_cast<uint64_t>(serial), c)) {
-        std::fprintf(stderr, "morvia-doc: copy %ld is not in %s\n", serial, livro->nome().c_str());
+        std::fprintf(stderr, "morvia-doc: copy %ld is not in %s\n", serial,
+                     visivel(livro->nome()).c_str());
         return STATUS::NAOVERIFICADO;
       }
       std::printf("%s\n", jsondacopia(c, true).c_str());
@@ -48,10 +52,10 @@ STATUS livros(int argc, char** argv) {
     if (acao == "check") {
       for (const COPIALIVRO& c : cs)
         std::printf("pending: copy %llu for %s, started %s\n",
-                    static_cast<unsigned long long>(c.serial), c.destinatario.c_str(),
-                    c.emitida.c_str());
+                    static_cast<unsigned long long>(c.serial), visivel(c.destinatario).c_str(),
+                    visivel(c.emitida).c_str());
       std::printf("%zu pending cop%s in %s\n", cs.size(), cs.size() == 1 ? "y" : "ies",
-                  livro->nome().c_str());
+                  visivel(livro->nome()).c_str());
       return cs.empty() ? STATUS::SUCESSO : STATUS::NAOVERIFICADO;
     }
     if (acao == "export" && a.tem("--csv")) {
@@ -60,9 +64,9 @@ STATUS livros(int argc, char** argv) {
       for (const COPIALIVRO& c : cs)
         std::printf("%llu,%s,%s,%s,%s,%s,%s,%s,%s,%d\n", static_cast<unsigned long long>(c.serial),
                     nomedoestado(c.estado), campocsv(c.destinatario).c_str(),
-                    campocsv(c.colunas).c_str(), campocsv(c.nomedocumento).c_str(),
-                    c.sha256documento.c_str(), c.emitida.c_str(), campocsv(c.arquivo).c_str(),
-                    c.sha256arquivo.c_str(), c.paginas);
+                    campocsv(jsondascolunas(c)).c_str(), campocsv(c.nomedocumento).c_str(),
+                    campocsv(c.sha256documento).c_str(), campocsv(c.emitida).c_str(),
+                    campocsv(c.arquivo).c_str(), campocsv(c.sha256arquivo).c_str(), c.paginas);
       return STATUS::SUCESSO;
     }
     for (const COPIALIVRO& c : cs) {
@@ -70,8 +74,8 @@ STATUS livros(int argc, char** argv) {
         std::printf("%s\n", jsondacopia(c, true).c_str());
       else
         std::printf("%llu  %-7s  %s  %s  %s\n", static_cast<unsigned long long>(c.serial),
-                    nomedoestado(c.estado), c.emitida.c_str(), c.nomedocumento.c_str(),
-                    c.destinatario.c_str());
+                    nomedoestado(c.estado), visivel(c.emitida).c_str(),
+                    visivel(c.nomedocumento).c_str(), visivel(c.destinatario).c_str());
     }
     return STATUS::SUCESSO;
   } catch (const ERROLIVRO& e) {

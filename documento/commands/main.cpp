@@ -7,6 +7,7 @@
 #include "core/aborta.h"
 #include "commands/opcoes.h"
 #include "isolation/isolamento.h"
+#include "text/visivel.h"
 
 // morvia-doc starts quietly: a run that goes well writes nothing on standard error.
 bool faixanainicio() { return false; }
@@ -50,10 +51,10 @@ int main(int argc, char** argv) {
       if (!std::strcmp(argv[1], c.nome)) return static_cast<int>(c.roda(argc, argv));
     throw ERROUSO{std::string("unknown command '") + argv[1] + "'"};
   } catch (const ERROUSO& e) {
-    std::fprintf(stderr, "morvia-doc: %s\nTry 'morvia-doc --help'.\n", e.msg.c_str());
+    std::fprintf(stderr, "morvia-doc: %s\nTry 'morvia-doc --help'.\n", visivel(e.msg).c_str());
     return static_cast<int>(STATUS::FALHA);
   } catch (const ERROARQUIVO& e) {
-    std::fprintf(stderr, "morvia-doc: %s\n", e.msg.c_str());
+    std::fprintf(stderr, "morvia-doc: %s\n", visivel(e.msg).c_str());  // names from outside
     return static_cast<int>(STATUS::FALHA);
   }
 }

@@ -27,6 +27,7 @@
 #include "report/relatorio.h"
 #include "report/sobreposicoes.h"
 #include "text/relogio.h"
+#include "text/visivel.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ class SAIDAS {
     CABECALHORELATORIO c;
     c.versao = nomeeversao();
     c.quando = agorautc(FORMATOHORA::LEGIVEL);
-    c.livro = p_.livro;
+    c.livro = livro_ ? livro_->nome() : "";  // never the string given, which may hold a password
     c.selo = p_.como.selo;
     c.semente = p_.como.semente;
     c.dpis = p_.como.perfis();
@@ -133,8 +134,8 @@ class SAIDAS {
     if (!p_.relatorio.empty()) {
       std::string erro;
       if (!relatorio_.fecha(erro)) {
-        std::fprintf(stderr, "morvia-doc: %s: cannot be written: %s\n", p_.relatorio.c_str(),
-                     erro.c_str());
+        std::fprintf(stderr, "morvia-doc: %s: cannot be written: %s\n",
+                     visivel(p_.relatorio).c_str(), visivel(erro).c_str());
         errodaevidencia_ = true;
       }
     }
@@ -171,7 +172,7 @@ class SAIDAS {
       l.serial = p.livro.achada ? p.livro.copia.serial : 0;
       livro_->registra(l);
     } catch (const ERROLIVRO& e) {
-      if (!errodolivro_) std::fprintf(stderr, "morvia-doc: %s\n", e.what());
+      if (!errodolivro_) std::fprintf(stderr, "morvia-doc: %s\n", visivel(e.what()).c_str());
       errodolivro_ = true;
     }
   }
@@ -183,8 +184,8 @@ class SAIDAS {
     if (progresso_) std::fputs("\r\033[K", stderr);
     if (r.veredito == VEREDITO::ERRO) {
       const std::string pagina = r.pagina > 0 ? ", page " + std::to_string(r.pagina) : "";
-      std::fprintf(stderr, "morvia-doc: %s%s: %s\n", r.arquivo.c_str(), pagina.c_str(),
-                   motivodo(r).c_str());
+      std::fprintf(stderr, "morvia-doc: %s%s: %s\n", visivel(r.arquivo).c_str(), pagina.c_str(),
+                   visivel(motivodo(r)).c_str());
     }
     std::printf("%s\n", (p_.json ? linhajson(p) : linhadetexto(p)).c_str());
     std::fflush(stdout);
@@ -197,8 +198,8 @@ class SAIDAS {
       const std::string nome = nomes_[arquivo][p.r.pagina - 1];
       const std::string porque = gravasobreposicao(nome, p.foto->sobreposicao);
       if (!porque.empty()) {
-        std::fprintf(stderr, "morvia-doc: %s: cannot be written: %s\n", nome.c_str(),
-                     porque.c_str());
+        std::fprintf(stderr, "morvia-doc: %s: cannot be written: %s\n", visivel(nome).c_str(),
+                     visivel(porque).c_str());
         errodaevidencia_ = true;
       }
     }

@@ -69,8 +69,14 @@ std::string hexde(const std::vector<uint8_t>& b) {
   return s;
 }
 
+ESPECIE especiemostrada(const CARGA& c) {
+  if (c.especie == ESPECIE::TEXTO && !ehutf8(std::string(c.bytes.begin(), c.bytes.end())))
+    return ESPECIE::HEX;
+  return c.especie;
+}
+
 std::string mostracarga(const CARGA& c) {
-  switch (c.especie) {
+  switch (especiemostrada(c)) {
     case ESPECIE::TEXTO:
       return std::string(c.bytes.begin(), c.bytes.end());
     case ESPECIE::NUMERO: {

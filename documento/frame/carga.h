@@ -16,8 +16,13 @@ bool cargadehex(const std::string& s, CARGA& c, std::string& erro);
 // 16-bit length header.
 VETORBIT embutidodacarga(const CARGA& c, int n, const SELO& s);
 
-// The payload as it was given: the text, the number in decimal, or lower-case hex.
+// The payload as it was given: the text, the number in decimal, or lower-case hex. A text
+// whose bytes are not UTF-8 (no sign makes one, a forged frame may) is shown as its bytes in
+// hex, so that it never passes for another text.
 std::string mostracarga(const CARGA& c);
+
+// The kind the payload is shown as: its own, but HEX for a text that is not UTF-8.
+ESPECIE especiemostrada(const CARGA& c);
 
 // "text", "number", "hex", or "bits" for BITS.
 const char* nomedaespecie(ESPECIE e);

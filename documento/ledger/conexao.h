@@ -42,5 +42,8 @@ class CONEXAO {
 // A SQLite file; created (readable by its owner only) when criar and absent.
 std::unique_ptr<CONEXAO> conectasqlite(const std::string& arquivo, bool criar);
 
-// A PostgreSQL server, by a connection URI (postgresql://...) or keyword string.
+// A PostgreSQL server, by a connection URI (postgresql://...) or keyword string
+// ("dbname=ledger host=db1 user=issuer password=..."). A server that does not answer is given
+// up after 10 seconds, unless the string sets connect_timeout. No message it throws holds the
+// password, and what libpq says is shown escaped, on one line.
 std::unique_ptr<CONEXAO> conectapostgres(const std::string& url);

@@ -2,8 +2,12 @@
 
 #include <sodium.h>
 
+#include <cctype>
+#include <stdexcept>
+
 #include "text/json.h"
 #include "text/relogio.h"
+#include "text/visivel.h"
 
 namespace {
 
@@ -25,9 +29,22 @@ const char COPIA[] =
     "c.file_sha256, c.status, c.pages_marked FROM morvia_copies c JOIN morvia_documents d ON "
     "d.id = c.document";
 
+// A whole number the ledger holds, or a refusal naming the column.
+template <typename T>
+T numerodolivro(const std::string& s, const char* coluna, T (*conversao)(const std::string&, size_t*, int)) {
+  size_t fim = 0;
+  try {
+    const T v = conversao(s, &fim, 10);
+    if (fim == s.size()) return v;
+  } catch (const std::logic_error&) {
+  }
+  throw ERROLIVRO(std::string("the ledger holds a ") + coluna + " that is not a whole number: '" +
+                  visivel(s) + "'");
+}
+
 COPIALIVRO copiada(const std::vector<std::string>& l) {
   COPIALIVRO c;
-  c.serial = std::stoull(l[0]);
+  c.serial = numerodolivro<unsigned long long>(l[0], "serial", std::stoull);
   c.documento = l[1];
   c.nomedocumento = l[2];
   c.sha256documento = l[3];
@@ -41,8 +58,9 @@ COPIALIVRO copiada(const std::vector<std::string>& l) {
   else if (l[9] == nomedoestado(ESTADOCOPIA::PENDENTE))
     c.estado = ESTADOCOPIA::PENDENTE;
   else
-    throw ERROLIVRO("copy " + l[0] + " has an unknown status in the ledger: '" + l[9] + "'");
-  c.paginas = std::stoi(l[10]);
+    throw ERROLIVRO("copy " + l[0] + " has an unknown status in the ledger: '" + visivel(l[9]) +
+                    "'");
+  c.paginas = numerodolivro<int>(l[10], "page count", std::stoi);
   return c;
 }
 
@@ -144,18 +162,39 @@ void LIVRO::registra(const LEITURALIVRO& l) {
        std::to_string(l.serial)});
 }
 
+std::string jsondascolunas(const COPIALIVRO& c) {
+  std::vector<std::pair<std::string, std::string>> campos;
+  if (!objetodetextos(c.colunas, campos)) return "";
+  OBJETOJSON o;
+  for (const auto& [k, v] : campos) o.texto(k.c_str(), v);
+  return o.linha();
+}
+
 std::string jsondacopia(const COPIALIVRO& c, bool inteira) {
   OBJETOJSON j;
   j.numero("serial", static_cast<double>(c.serial)).texto("status", nomedoestado(c.estado));
-  j.texto("recipient", c.destinatario).bruto("columns", c.colunas);
+  const std::string colunas = jsondascolunas(c);
+  j.texto("recipient", c.destinatario).bruto("columns", colunas.empty() ? "null" : colunas);
   j.texto("document", c.nomedocumento).texto("document_sha256", c.sha256documento);
   j.texto("issued", c.emitida).texto("file", c.arquivo);
   if (inteira) j.texto("file_sha256", c.sha256arquivo).numero("pages_marked", c.paginas);
   return j.linha();
 }
 
+bool ehpostgres(const std::string& onde) {
+  if (onde.rfind("postgresql://", 0) == 0 || onde.rfind("postgres://", 0) == 0) return true;
+  // libpq's keyword form: a file name seldom starts with a word and "=" (write ./a=b for one).
+  size_t i = onde.find_first_not_of(" \t\n\r\f\v");
+  const size_t inicio = i;
+  while (i < onde.size() && (std::isalnum(static_cast<unsigned char>(onde[i])) || onde[i] == '_'))
+    i++;
+  if (i == inicio || inicio == std::string::npos) return false;
+  i = onde.find_first_not_of(" \t\n\r\f\v", i);
+  return i != std::string::npos && onde[i] == '=';
+}
+
 std::unique_ptr<LIVRO> abrelivro(const std::string& onde, bool criar) {
   if (sodium_init() < 0) throw ERROLIVRO("libsodium could not start");
-  const bool pg = onde.rfind("postgresql://", 0) == 0 || onde.rfind("postgres://", 0) == 0;
-  return std::make_unique<LIVRO>(pg ? conectapostgres(onde) : conectasqlite(onde, criar), criar);
+  return std::make_unique<LIVRO>(
+      ehpostgres(onde) ? conectapostgres(onde) : conectasqlite(onde, criar), criar);
 }

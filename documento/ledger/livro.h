@@ -91,8 +91,17 @@ class LIVRO {
 };
 
 // The copy as one JSON object: serial, status, recipient, columns, document, document_sha256,
-// issued, file; and, when inteira, file_sha256 and pages_marked.
+// issued, file; and, when inteira, file_sha256 and pages_marked. Columns that are not a JSON
+// object of strings (a ledger edited by hand) are null: never copied into the line as they are.
 std::string jsondacopia(const COPIALIVRO& c, bool inteira);
 
-// The ledger at onde: a postgresql:// (or postgres://) URI, or a SQLite file.
+// The copy's columns written anew from what they parse to: a JSON object of strings, or ""
+// when the ledger's text is not one.
+std::string jsondascolunas(const COPIALIVRO& c);
+
+// Whether onde names a PostgreSQL server: a postgresql:// (or postgres://) URI, or libpq's
+// keyword form ("dbname=ledger host=db1 ..."), whose first word is a keyword and an equals sign.
+bool ehpostgres(const std::string& onde);
+
+// The ledger at onde: a PostgreSQL server (ehpostgres), or a SQLite file.
 std::unique_ptr<LIVRO> abrelivro(const std::string& onde, bool criar);

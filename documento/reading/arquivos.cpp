@@ -10,6 +10,7 @@
 #include "isolation/fita.h"
 #include "isolation/isolamento.h"
 #include "files/estruturapdf.h"
+#include "reading/leitura.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void conta(const std::vector<int>& quais, std::vector<std::string*>& nomes,
           x.erro.motivo = MOTIVO::CIFRADO;
           return;
         }
-        x.erro.detalhe = d.ok ? "it holds no page" : d.erro;
+        x.erro.detalhe = d.ok ? "it holds no page" : detalhedofim(d);
         x.erro.fase = FASE::ARQUIVO;
       },
       fiosdamaquina());

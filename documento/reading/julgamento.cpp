@@ -11,7 +11,7 @@ DECODIFICACAO julga(RESULTADO& r, const std::vector<uint8_t>& lido,
   const DECODIFICACAO d = decodificaquadro(lido, confianca, s);
   if (d.verificado) {
     r.veredito = VEREDITO::VERIFICADO;
-    r.especie = d.carga.especie;
+    r.especie = especiemostrada(d.carga);
     r.carga = mostracarga(d.carga);
     r.corrigidos = d.corrigidos;
     r.motivo = MOTIVO::NENHUM;

@@ -5,6 +5,7 @@
 #include "isolation/isolamento.h"
 #include "perfil.h"
 #include "reading/julgamento.h"
+#include "text/biblioteca.h"
 #include "verifica.h"
 
 namespace {
@@ -68,11 +69,15 @@ void localiza(LEITURA& l, const GEOMETRIA& geo) {
 
 }  // namespace
 
+std::string detalhedofim(const TAREFAFEITA& d) {
+  return d.fim == FIM::FALHOU ? relatoemingles(d.erro) : d.erro;
+}
+
 LEITURA recebe(const TAREFAFEITA& d, const RESULTADO& base) {
   LEITURA l;
   FITA f(d.dados);
   if ((d.ok || d.fim == FIM::FALHOU) && tiraregistro(f, l) && f.acabou()) {
-    if (!d.ok && l.r.detalhe.empty()) l.r.detalhe = d.erro;
+    if (!d.ok && l.r.detalhe.empty()) l.r.detalhe = detalhedofim(d);
     return l;
   }
   // The read did not end: nothing is known of a mark.
@@ -80,7 +85,7 @@ LEITURA recebe(const TAREFAFEITA& d, const RESULTADO& base) {
   l.r = base;
   l.r.veredito = VEREDITO::ERRO;
   l.r.motivo = motivodofim(d.fim);
-  l.r.detalhe = d.erro;
+  l.r.detalhe = detalhedofim(d);
   return l;
 }
 

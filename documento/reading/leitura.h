@@ -55,7 +55,11 @@ struct LEITURA {
 LEITURA leumavez(const PEDIDOLEITURA& p, const RESULTADO& base, const FAZIMAGEM& imagem);
 
 // A read as the bytes a child hands back, and the only receiver of them: the read the child
-// handed back (its hook's, when a phase stopped it: the library's report is then its detail),
-// or base as an error saying how the child ended.
+// handed back (its hook's, when a phase stopped it: the gist of the library's report, in
+// English, is then its detail), or base as an error saying how the child ended.
 std::string registro(const LEITURA& l);
 LEITURA recebe(const TAREFAFEITA& d, const RESULTADO& base);
+
+// How a child that did not end well ended, in English: for a fatal report, its gist
+// (relatoemingles), never the library's own words.
+std::string detalhedofim(const TAREFAFEITA& d);

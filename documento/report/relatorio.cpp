@@ -12,7 +12,6 @@
 #include "files/gravacao.h"
 #include "frame/carga.h"
 #include "text/visivel.h"
-#include "text/utf8.h"
 
 namespace {
 
@@ -143,30 +142,19 @@ std::string coeficientes(const double c[4]) {
 }  // namespace
 
 std::string emhtml(const std::string& entrada) {
+  // visivel leaves only well-formed UTF-8 with nothing hidden: what is left is the markup.
   const std::string s = visivel(entrada);
   std::string r;
-  for (size_t i = 0; i < s.size();) {
-    const int n = sequenciautf8(s, i);
-    if (n == 0) {
-      char b[8];
-      std::snprintf(b, sizeof b, "\\x%02x", static_cast<unsigned char>(s[i]));
-      r += b;
-      i++;
-      continue;
+  r.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '&': r += "&amp;"; break;
+      case '<': r += "&lt;"; break;
+      case '>': r += "&gt;"; break;
+      case '"': r += "&quot;"; break;
+      case '\'': r += "&#39;"; break;
+      default: r += c;
     }
-    if (n == 1) {
-      switch (s[i]) {
-        case '&': r += "&amp;"; break;
-        case '<': r += "&lt;"; break;
-        case '>': r += "&gt;"; break;
-        case '"': r += "&quot;"; break;
-        case '\'': r += "&#39;"; break;
-        default: r += s[i];
-      }
-    } else {
-      r.append(s, i, n);
-    }
-    i += n;
   }
   return r;
 }

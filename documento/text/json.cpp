@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
+#include <set>
 
 #include "text/utf8.h"
 
@@ -32,11 +34,18 @@ std::string aspasjson(const std::string& s) {
     else if (c < 0x80)
       o += static_cast<char>(c);
     else if (int n = sequenciautf8(s, i)) {
-      o.append(s, i, n);
+      const unsigned v = pontodecodigo(s, i, n);
+      if (escondido(v))
+        o += escape(v);
+      else
+        o.append(s, i, n);
       i += n;
       continue;
-    } else
-      o += escape(c);  // a stray byte shown as the code point of its value
+    } else {
+      char b[8];
+      std::snprintf(b, sizeof b, "\\\\x%02x", c);  // a stray byte as the text \xff
+      o += b;
+    }
     i++;
   }
   return o + "\"";
@@ -47,4 +56,33 @@ OBJETOJSON& OBJETOJSON::numero(const char* chave, double v) {
   char b[32];
   std::snprintf(b, sizeof b, "%.15g", v);
   return campo(chave, b);
+}
+
+bool objetodetextos(const std::string& json,
+                    std::vector<std::pair<std::string, std::string>>& campos) {
+  campos.clear();
+  // Parsed member by member, so that a key given twice is seen rather than merged.
+  std::set<std::string> chaves;
+  bool ok = true;
+  std::string chave;
+  const nlohmann::json::parser_callback_t cb = [&](int nivel, nlohmann::json::parse_event_t e,
+                                                   nlohmann::json& v) {
+    using E = nlohmann::json::parse_event_t;
+    if (e == E::key) {
+      chave = v.get<std::string>();
+      if (!chaves.insert(chave).second) ok = false;
+    } else if (e == E::value && nivel == 1) {
+      if (!v.is_string()) ok = false;
+      else campos.emplace_back(chave, v.get<std::string>());
+    } else if ((e == E::object_start || e == E::array_start) && nivel > 0) {
+      ok = false;
+    }
+    return true;
+  };
+  const nlohmann::json j = nlohmann::json::parse(json, cb, false);
+  if (!ok || j.is_discarded() || !j.is_object()) {
+    campos.clear();
+    return false;
+  }
+  return true;
 }

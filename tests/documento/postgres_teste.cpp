@@ -49,6 +49,9 @@ class SERVIDOR {
     ok_ = true;
   }
   ~SERVIDOR() {
+    // A test's child process that exits through exit() (as the library's fatal reports do)
+    // runs this too: only the process that started the server stops it.
+    if (getpid() != dono_) return;
     if (ok_) roda(bin_ + "/pg_ctl -D " + pasta_ + "/dados -m immediate -w stop");
     if (!pasta_.empty()) std::system(("rm -rf '" + pasta_ + "'").c_str());
   }
@@ -66,6 +69,7 @@ class SERVIDOR {
 
  private:
   std::string bin_, pasta_, como_;
+  pid_t dono_ = getpid();
   bool ok_ = false;
 };
 

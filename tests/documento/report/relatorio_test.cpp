@@ -30,6 +30,9 @@ TEST(Relatorio, TextoEscapadoEmHtml) {
       {"caf\xc3\xa9", "caf\xc3\xa9"},        // UTF-8 kept
       {"a\xff<b", "a\\xff&lt;b"},            // malformed UTF-8 shown as bytes
       {"\xe2\x80", "\\xe2\\x80"},            // a sequence cut short
+      {"abc\xe2\x80\xae<b>", "abc\\u202e&lt;b&gt;"},  // a right-to-left override
+      {"\xe2\x81\xa6x\xe2\x80\x8f", "\\u2066x\\u200f"},  // an isolate, a mark
+      {"\xc2\x9b" "2J", "\\u009b2J"},             // C1: CSI
   };
   for (const auto& c : casos) EXPECT_EQ(emhtml(c.entra), c.sai) << c.entra;
 }
