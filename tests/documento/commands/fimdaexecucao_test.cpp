@@ -267,6 +267,19 @@ print("\n".join(p.erros[:5]) if p.erros else "ok")
 )");
   SAIDA py = executa("/usr/bin/python3", {d_ / "confere.py", d_ / "r.html"});
   EXPECT_EQ(py.out, "ok\n") << py.err;
+  // As a browser builds it: one section per page, none made up from stray closing tags.
+  if (!tem("chromium")) return;
+  const SAIDA dom = executa(
+      "/usr/bin/timeout",
+      {"120", "chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+       "--no-first-run", "--disable-background-networking", "--user-data-dir=" + (d_ / "perfil"),
+       "--dump-dom", "file://" + (d_ / "r.html")});
+  ASSERT_EQ(dom.status, 0) << dom.err;
+  size_t secoes = 0;
+  for (size_t i = dom.out.find("<section"); i != std::string::npos;
+       i = dom.out.find("<section", i + 1))
+    secoes++;
+  EXPECT_EQ(secoes, 41u);
 }
 
 // Each write into a nearly full disk ends in a refusal naming the full disk, status 1, and
