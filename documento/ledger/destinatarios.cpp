@@ -100,6 +100,66 @@ std::string minusculas(std::string s) {
   return s;
 }
 
+// A plain list: each non-blank line is a name, commas and all.
+void lista(const std::string& texto, std::vector<DESTINATARIO>& ds) {
+  size_t inicio = 0;
+  int linha = 1;
+  while (inicio <= texto.size()) {
+    size_t fim = texto.find('\n', inicio);
+    if (fim == std::string::npos) fim = texto.size();
+    std::string l = texto.substr(inicio, fim - inicio);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    l = apara(l);
+    if (!l.empty()) ds.push_back({l, {}, linha});
+    inicio = fim + 1;
+    linha++;
+  }
+}
+
+// A table's header: every column named, none twice (a column named twice would be stored twice
+// and name the file after one of them).
+bool cabecalhovalido(const std::vector<std::string>& cabecalho, int linha, std::string& erro) {
+  for (size_t k = 0; k < cabecalho.size(); k++) {
+    if (cabecalho[k].empty()) {
+      erro = "line " + std::to_string(linha) + ": column " + std::to_string(k + 1) +
+             " of the header has no name";
+      return false;
+    }
+    for (size_t j = 0; j < k; j++)
+      if (minusculas(cabecalho[j]) == minusculas(cabecalho[k])) {
+        erro = "line " + std::to_string(linha) + ": the column " + cabecalho[k] +
+               " is in the header twice";
+        return false;
+      }
+  }
+  return true;
+}
+
+// The rows after the header h, each as wide as it, the person named in column colnome.
+bool linhas(const std::vector<REGISTRO>& rs, size_t h, const std::vector<std::string>& cabecalho,
+            int colnome, std::vector<DESTINATARIO>& ds, std::string& erro) {
+  for (size_t i = h + 1; i < rs.size(); i++) {
+    const REGISTRO& r = rs[i];
+    if (embranco(r)) continue;
+    if (r.campos.size() != cabecalho.size()) {
+      erro = "line " + std::to_string(r.linha) + ": " + std::to_string(r.campos.size()) +
+             " fields where the header has " + std::to_string(cabecalho.size());
+      return false;
+    }
+    DESTINATARIO d;
+    d.linha = r.linha;
+    d.nome = apara(r.campos[colnome]);
+    if (d.nome.empty()) {
+      erro = "line " + std::to_string(r.linha) + ": the name is empty";
+      return false;
+    }
+    for (size_t k = 0; k < cabecalho.size(); k++)
+      if (static_cast<int>(k) != colnome) d.colunas.push_back({cabecalho[k], r.campos[k]});
+    ds.push_back(std::move(d));
+  }
+  return true;
+}
+
 bool le(const std::string& textodado, const std::string& coluna, std::vector<DESTINATARIO>& ds,
         std::string& erro) {
   // A byte-order mark some spreadsheets write is not part of the first field.
@@ -144,55 +204,11 @@ bool le(const std::string& textodado, const std::string& coluna, std::vector<DES
                           : "");
     return false;
   }
-  if (colnome < 0) {
-    // A plain list: each non-blank line is a name, commas and all.
-    size_t inicio = 0;
-    int linha = 1;
-    while (inicio <= texto.size()) {
-      size_t fim = texto.find('\n', inicio);
-      if (fim == std::string::npos) fim = texto.size();
-      std::string l = texto.substr(inicio, fim - inicio);
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      l = apara(l);
-      if (!l.empty()) ds.push_back({l, {}, linha});
-      inicio = fim + 1;
-      linha++;
-    }
-  } else {
-    for (size_t k = 0; k < cabecalho.size(); k++)
-      if (cabecalho[k].empty()) {
-        erro = "line " + std::to_string(rs[h].linha) + ": column " + std::to_string(k + 1) +
-               " of the header has no name";
-        return false;
-      }
-    // A column named twice would be stored twice and name the file after one of them.
-    for (size_t k = 0; k < cabecalho.size(); k++)
-      for (size_t j = 0; j < k; j++)
-        if (minusculas(cabecalho[j]) == minusculas(cabecalho[k])) {
-          erro = "line " + std::to_string(rs[h].linha) + ": the column " + cabecalho[k] +
-                 " is in the header twice";
-          return false;
-        }
-    for (size_t i = h + 1; i < rs.size(); i++) {
-      const REGISTRO& r = rs[i];
-      if (embranco(r)) continue;
-      if (r.campos.size() != cabecalho.size()) {
-        erro = "line " + std::to_string(r.linha) + ": " + std::to_string(r.campos.size()) +
-               " fields where the header has " + std::to_string(cabecalho.size());
-        return false;
-      }
-      DESTINATARIO d;
-      d.linha = r.linha;
-      d.nome = apara(r.campos[colnome]);
-      if (d.nome.empty()) {
-        erro = "line " + std::to_string(r.linha) + ": the name is empty";
-        return false;
-      }
-      for (size_t k = 0; k < cabecalho.size(); k++)
-        if (static_cast<int>(k) != colnome) d.colunas.push_back({cabecalho[k], r.campos[k]});
-      ds.push_back(std::move(d));
-    }
-  }
+  if (colnome < 0)
+    lista(texto, ds);
+  else if (!cabecalhovalido(cabecalho, rs[h].linha, erro) ||
+           !linhas(rs, h, cabecalho, colnome, ds, erro))
+    return false;
   if (ds.empty()) {
     erro = "no recipient in it";
     return false;
