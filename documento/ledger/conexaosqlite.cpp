@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "isolation/temporarios.h"
 #include "ledger/conexao.h"
 
 namespace {
@@ -26,6 +27,9 @@ class SQLITE : public CONEXAO {
         throw ERROLIVRO(arquivo + ": cannot create the ledger: " + std::strerror(errno));
       if (fd >= 0) close(fd);
       criado_ = fd >= 0;
+      // Until its schema is committed, a run that ends (a signal, an error) takes the new
+      // ledger and its journal away with it: a half-made ledger is no ledger.
+      if (criado_) notatemporario(arquivo_), notatemporario(arquivo_ + "-journal");
     } else if (!S_ISREG(st.st_mode)) {
       throw ERROLIVRO(arquivo + ": not a ledger (not a file)");
     }
@@ -60,6 +64,7 @@ class SQLITE : public CONEXAO {
     LINHAS linhas;
     for (;;) {
       const int r = sqlite3_step(st);
+      if (r == SQLITE_DONE && criado_ && sql == "COMMIT") guarda();
       if (r == SQLITE_DONE) break;
       if (r != SQLITE_ROW) falha("");
       std::vector<std::string> l;
@@ -89,6 +94,11 @@ class SQLITE : public CONEXAO {
     struct stat st;
     if (criado_ && stat(arquivo_.c_str(), &st) == 0 && st.st_size == 0) unlink(arquivo_.c_str());
     criado_ = false;
+  }
+  // The new ledger's first transaction (its schema) is committed: it is a ledger, kept.
+  void guarda() {
+    esquecetemporario(arquivo_);
+    esquecetemporario(arquivo_ + "-journal");
   }
   [[noreturn]] void falha(const std::string&) {
     const int c = sqlite3_extended_errcode(db_);

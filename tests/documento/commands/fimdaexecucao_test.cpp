@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <random>
 #include <set>
 #include <string>
@@ -79,7 +80,23 @@ int espera(pid_t p) {
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
-bool grupovivo(pid_t g) { return kill(-g, 0) == 0; }
+// Whether a process of group g still runs. A zombie is not counted: it runs nothing, and where
+// init does not reap, a child that ended after its parent stays one.
+bool grupovivo(pid_t g) {
+  if (kill(-g, 0) != 0) return false;
+  for (const std::string& n : conteudo("/proc")) {
+    if (n.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string s = learquivo("/proc/" + n + "/stat");
+    const size_t fecha = s.rfind(')');
+    if (fecha == std::string::npos) continue;
+    char estado = 0;
+    int pai = 0, grupo = 0;
+    if (std::sscanf(s.c_str() + fecha + 1, " %c %d %d", &estado, &pai, &grupo) == 3 &&
+        grupo == g && estado != 'Z')
+      return true;
+  }
+  return false;
+}
 
 // Reads up to one line from fd (or nothing if the run wrote none before ending).
 void lelinha(int fd) {
