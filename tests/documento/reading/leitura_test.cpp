@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cmath>
+#include <cstdlib>
 
 #include "assinatura.h"
 #include "core/aborta.h"
@@ -115,13 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
         FIMDALEITURA{"RelatoFatal",
                      [](RESULTADO&) -> IMAGEMLIDA { aborta("Erro: de teste", ""); },
                      VEREDITO::SEMMARCA, MOTIVO::PEQUENA},
-        // A crash: an error, nothing known of a mark.
-        FIMDALEITURA{"Queda",
-                     [](RESULTADO&) -> IMAGEMLIDA {
-                       std::raise(SIGSEGV);
-                       return {};
-                     },
-                     VEREDITO::ERRO, MOTIVO::QUEDA},
+        // A crash (an abort: the sanitizers turn a segmentation fault into an exit of their
+        // own): an error, nothing known of a mark.
+        FIMDALEITURA{"Queda", [](RESULTADO&) -> IMAGEMLIDA { std::abort(); }, VEREDITO::ERRO,
+                     MOTIVO::QUEDA},
         // A blank page: no pattern of dots.
         FIMDALEITURA{"PaginaEmBranco",
                      [](RESULTADO&) { return IMAGEMLIDA{IMGGRY(2200, 1700, 245), 200}; },
