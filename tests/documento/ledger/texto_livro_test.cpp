@@ -140,7 +140,9 @@ TEST(LivroTexto, ListaConfereEExportaEscapam) {
   EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 2) << csv.out;  // header, one row
   EXPECT_NE(csv.out.find(",issued," + NOMEVISTO + ",,"), std::string::npos) << csv.out;
   EXPECT_NE(csv.out.find("out/copy\\nx.pdf"), std::string::npos) << csv.out;
-  EXPECT_EQ(csv.out.find("999"), std::string::npos) << csv.out;
+  // The forged columns value is dropped, not printed (the serial is random: look for its text).
+  EXPECT_EQ(csv.out.find("\"payload\""), std::string::npos) << csv.out;
+  EXPECT_EQ(csv.out.find("signature"), std::string::npos) << csv.out;
 
   // The copy back to pending, as a crash leaves it: check names it on one line.
   conectasqlite(onde, false)->consulta("UPDATE morvia_copies SET status = 'pending'");
