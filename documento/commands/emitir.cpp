@@ -36,6 +36,7 @@
 #include "frame/perfis.h"
 #include "marking/releitura.h"
 #include "files/resumo.h"
+#include "text/minusculas.h"
 #include "text/utf8.h"
 #include "text/visivel.h"
 
@@ -111,16 +112,10 @@ std::vector<PECA> lemodelo(const std::string& modelo) {
     i = fecha + 1;
   }
   if (!serial) throw ERROUSO{m + "it must hold {serial}, so that no two copies share a name"};
-  std::string fim = pecas.back().campo ? "" : pecas.back().texto;
-  for (char& c : fim) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string fim = minusculas(pecas.back().campo ? "" : pecas.back().texto);
   if (fim.size() < 4 || fim.compare(fim.size() - 4, 4, ".pdf") != 0)
     throw ERROUSO{m + "it must end in .pdf"};
   return pecas;
-}
-
-std::string minusculas(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // Every field of the template names something the recipients have, and no column hides a

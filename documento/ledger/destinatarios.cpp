@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "text/minusculas.h"
 #include "text/utf8.h"
 
 namespace {
@@ -93,11 +94,6 @@ bool registros(const std::string& texto, std::vector<REGISTRO>& rs, std::string&
 bool embranco(const REGISTRO& r) {
   return std::all_of(r.campos.begin(), r.campos.end(),
                      [](const std::string& c) { return apara(c).empty(); });
-}
-
-std::string minusculas(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // A plain list: each non-blank line is a name, commas and all.
