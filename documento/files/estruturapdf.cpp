@@ -1,4 +1,5 @@
 #include "files/estruturapdf.h"
+#include "files/gravacao.h"
 
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -106,7 +107,7 @@ void fechasaidapdf(FILE* f) {
   ok = std::fclose(f) == 0 && ok;
   if (!ok) {
     const int x = e ? e : errno ? errno : EIO;
-    throw std::runtime_error(x == ENOSPC ? "the disk is full (no space left on device)"
+    throw std::runtime_error(x == ENOSPC ? DISCOCHEIO
                                          : std::string("cannot write it: ") + std::strerror(x));
   }
 }

@@ -116,7 +116,7 @@ void mododasaida(const std::string& tmp, const std::string& saida) {
 }
 
 std::string porquenaogravou(int e) {
-  if (e == ENOSPC || e == EDQUOT) return "the disk is full (no space left on device)";
+  if (e == ENOSPC || e == EDQUOT) return DISCOCHEIO;
   return std::string("could not write it in full: ") + std::strerror(e ? e : EIO);
 }
 

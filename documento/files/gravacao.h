@@ -23,6 +23,9 @@ std::string gravabytes(const std::string& destino, const std::string& bytes);
 // "could not write it in full: ...".
 std::string porquenaogravou(int e);
 
+// What every writer says of a full disk.
+inline constexpr char DISCOCHEIO[] = "the disk is full (no space left on device)";
+
 // Flushes tmp to the disk and renames it to destino; on failure removes tmp and says why. A
 // child whose run has ended (isolation/isolamento.h: execucaoviva) publishes nothing.
 bool publica(const std::string& tmp, const std::string& destino, std::string& erro);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/gravacao.h"
 #include "isolation/temporarios.h"
 #include "ledger/conexao.h"
 
@@ -104,7 +105,7 @@ class SQLITE : public CONEXAO {
     const int c = sqlite3_extended_errcode(db_);
     std::string e = sqlite3_errmsg(db_);
     if ((c & 0xff) == SQLITE_NOTADB) e = "not a ledger (not a SQLite database)";
-    if ((c & 0xff) == SQLITE_FULL) e = "the disk is full (no space left on device)";
+    if ((c & 0xff) == SQLITE_FULL) e = DISCOCHEIO;
     throw ERROLIVRO(arquivo_ + ": " + e);
   }
   std::string arquivo_;
