@@ -11,6 +11,7 @@
 
 namespace {
 
+// Schema 1; a new ledger is then brought to 2 as an old one is.
 const char* const ESQUEMA[] = {
     "CREATE TABLE morvia_ledger (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
     "CREATE TABLE morvia_documents (id TEXT PRIMARY KEY, sha256 TEXT NOT NULL, name TEXT NOT NULL, "
@@ -24,10 +25,25 @@ const char* const ESQUEMA[] = {
     "INSERT INTO morvia_ledger (key, value) VALUES ('schema', '1')",
 };
 
+// Schema 1 to 2: added, never taken away, so that a copy issued before stays as it was.
+const char* const PARA2[] = {
+    "ALTER TABLE morvia_documents ADD COLUMN seed INTEGER",
+    "ALTER TABLE morvia_documents ADD COLUMN proof TEXT",
+    "UPDATE morvia_documents SET proof = 'crc', seed = CAST(substr(layout, 6) AS INTEGER) WHERE "
+    "layout LIKE 'seed %'",
+    "CREATE TABLE morvia_pages (document TEXT NOT NULL REFERENCES morvia_documents (id), page "
+    "INTEGER NOT NULL, look TEXT NOT NULL, PRIMARY KEY (document, page))",
+    "ALTER TABLE morvia_copies ADD COLUMN file_id TEXT",
+    "ALTER TABLE morvia_reads ADD COLUMN attribution TEXT",
+    "ALTER TABLE morvia_reads ADD COLUMN scan_size BIGINT",
+    "CREATE TABLE morvia_reports (sha256 TEXT NOT NULL, file TEXT NOT NULL, time TEXT NOT NULL)",
+    "UPDATE morvia_ledger SET value = '2' WHERE key = 'schema'",
+};
+
 const char COPIA[] =
     "SELECT c.serial, c.document, d.name, d.sha256, c.recipient, c.columns, c.issued, c.file, "
-    "c.file_sha256, c.status, c.pages_marked FROM morvia_copies c JOIN morvia_documents d ON "
-    "d.id = c.document";
+    "c.file_sha256, c.status, c.pages_marked, d.layout, d.proof, d.seed, d.dpi, c.file_id FROM "
+    "morvia_copies c JOIN morvia_documents d ON d.id = c.document";
 
 // A whole number the ledger holds, or a refusal naming the column.
 template <typename T>
@@ -61,10 +77,26 @@ COPIALIVRO copiada(const std::vector<std::string>& l) {
     throw ERROLIVRO("copy " + l[0] + " has an unknown status in the ledger: '" + visivel(l[9]) +
                     "'");
   c.paginas = numerodolivro<int>(l[10], "page count", std::stoi);
+  c.leiaute = l[11];
+  c.prova = l[12];
+  c.semente = l[13].empty() ? 0 : numerodolivro<int>(l[13], "seed", std::stoi);
+  c.dpi = numerodolivro<int>(l[14], "profile", std::stoi);
+  c.idarquivo = l[15];
   return c;
 }
 
 }  // namespace
+
+const char* codigodaatribuicao(ATRIBUICAO a) {
+  switch (a) {
+    case ATRIBUICAO::ATRIBUIDA: return "attributed";
+    case ATRIBUICAO::SEMCHAVE: return "unkeyed";
+    case ATRIBUICAO::NAOEMITIDA: return "not_issued";
+    case ATRIBUICAO::OUTRACHAVE: return "other_key";
+    case ATRIBUICAO::PAGINAALHEIA: return "foreign_page";
+    default: return "";
+  }
+}
 
 std::string DOCUMENTOLIVRO::id() const {
   return sha256 + "/" + std::to_string(dpi) + "/" + leiaute;
@@ -82,7 +114,11 @@ LIVRO::LIVRO(std::unique_ptr<CONEXAO> c, bool criar) : c_(std::move(c)) {
     }
     const LINHAS v = c_->consulta("SELECT value FROM morvia_ledger WHERE key = 'schema'");
     if (v.empty()) throw ERROLIVRO(c_->nome() + ": not a ledger (no schema version)");
-    const int versao = std::atoi(v[0][0].c_str());
+    int versao = std::atoi(v[0][0].c_str());
+    if (versao == 1) {
+      for (const char* s : PARA2) c_->consulta(s);
+      versao = 2;
+    }
     if (versao > VERSAOLIVRO)
       throw ERROLIVRO(c_->nome() + ": a ledger of schema " + v[0][0] + ", newer than this " +
                       "morvia-doc reads (" + std::to_string(VERSAOLIVRO) + "): use a newer one");
@@ -99,10 +135,10 @@ LIVRO::LIVRO(std::unique_ptr<CONEXAO> c, bool criar) : c_(std::move(c)) {
 
 std::string LIVRO::documento(const DOCUMENTOLIVRO& d) {
   c_->consulta(
-      "INSERT INTO morvia_documents (id, sha256, name, pages, dpi, layout, registered) VALUES "
-      "($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (id) DO NOTHING",
+      "INSERT INTO morvia_documents (id, sha256, name, pages, dpi, layout, registered, seed, proof) "
+      "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (id) DO NOTHING",
       {d.id(), d.sha256, d.nome, std::to_string(d.paginas), std::to_string(d.dpi), d.leiaute,
-       agorautc()});
+       agorautc(), std::to_string(d.semente), d.prova});
   return d.id();
 }
 
@@ -156,10 +192,88 @@ std::vector<COPIALIVRO> LIVRO::copias(bool sopendentes) {
 
 void LIVRO::registra(const LEITURALIVRO& l) {
   c_->consulta(
-      "INSERT INTO morvia_reads (scan_sha256, file, page, time, verdict, serial) VALUES ($1, $2, "
-      "$3, $4, $5, CAST(NULLIF($6, '0') AS BIGINT))",
+      "INSERT INTO morvia_reads (scan_sha256, file, page, time, verdict, serial, attribution, "
+      "scan_size) VALUES ($1, $2, $3, $4, $5, CAST(NULLIF($6, '0') AS BIGINT), $7, "
+      "CAST(NULLIF($8, '-1') AS BIGINT))",
       {l.sha256scan, l.arquivo, std::to_string(l.pagina), agorautc(), l.veredito,
-       std::to_string(l.serial)});
+       std::to_string(l.serial), l.atribuicao, std::to_string(l.tamanho)});
+}
+
+std::vector<LEITURALIVRO> LIVRO::leituras(uint64_t serial) {
+  const std::string onde = serial ? " WHERE serial = $1" : "";
+  const LINHAS ls = c_->consulta(
+      "SELECT scan_sha256, file, page, time, verdict, serial, attribution, scan_size FROM "
+      "morvia_reads" + onde + " ORDER BY time",
+      serial ? std::vector<std::string>{std::to_string(serial)} : std::vector<std::string>{});
+  std::vector<LEITURALIVRO> r;
+  for (const auto& l : ls) {
+    LEITURALIVRO x;
+    x.sha256scan = l[0];
+    x.arquivo = l[1];
+    x.pagina = numerodolivro<int>(l[2], "page", std::stoi);
+    x.quando = l[3];
+    x.veredito = l[4];
+    x.serial = l[5].empty() ? 0 : numerodolivro<unsigned long long>(l[5], "serial", std::stoull);
+    x.atribuicao = l[6];
+    x.tamanho = l[7].empty() ? -1 : numerodolivro<long long>(l[7], "size", std::stoll);
+    r.push_back(x);
+  }
+  return r;
+}
+
+void LIVRO::registrarelatorio(const std::string& sha256, const std::string& arquivo) {
+  c_->consulta("INSERT INTO morvia_reports (sha256, file, time) VALUES ($1, $2, $3)",
+               {sha256, arquivo, agorautc()});
+}
+
+void LIVRO::poefeicao(const std::string& documento, int pagina, const std::string& feicao) {
+  c_->consulta(
+      "INSERT INTO morvia_pages (document, page, look) VALUES ($1, $2, $3) ON CONFLICT "
+      "(document, page) DO NOTHING",
+      {documento, std::to_string(pagina), feicao});
+}
+
+std::vector<std::string> LIVRO::feicoes(const std::string& documento) {
+  const LINHAS ls = c_->consulta(
+      "SELECT page, look FROM morvia_pages WHERE document = $1 ORDER BY page", {documento});
+  std::vector<std::string> r;
+  for (const auto& l : ls) {
+    const int k = numerodolivro<int>(l[0], "page", std::stoi);
+    if (k < 1 || k > 100000) continue;
+    if (static_cast<int>(r.size()) < k) r.resize(k);
+    r[k - 1] = l[1];
+  }
+  return r;
+}
+
+bool LIVRO::buscaarquivo(const std::string& sha256, const std::string& idarquivo, COPIALIVRO& c) {
+  LINHAS l = c_->consulta(std::string(COPIA) + " WHERE c.file_sha256 = $1", {sha256});
+  if (l.empty() && !idarquivo.empty())
+    l = c_->consulta(std::string(COPIA) + " WHERE c.file_id = $1", {idarquivo});
+  if (l.empty()) return false;
+  c = copiada(l[0]);
+  return true;
+}
+
+void LIVRO::poeidarquivo(uint64_t serial, const std::string& idarquivo) {
+  c_->consulta("UPDATE morvia_copies SET file_id = $2 WHERE serial = $1",
+               {std::to_string(serial), idarquivo});
+}
+
+std::vector<DOCUMENTOLIVRO> LIVRO::leiautes() {
+  const LINHAS ls = c_->consulta(
+      "SELECT layout, MIN(registered), MIN(seed), MIN(proof), MIN(dpi) FROM morvia_documents "
+      "GROUP BY layout ORDER BY MIN(registered)");
+  std::vector<DOCUMENTOLIVRO> r;
+  for (const auto& l : ls) {
+    DOCUMENTOLIVRO d;
+    d.leiaute = l[0];
+    d.semente = l[2].empty() ? 0 : numerodolivro<int>(l[2], "seed", std::stoi);
+    d.prova = l[3];
+    d.dpi = numerodolivro<int>(l[4], "profile", std::stoi);
+    r.push_back(d);
+  }
+  return r;
 }
 
 std::string jsondascolunas(const COPIALIVRO& c) {

@@ -2,17 +2,26 @@
 // on request, each read of a scan. Kept in SQLite (a file, by default) or PostgreSQL (shared by
 // many machines), with one schema, versioned in the table morvia_ledger:
 //
-//   morvia_ledger    (key TEXT PRIMARY KEY, value TEXT)      -- 'schema' = '1'
+//   morvia_ledger    (key TEXT PRIMARY KEY, value TEXT)      -- 'schema' = '2'
 //   morvia_documents (id TEXT PRIMARY KEY,                   -- sha256/dpi/layout
 //                     sha256 TEXT, name TEXT, pages INTEGER, dpi INTEGER,
 //                     layout TEXT,                           -- "seed 7", or "key " + fingerprint
-//                     registered TEXT)                       -- UTC, ISO 8601
+//                     registered TEXT,                       -- UTC, ISO 8601
+//                     seed INTEGER, proof TEXT)              -- the layout's seed and proof
+//   morvia_pages     (document TEXT, page INTEGER,           -- each issued page (from 1) as it
+//                     look TEXT)                             -- looks unmarked (reading/feicao.h)
 //   morvia_copies    (serial BIGINT PRIMARY KEY, document TEXT REFERENCES morvia_documents,
 //                     recipient TEXT, columns TEXT,          -- the row's other columns, JSON
 //                     issued TEXT, file TEXT, file_sha256 TEXT, pages_marked INTEGER,
-//                     status TEXT)                           -- 'pending', then 'issued'
+//                     status TEXT,                           -- 'pending', then 'issued'
+//                     file_id TEXT)                          -- the copy's PDF document ID
 //   morvia_reads     (scan_sha256 TEXT, file TEXT, page INTEGER, time TEXT, verdict TEXT,
-//                     serial BIGINT)                         -- verify --record
+//                     serial BIGINT,                         -- verify --record
+//                     attribution TEXT, scan_size BIGINT)
+//   morvia_reports   (sha256 TEXT, file TEXT, time TEXT)     -- verify --record --report
+//
+// A ledger of schema 1 is brought to 2 when opened (columns and tables added, nothing taken
+// away); its documents' seed and proof are read from their layout.
 //
 // A copy is recorded pending before its file is written and issued once the file is in place,
 // so a crash leaves a pending row (ledger check lists them), never an issued copy without its
@@ -28,11 +37,13 @@
 #include "ledger/conexao.h"
 #include "ledger/destinatarios.h"
 
-constexpr int VERSAOLIVRO = 1;
+constexpr int VERSAOLIVRO = 2;
 
 struct DOCUMENTOLIVRO {
   std::string sha256, nome, leiaute;
   int paginas = 0, dpi = 200;
+  int semente = 7;
+  std::string prova = "crc";  // nomedaprova: crc, mac or signature
   std::string id() const;
 };
 
@@ -45,24 +56,51 @@ const char* nomedoestado(ESTADOCOPIA e);
 struct COPIALIVRO {
   uint64_t serial = 0;
   std::string documento, nomedocumento, sha256documento;
+  std::string leiaute, prova;  // the document's layout ("seed 7", "key " + fingerprint), proof
+  int semente = 0, dpi = 200;  // the document's layout seed (0 when not known) and profile
+  std::string idarquivo;       // the copy's PDF document ID, as written
   std::string destinatario, colunas;  // colunas: a JSON object
   std::string emitida, arquivo, sha256arquivo;
   ESTADOCOPIA estado = ESTADOCOPIA::PENDENTE;
   int paginas = 0;
 };
 
-// What looking a verified payload up in a ledger gave: whether it was looked up, and the copy it
-// names when the ledger holds it.
+// Whether a verified mark is attributed to the copy its payload names.
+enum class ATRIBUICAO {
+  NENHUMA,       // not looked up: the page is not verified, or there is no ledger
+  ATRIBUIDA,     // a keyed copy of the ledger, made with its key, on a page of its document
+  SEMCHAVE,      // a copy issued without a key: anyone with this program could make its mark
+  NAOEMITIDA,    // no copy of the ledger carries this payload
+  OUTRACHAVE,    // the copy was issued with a key (or a layout) the mark was not made with
+  PAGINAALHEIA,  // the mark is on a page that is not a page of the copy's document
+};
+
+// "attributed", "unkeyed", "not_issued", "other_key", "foreign_page"; "" for NENHUMA.
+const char* codigodaatribuicao(ATRIBUICAO a);
+// Whether the page counts as the copy's (the run's status): attributed, or unkeyed.
+inline bool atribui(ATRIBUICAO a) { return a == ATRIBUICAO::ATRIBUIDA || a == ATRIBUICAO::SEMCHAVE; }
+
+// What looking a verified payload up in a ledger gave: whether it was looked up, the copy it
+// names when the ledger holds it, and whether the mark is attributed to that copy.
 struct CONSULTA {
   bool feita = false;
   bool achada = false;
   COPIALIVRO copia;
+  ATRIBUICAO atribuicao = ATRIBUICAO::NENHUMA;
+  // The page was compared with the pages of the copy's document: the page it matches (from 1,
+  // 0 for none) and how closely (a correlation, 1 for the same look).
+  bool comparada = false;
+  int paginadoc = 0;
+  double semelhanca = 0;
 };
 
 struct LEITURALIVRO {
   std::string sha256scan, arquivo, veredito;
   int pagina = 0;
   uint64_t serial = 0;  // 0 when the page gave none
+  std::string atribuicao;  // codigodaatribuicao, "" when not looked up
+  long long tamanho = -1;  // the scan's size in bytes, -1 when not known
+  std::string quando;      // filled when read back
 };
 
 class LIVRO {
@@ -84,6 +122,19 @@ class LIVRO {
   bool busca(uint64_t serial, COPIALIVRO& c);
   std::vector<COPIALIVRO> copias(bool sopendentes = false);
   void registra(const LEITURALIVRO& l);
+  // The reads on record, oldest first; of one serial's copy when serial is not 0.
+  std::vector<LEITURALIVRO> leituras(uint64_t serial = 0);
+  // A report written by a recorded run, by its digest.
+  void registrarelatorio(const std::string& sha256, const std::string& arquivo);
+  // Each page's look (from 1) of a document, as issue recorded it; pages not recorded are "".
+  void poefeicao(const std::string& documento, int pagina, const std::string& feicao);
+  std::vector<std::string> feicoes(const std::string& documento);
+  // The copy whose file had this SHA-256 or this PDF document ID when issued.
+  bool buscaarquivo(const std::string& sha256, const std::string& idarquivo, COPIALIVRO& c);
+  // The copy's PDF document ID, once its file is written.
+  void poeidarquivo(uint64_t serial, const std::string& idarquivo);
+  // The layouts the ledger's documents were issued with, each once, in the order first used.
+  std::vector<DOCUMENTOLIVRO> leiautes();
   std::string nome() const { return c_->nome(); }
 
  private:

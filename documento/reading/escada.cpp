@@ -83,6 +83,7 @@ class ESCALADA {
     pedido_.semente = c.semente;
     pedido_.selo = c.selo;
     pedido_.foto = c.foto;
+    pedido_.feicao = c.feicao;
     melhor_.r = r_;
     sempagina_.r.pagina = 0;  // none yet
   }
@@ -148,6 +149,7 @@ class ESCALADA {
     if (t.veredito != VEREDITO::VERIFICADO) return;
     melhor_.r = t;
     melhor_.grupos.clear();
+    melhor_.feicao.clear();
   }
 
   // Step 6. A photograph with no page in it: that, not the read as scanned, is what happened;

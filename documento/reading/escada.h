@@ -35,6 +35,7 @@ struct COMOLER {
   std::string folha;       // the sheet of a photographed page; empty to tell by its proportions
   bool condiciona = true;  // climb the ladder past the read as scanned
   bool foto = false;       // make the picture of the read that is kept
+  bool feicao = false;     // take the look of the page a whole-page read verifies
 
   // The profiles a page is read with: the one given, or both, the usual one first.
   std::vector<int> perfis() const;

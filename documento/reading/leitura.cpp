@@ -4,6 +4,7 @@
 #include "geometria.h"
 #include "isolation/isolamento.h"
 #include "perfil.h"
+#include "reading/feicao.h"
 #include "reading/julgamento.h"
 #include "text/biblioteca.h"
 #include "verifica.h"
@@ -39,6 +40,7 @@ std::string registro(const LEITURA& l) {
   for (const LEITURAGRUPO& g : l.grupos) f.poe(g);
   f.poe(l.sincronizada).poe(l.origem).poe(l.alvo).poe(static_cast<bool>(l.foto));
   if (l.foto) poe(f, *l.foto);
+  f.poe(std::string(l.feicao.begin(), l.feicao.end()));
   return f.bytes();
 }
 
@@ -57,6 +59,10 @@ bool tiraregistro(FITA& f, LEITURA& l) {
     l.foto = std::make_shared<EVIDENCIA>();
     if (!tira(f, *l.foto)) return false;
   }
+  std::string feicao;
+  if (!f.tira(feicao) || !(feicao.empty() || feicao.size() == 9u * LADOFEICAO * LADOFEICAO))
+    return false;
+  l.feicao.assign(feicao.begin(), feicao.end());
   return true;
 }
 
@@ -112,14 +118,16 @@ LEITURA leumavez(const PEDIDOLEITURA& p, const RESULTADO& base, const FAZIMAGEM&
         if (im.g.n() == 0) return registro(l);
         usaperfil(l.r.dpi);
         if (p.foto) l.foto = std::make_shared<EVIDENCIA>(comecaevidencia(im.g, im.dpi));
+        const IMGGRY pagina = p.feicao ? im.g : IMGGRY();
         l.grupos = verificagrupos(std::move(im.g), p.semente, p.grupos > 0 ? p.grupos : 8 * n,
-                                  &fase, p.foto || p.onde ? &geo : nullptr);
+                                  &fase, p.foto || p.onde || p.feicao ? &geo : nullptr);
         if (p.onde) localiza(l, geo);
         DECODIFICACAO dec;
         if (p.grupos > 0)
           l.r.fase = FASE::FIM;
         else
           dec = julgagrupos(l.r, l.grupos, n, p.selo);
+        if (p.feicao && l.r.veredito == VEREDITO::VERIFICADO) l.feicao = feicaolida(pagina, geo);
         if (l.foto) {
           anota(*l.foto, geo, l.grupos, dec.bytescorrigidos, p.semente);
           l.foto->paridade = dec.paridade;

@@ -27,6 +27,7 @@ struct PEDIDOLEITURA {
                       // any other count is read and handed back unjudged (plain bits)
   bool foto = false;  // make the picture of the read (reading/evidencia.h)
   bool onde = false;  // find where the tiling lies (LEITURA::origem and alvo)
+  bool feicao = false;  // a verified read: take the page's look (reading/feicao.h)
 };
 
 // The image a read works on, made in the child from what the caller holds: the page as it came,
@@ -48,6 +49,7 @@ struct LEITURA {
   bool sincronizada = false;
   PONTO2 origem, alvo;
   std::shared_ptr<EVIDENCIA> foto;  // when asked, and the read got as far as the image
+  std::vector<uint8_t> feicao;      // when asked, of a verified read: the page's look read
 };
 
 // Reads the image imagem(r) makes, r starting as base at the profile base.dpi, in a child with

@@ -131,7 +131,8 @@ TEST_P(Livro, EsquemaMaisNovoRecusado) {
   }
   std::unique_ptr<CONEXAO> c = std::string(GetParam()) == "sqlite" ? conectasqlite(onde_, false)
                                                                    : conectapostgres(onde_);
-  c->consulta("UPDATE morvia_ledger SET value = '2' WHERE key = 'schema'");
+  c->consulta("UPDATE morvia_ledger SET value = $1 WHERE key = 'schema'",
+              {std::to_string(VERSAOLIVRO + 1)});
   try {
     abrelivro(onde_, true);
     FAIL() << "opened";

@@ -1,0 +1,146 @@
+#include "reading/feicao.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "perfil.h"
+
+namespace {
+
+// Sums over the rectangle of rows [l0, l1) and columns [c0, c1) of an image, from its
+// summed-area table (one row and column more than the image).
+class SOMAS {
+ public:
+  template <typename F>
+  SOMAS(int nl, int nc, F valor) : nl_(nl), nc_(nc), s_(static_cast<size_t>(nl + 1) * (nc + 1)) {
+    for (int l = 0; l < nl; l++) {
+      int64_t linha = 0;
+      for (int c = 0; c < nc; c++) {
+        linha += valor(l, c);
+        at(l + 1, c + 1) = at(l, c + 1) + linha;
+      }
+    }
+  }
+  // The mean over the rectangle clipped to the image, or -1 when less than half of it is inside.
+  double media(int l0, int c0, int l1, int c1) const {
+    const int area = (l1 - l0) * (c1 - c0);
+    l0 = std::max(l0, 0), c0 = std::max(c0, 0), l1 = std::min(l1, nl_), c1 = std::min(c1, nc_);
+    if (l1 <= l0 || c1 <= c0 || 2 * (l1 - l0) * (c1 - c0) < area) return -1;
+    const int64_t s = at(l1, c1) - at(l0, c1) - at(l1, c0) + at(l0, c0);
+    return static_cast<double>(s) / ((l1 - l0) * (c1 - c0));
+  }
+
+ private:
+  int64_t& at(int l, int c) { return s_[static_cast<size_t>(l) * (nc_ + 1) + c]; }
+  int64_t at(int l, int c) const { return s_[static_cast<size_t>(l) * (nc_ + 1) + c]; }
+  int nl_, nc_;
+  std::vector<int64_t> s_;
+};
+
+uint8_t escuridao(double fracao) {
+  return static_cast<uint8_t>(std::lround(std::clamp(fracao, 0.0, 1.0) * 254));
+}
+
+}  // namespace
+
+std::vector<uint8_t> feicaodapagina(const IMGBIN& doc) {
+  // The marker's grid: each permutation cell covers a block of document pixels, centred.
+  const int bl = doc.nl() / tamperm, bc = doc.nc() / tamperm;
+  const int l0 = (doc.nl() - bl * tamperm) / 2, c0 = (doc.nc() - bc * tamperm) / 2;
+  const int celula = tamperm / LADOFEICAO;
+  const SOMAS somas(doc.nl(), doc.nc(), [&](int l, int c) { return doc.pega(l, c) ? 1 : 0; });
+  std::vector<uint8_t> f(LADOFEICAO * LADOFEICAO);
+  for (int a = 0; a < LADOFEICAO; a++)
+    for (int b = 0; b < LADOFEICAO; b++) {
+      const int l = l0 + a * celula * bl, c = c0 + b * celula * bc;
+      const double m = somas.media(l, c, l + celula * bl, c + celula * bc);
+      f[a * LADOFEICAO + b] = escuridao(std::max(m, 0.0));
+    }
+  return f;
+}
+
+std::vector<uint8_t> feicaolida(const IMGGRY& g, const GEOMETRIA& geo) {
+  if (!geo.sincronizada || geo.tamperm <= 0 || g.nl() != geo.nl || g.nc() != geo.nc) return {};
+  const int lado = 3 * LADOFEICAO;
+  const double celula = static_cast<double>(geo.tamperm) / LADOFEICAO;
+  const SOMAS somas(g.nl(), g.nc(), [&](int l, int c) { return 255 - g(l, c); });
+  // Storage position of the layout's cell (i, j); the middle third is the layout itself.
+  const auto noscan = [&](double i, double j) {
+    return geo.noscan(geo.s.linic + i, geo.s.cinic + j);
+  };
+  std::vector<uint8_t> f(static_cast<size_t>(lado) * lado, FORADAFEICAO);
+  for (int a = 0; a < lado; a++)
+    for (int b = 0; b < lado; b++) {
+      const double i = (a - LADOFEICAO + 0.5) * celula, j = (b - LADOFEICAO + 0.5) * celula;
+      const PONTO2 p = noscan(i, j);
+      // The cell's extent on the scan, from its neighbours along both axes.
+      const PONTO2 pl = noscan(i + celula, j), pc = noscan(i, j + celula);
+      const double hl = (std::fabs(pl.l - p.l) + std::fabs(pc.l - p.l)) / 2;
+      const double hc = (std::fabs(pl.c - p.c) + std::fabs(pc.c - p.c)) / 2;
+      if (!(hl >= 1 && hc >= 1)) continue;
+      const double m = somas.media(static_cast<int>(std::lround(p.l - hl)),
+                                   static_cast<int>(std::lround(p.c - hc)),
+                                   static_cast<int>(std::lround(p.l + hl)),
+                                   static_cast<int>(std::lround(p.c + hc)));
+      if (m >= 0) f[static_cast<size_t>(a) * lado + b] = escuridao(m / 255);
+    }
+  return f;
+}
+
+SEMELHANCA compara(const std::vector<uint8_t>& dapagina, const std::vector<uint8_t>& lida) {
+  const int lado = 3 * LADOFEICAO, tile = LADOFEICAO / 2;
+  SEMELHANCA melhor;
+  if (dapagina.size() != static_cast<size_t>(LADOFEICAO) * LADOFEICAO ||
+      lida.size() != static_cast<size_t>(lado) * lado)
+    return melhor;
+  // Too little of a page to tell: fewer cells than a tenth of it, or no contrast in either.
+  constexpr int POUCAS = LADOFEICAO * LADOFEICAO / 10;
+  constexpr double LISA = 2.0;  // a standard deviation, in darkness units, of a blank page
+  for (int da = -2; da <= 2; da++)
+    for (int db = -2; db <= 2; db++) {
+      double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+      int n = 0;
+      for (int a = 0; a < LADOFEICAO; a++)
+        for (int b = 0; b < LADOFEICAO; b++) {
+          const int la = a + LADOFEICAO + da * tile, lb = b + LADOFEICAO + db * tile;
+          if (la < 0 || lb < 0 || la >= lado || lb >= lado) continue;
+          const uint8_t y = lida[static_cast<size_t>(la) * lado + lb];
+          if (y == FORADAFEICAO) continue;
+          const double x = dapagina[a * LADOFEICAO + b];
+          sx += x, sy += y, sxx += x * x, syy += y * y, sxy += x * y;
+          n++;
+        }
+      if (n < POUCAS) continue;
+      const double vx = sxx / n - (sx / n) * (sx / n), vy = syy / n - (sy / n) * (sy / n);
+      const bool lisax = vx < LISA * LISA, lisay = vy < LISA * LISA;
+      SEMELHANCA s;
+      s.comparavel = true;
+      // Two blank pages look alike; a blank and a written one do not.
+      s.r = lisax && lisay ? 1.0 : lisax || lisay ? 0.0
+                           : (sxy / n - (sx / n) * (sy / n)) / std::sqrt(vx * vy);
+      if (!melhor.comparavel || s.r > melhor.r) melhor = s;
+    }
+  return melhor;
+}
+
+std::string textodafeicao(const std::vector<uint8_t>& f) {
+  static const char H[] = "0123456789abcdef";
+  std::string s;
+  s.reserve(2 * f.size());
+  for (uint8_t b : f) s += H[b >> 4], s += H[b & 15];
+  return s;
+}
+
+bool feicaodotexto(const std::string& s, std::vector<uint8_t>& f) {
+  if (s.size() != 2u * LADOFEICAO * LADOFEICAO) return false;
+  const auto digito = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  f.assign(s.size() / 2, 0);
+  for (size_t i = 0; i < f.size(); i++) {
+    const int a = digito(s[2 * i]), b = digito(s[2 * i + 1]);
+    if (a < 0 || b < 0) return false;
+    f[i] = static_cast<uint8_t>(a << 4 | b);
+  }
+  return true;
+}

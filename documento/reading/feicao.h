@@ -1,0 +1,47 @@
+// A page's look: how dark it is in a coarse grid laid over the layout's cells, so that the page a
+// mark was read from can be compared with the page it was made for. The grid is the marker's own
+// (the permutation's cells stretched over the page), so the read's geometry places the scan on it
+// whatever the scan's density, turn or margin; its cells (about 4 mm) are coarse enough for print
+// and scan to leave the look as it was, and fine enough to tell one page of text from another.
+//
+// The layout repeats every tile, so a read knows where it is on the page only up to a tile: the
+// look read is sampled over three layouts each way, and the comparison tries each tile's offset.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/imagens.h"
+#include "core/imgbin.h"
+#include "geometria.h"
+
+// Cells a side of a page's look, over the whole layout.
+constexpr int LADOFEICAO = 64;
+// A cell of a look read that fell outside the image.
+constexpr uint8_t FORADAFEICAO = 255;
+
+// The look of a page rendered at the profile (black pixels set), LADOFEICAO² darknesses from 0
+// (white) to 254 (black), row by row. Needs the profile in use (usaperfil).
+std::vector<uint8_t> feicaodapagina(const IMGBIN& doc);
+
+// The look of the image a read worked on, through its geometry once synchronised (0 = black in g):
+// (3 LADOFEICAO)² cells, the layout's own at the middle, FORADAFEICAO off the image. Empty when
+// the read was not synchronised.
+std::vector<uint8_t> feicaolida(const IMGGRY& g, const GEOMETRIA& geo);
+
+// How a look read compares with a page's: whether there was enough of both to tell, and the
+// correlation of their darknesses at the tile offset that fits best (1 for the same page).
+struct SEMELHANCA {
+  bool comparavel = false;
+  double r = 0;
+};
+SEMELHANCA compara(const std::vector<uint8_t>& dapagina, const std::vector<uint8_t>& lida);
+
+// The least correlation at which a look read is the page's (measured: the same page through
+// print and scan at 0.8 and above, other pages of text below 0.6).
+constexpr double MESMAPAGINA = 0.7;
+
+// A look as text for the ledger (hex), and back (false for text that is not one).
+std::string textodafeicao(const std::vector<uint8_t>& f);
+bool feicaodotexto(const std::string& s, std::vector<uint8_t>& f);
