@@ -35,6 +35,8 @@
 #include "files/paginas.h"
 #include "frame/perfis.h"
 #include "marking/releitura.h"
+#include "reading/feicao.h"
+#include "reading/leiaute.h"
 #include "files/resumo.h"
 #include "text/minusculas.h"
 #include "text/utf8.h"
@@ -59,6 +61,8 @@ struct PEDIDO {
   PDFAMARCAR pdf;
   ESQUEMA esquema;
   std::string leiaute;  // how the ledger names the layout: "seed 7", or "key " + fingerprint
+  std::string chavenova;  // a new ledger key's file, written only once the copies can be made
+  CHAVE chave;            // that key, drawn in memory
   std::vector<int> paginas;  // to mark, from 0
   std::vector<DESTINATARIO> pessoas;
   bool json = false;
@@ -194,6 +198,29 @@ void conferepasta(PEDIDO& p) {
   if (!porque.empty()) throw ERROARQUIVO{p.pasta + ": the copies cannot be written there: " + porque};
 }
 
+// Who makes the copies' marks: --key, or with --no-key the seed; else the ledger's own key, read
+// from beside a SQLite ledger (drawn when there is none yet, and written with the ledger), or
+// named by MORVIA_KEY for a PostgreSQL one, which keeps no files.
+AUTORIA autoriadacopia(const ARGUMENTOS& a, PEDIDO& p) {
+  if (a.tem("--no-key") && a.tem("--key")) throw ERROUSO{"give --key or --no-key, not both"};
+  if (a.tem("--seed") && !a.tem("--no-key"))
+    throw ERROUSO{"--seed lays out unkeyed copies: give --no-key with it (copies are keyed by "
+                  "default)"};
+  if (a.tem("--key") || a.tem("--no-key")) return autoriade(a, false);
+  const std::string ambiente = chavedoambiente();
+  if (!ambiente.empty()) return autoriadoarquivo(ambiente, true);
+  const std::string junto = chavedolivro(p.livro);
+  if (junto.empty())
+    throw ERROUSO{"a PostgreSQL ledger keeps no key file: give --key KEYFILE (or name one in "
+                  "MORVIA_KEY), or --no-key for unkeyed copies"};
+  struct stat st;
+  if (lstat(junto.c_str(), &st) == 0 || errno != ENOENT) return autoriadoarquivo(junto, true);
+  std::string erro;
+  if (!novamac(leiautelegivel, p.chave, erro)) throw ERROARQUIVO{junto + ": " + erro};
+  p.chavenova = junto;
+  return autoriadachave(p.chave);
+}
+
 PEDIDO lepedido(int argc, char** argv) {
   const ARGUMENTOS a = separa(argc, argv);
   if (a.posicionais.size() != 1) throw ERROUSO{"issue takes one DOCUMENT"};
@@ -220,7 +247,7 @@ PEDIDO lepedido(int argc, char** argv) {
   } else {
     throw ERROUSO{"give the ledger with --ledger FILE (or a postgresql:// address)"};
   }
-  const AUTORIA autoria = autoriade(a, false);
+  const AUTORIA autoria = autoriadacopia(a, p);
   p.esquema.semente = autoria.semente;
   p.esquema.selo = autoria.selo;
   p.leiaute = leiautede(autoria);
@@ -252,6 +279,7 @@ PEDIDO lepedido(int argc, char** argv) {
 struct PAGINAPRONTA {
   int k = 0;
   IMGBIN doc;
+  std::string feicao;  // its look, as the ledger keeps it
 };
 
 // Renders the pages once; each is refused if it already carries a mark of this layout.
@@ -268,6 +296,7 @@ std::vector<PAGINAPRONTA> preparapaginas(const PEDIDO& p) {
         const std::string pequena = naocabe(doc, p.esquema);
         f.poe(pequena).poe(pequena.empty() && jamarcada(IMGGRY(doc), p.esquema));
         poeimagem(f, doc);
+        f.poe(pequena.empty() ? textodafeicao(feicaodapagina(doc)) : std::string());
         return f.bytes();
       },
       [&](int i, const TAREFAFEITA& d) {
@@ -276,7 +305,7 @@ std::vector<PAGINAPRONTA> preparapaginas(const PEDIDO& p) {
         std::string pequena;
         prontas[i].k = p.paginas[i];
         if (!d.ok || !f.tira(pequena) || !f.tira(marcada) || !tiraimagem(f, prontas[i].doc) ||
-            !f.acabou()) {
+            !f.tira(prontas[i].feicao) || !f.acabou()) {
           if (falha.empty())
             falha = "page " + std::to_string(p.paginas[i] + 1) + " cannot be rendered";
         } else if (!pequena.empty() && falha.empty()) {
@@ -346,7 +375,9 @@ std::string fazcopia(const PEDIDO& p, const std::string& iddoc,
   try {
     if (!parar) {
       livro = abrelivro(p.livro, false);
-      r.serial = livro->reserva(iddoc, d, [&](uint64_t s) { return nomedacopia(p, d, s); });
+      r.serial = livro->reserva(iddoc, d, [&](uint64_t s) {
+        return caminhoabsoluto(nomedacopia(p, d, s));
+      });
       r.arquivo = nomedacopia(p, d, r.serial);
       const std::vector<CAMADA> camadas = marcacopia(p, prontas, r.serial, r.erro);
       if (r.erro.empty()) tmp = temporarioao(r.arquivo, r.erro);
@@ -361,7 +392,8 @@ std::string fazcopia(const PEDIDO& p, const std::string& iddoc,
         // The digest recorded is that of the bytes on disk.
         r.sha256 = sha256doarquivo(r.arquivo);
         // Once in place the copy stays, recorded or not: a failure here leaves it pending.
-        livro->emite(r.serial, r.arquivo, r.sha256, static_cast<int>(prontas.size()));
+        livro->emite(r.serial, caminhoabsoluto(r.arquivo), r.sha256,
+                     static_cast<int>(prontas.size()));
         r.ok = true;
       } else {
         livro->descarta(r.serial);
@@ -375,36 +407,50 @@ std::string fazcopia(const PEDIDO& p, const std::string& iddoc,
   return f.bytes();
 }
 
-}  // namespace
-
-STATUS emitir(int argc, char** argv) {
-  PEDIDO p = lepedido(argc, argv);
-  std::unique_ptr<LIVRO> livro;
-  DOCUMENTOLIVRO doc;
-  std::string iddoc;
-  // The copies' folder, when missing, is made just before the ledger is opened, and taken away
-  // again (it is empty) when the ledger cannot be.
+// The ledger opened (made when new, with its key when one was drawn), the document registered
+// with its layout and the look of each page to mark; the copies' folder, when missing, is made
+// first. Nothing is left behind when this fails: the folder (empty), a key drawn for the ledger
+// and a ledger made here are taken away.
+std::unique_ptr<LIVRO> abreregistro(const PEDIDO& p, const std::vector<PAGINAPRONTA>& prontas,
+                                    DOCUMENTOLIVRO& doc, std::string& iddoc) {
   if (p.fazpasta && mkdir(p.pasta.c_str(), 0777) != 0 && errno != EEXIST)
     throw ERROARQUIVO{p.pasta + ": the copies cannot be written there: " + std::strerror(errno)};
+  std::string erro;
+  if (!p.chavenova.empty() && !gravachave(p.chavenova, p.chave, erro)) {
+    if (p.fazpasta) rmdir(p.pasta.c_str());
+    throw ERROARQUIVO{p.chavenova + ": the ledger's key cannot be written: " + erro};
+  }
+  struct stat st;
+  const bool novo = !ehpostgres(p.livro) && lstat(p.livro.c_str(), &st) != 0;
   try {
-    livro = abrelivro(p.livro, true);
+    std::unique_ptr<LIVRO> livro = abrelivro(p.livro, true);
     doc.sha256 = sha256doarquivo(p.documento);
     doc.nome = p.documento.substr(p.documento.find_last_of('/') + 1);
     doc.paginas = static_cast<int>(p.pdf.vistas.size());
     doc.dpi = p.esquema.dpi;
     doc.leiaute = p.leiaute;
+    doc.semente = p.esquema.semente;
+    doc.prova = nomedaprova(p.esquema.selo.prova);
     iddoc = livro->documento(doc);  // a first write: a ledger that cannot take one stops here
+    for (const PAGINAPRONTA& pg : prontas) livro->poefeicao(iddoc, pg.k + 1, pg.feicao);
+    return livro;
   } catch (const ERROLIVRO& e) {
+    if (novo) unlink(p.livro.c_str());
+    if (!p.chavenova.empty()) unlink(p.chavenova.c_str());
     if (p.fazpasta) rmdir(p.pasta.c_str());
     throw ERROARQUIVO{e.what()};
   }
-  std::vector<PAGINAPRONTA> prontas;
-  try {
-    prontas = preparapaginas(p);
-  } catch (const ERROARQUIVO&) {
-    if (p.fazpasta) rmdir(p.pasta.c_str());
-    throw;
-  }
+}
+
+}  // namespace
+
+STATUS emitir(int argc, char** argv) {
+  PEDIDO p = lepedido(argc, argv);
+  // The pages first: a run they refuse leaves no ledger, key or folder behind.
+  const std::vector<PAGINAPRONTA> prontas = preparapaginas(p);
+  DOCUMENTOLIVRO doc;
+  std::string iddoc;
+  std::unique_ptr<LIVRO> livro = abreregistro(p, prontas, doc, iddoc);
   const bool progresso = isatty(STDERR_FILENO) && p.pessoas.size() > 1;
   int emitidas = 0;
   bool parar = false;  // read by each copy's child as it starts

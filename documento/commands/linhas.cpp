@@ -8,15 +8,31 @@
 
 namespace {
 
-// What the ledger says of a verified payload, after it.
+// What the ledger says of a verified payload, after it: whose copy, and whether the mark is
+// attributed to it.
 std::string dolivro(const PAGINALIDA& p) {
   const CONSULTA& c = p.livro;
   if (!c.feita) return "";
   if (!c.achada) return "; not issued by this ledger";
-  return "; copy " + visivel(p.r.carga) + " of " + visivel(c.copia.nomedocumento) +
-         ", issued to " + visivel(c.copia.destinatario) + " on " +
+  const std::string copia = "copy " + visivel(p.r.carga) + " of " + visivel(c.copia.nomedocumento);
+  switch (c.atribuicao) {
+    case ATRIBUICAO::OUTRACHAVE:
+      return c.copia.prova == nomedaprova(PROVA::CRC)
+                 ? "; not made with the layout " + copia + " was issued with (" +
+                       visivel(c.copia.leiaute) + "): not attributed"
+                 : "; not made with this ledger's key: not attributed (it names " + copia + ")";
+    case ATRIBUICAO::PAGINAALHEIA:
+      return "; mark on a foreign page: not attributed (it names " + copia +
+             ", whose pages this page is none of)";
+    default: break;
+  }
+  return "; " + copia + ", issued to " + visivel(c.copia.destinatario) + " on " +
          visivel(c.copia.emitida.substr(0, 10)) +
-         (c.copia.estado == ESTADOCOPIA::EMITIDA ? "" : " (still pending)");
+         (c.paginadoc > 0 ? ", its page " + std::to_string(c.paginadoc) : "") +
+         (c.copia.estado == ESTADOCOPIA::EMITIDA ? "" : " (still pending)") +
+         (c.atribuicao == ATRIBUICAO::SEMCHAVE
+              ? " (unkeyed: anyone with this program could have made this mark)"
+              : "");
 }
 
 }  // namespace
@@ -46,7 +62,12 @@ std::string linhajson(const PAGINALIDA& p) {
   o.texto("conditioning", nomedocondicionamento(r.condicionamento));
   o.texto("keyed", nomedaprova(r.prova)).texto("reason_code", codigodomotivo(r.motivo));
   o.numero("dpi", r.dpi).texto("detail", r.detalhe);
-  if (p.livro.feita) o.bruto("copy", p.livro.achada ? jsondacopia(p.livro.copia, false) : "null");
+  if (p.livro.feita) {
+    o.bruto("copy", p.livro.achada ? jsondacopia(p.livro.copia, false) : "null");
+    o.texto("attribution", codigodaatribuicao(p.livro.atribuicao));
+    o.numero("document_page", p.livro.paginadoc);
+    if (p.livro.comparada) o.numero("page_similarity", std::round(p.livro.semelhanca * 1000) / 1000);
+  }
   if (r.parte.lida) {
     OBJETOJSON parte;
     parte.numero("rows", r.parte.linhas).numero("cols", r.parte.colunas);
@@ -61,7 +82,7 @@ STATUS statusdos(const std::vector<PAGINALIDA>& ps) {
   STATUS s = STATUS::SUCESSO;
   for (const PAGINALIDA& p : ps) {
     if (p.r.veredito == VEREDITO::ERRO) return STATUS::FALHA;
-    if (p.r.veredito != VEREDITO::VERIFICADO || (p.livro.feita && !p.livro.achada))
+    if (p.r.veredito != VEREDITO::VERIFICADO || (p.livro.feita && !atribui(p.livro.atribuicao)))
       s = STATUS::NAOVERIFICADO;
   }
   return s;

@@ -71,18 +71,25 @@ const std::vector<COMANDODOC> COMANDOSDOC = {
        "writes an HTML report: a section per page, its verdict and the page as read"},
       {"--overlay", "DIR", "writes the picture of each page's read as a PNG into the folder"}}},
     {"issue",
-     "morvia-doc issue DOCUMENT --to RECIPIENTS --out FOLDER [--ledger L] [--key K]\n"
-     "                [--dpi 200|400] [--seed N] [--pages LIST] [--names TEMPLATE]\n"
-     "                [--name-column C] [--json]\n",
+     "morvia-doc issue DOCUMENT --to RECIPIENTS --out FOLDER [--ledger L]\n"
+     "                [--key K | --no-key [--seed N]] [--dpi 200|400] [--pages LIST]\n"
+     "                [--names TEMPLATE] [--name-column C] [--json]\n",
      "one marked copy of a PDF per recipient, each with its own random serial, recorded in the\n"
      "ledger L: a SQLite file (default: morvia-ledger.sqlite beside --key) or postgresql://...\n"
+     "Copies are keyed: with --key K, or MORVIA_KEY naming a key file, or else the ledger's own\n"
+     "key L.key beside a SQLite ledger, made with it (mode 0600) and reused.\n"
      "RECIPIENTS is a CSV whose header names its columns (one of them name, or --name-column),\n"
      "or one name per line. FOLDER is made when its parent exists.\n",
      {{"--to", "RECIPIENTS", "the people: a CSV with a header, or one name per line"},
       {"--out", "FOLDER", "the folder the copies go to (made when missing)"},
       {"--ledger", "L", "the ledger the copies are recorded in (a file or postgresql://...)"},
       {"--key", "K", "a key file: marks only its holder can make (a signing key needs --dpi 400)"},
-      OPDPI, OPSEMENTE, OPPAGINAS,
+      {"--no-key", nullptr,
+       "unkeyed copies: anyone with this program could make such a mark, so a read of one "
+       "names its copy but cannot attribute it"},
+      OPDPI,
+      {"--seed", "N", "with --no-key, the copies' layout seed (default 7); the ledger keeps it"},
+      OPPAGINAS,
       {"--names", "TEMPLATE",
        "the copies' file names (default {stem}-{serial}-{name}.pdf): {serial}, {stem}, {name} "
        "and {COLUMN} for a CSV column; holds {serial} and ends in .pdf"},
@@ -289,16 +296,25 @@ AUTORIA autoriade(const ARGUMENTOS& a, bool publica) {
     return r;
   }
   const std::string nome = a.opcoes.at(chave ? "--key" : "--public-key");
+  return autoriadoarquivo(nome, chave);
+}
+
+AUTORIA autoriadoarquivo(const std::string& nome, bool faz) {
   CHAVE k;
   std::string erro;
   if (!lechave(nome, k, erro)) throw ERROARQUIVO{erro};
-  if (chave && k.tipo == TIPOCHAVE::PUBLICA)
+  if (faz && k.tipo == TIPOCHAVE::PUBLICA)
     throw ERROUSO{nome + " is a public key: it checks marks (--public-key) but cannot make them"};
-  if (pub && k.tipo != TIPOCHAVE::PUBLICA)
+  if (!faz && k.tipo != TIPOCHAVE::PUBLICA)
     throw ERROUSO{nome + " is " + nomedotipo(k.tipo) + ", not a public key"};
+  return autoriadachave(k);
+}
+
+AUTORIA autoriadachave(const CHAVE& k) {
+  AUTORIA r;
   r.semente = sementedachave(k);
   r.selo = selodachave(k);
-  if (chave) r.impressao = impressaodachave(k);
+  if (k.tipo != TIPOCHAVE::PUBLICA) r.impressao = impressaodachave(k);
   return r;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/erroarquivo.h"
+#include "frame/chave.h"
 #include "frame/selo.h"
 
 struct ARGUMENTOS {
@@ -77,6 +78,9 @@ struct AUTORIA {
   std::string impressao;
 };
 AUTORIA autoriade(const ARGUMENTOS& a, bool publica);
+// The same from a key file: one that makes marks (faz), or a public key; and from a key.
+AUTORIA autoriadoarquivo(const std::string& nome, bool faz);
+AUTORIA autoriadachave(const CHAVE& k);
 
 // "morvia-doc 4.05": what --version prints and a report names itself by.
 std::string nomeeversao();

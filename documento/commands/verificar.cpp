@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "ledger/livro.h"
 #include "proc/folhas.h"
 #include "reading/arquivos.h"
+#include "reading/feicao.h"
 #include "reading/pagina.h"
 #include "report/relatorio.h"
 #include "report/sobreposicoes.h"
@@ -42,6 +44,12 @@ struct PEDIDO {
   std::string relatorio;      // --report: the HTML report's file
   std::string sobreposicoes;  // --overlay: the folder the pictures go to
   std::string chave;          // --key or --public-key: an input too
+  AUTORIA autoria;            // from --key, --public-key or --seed
+  bool autoriadada = false;   // one of them was given
+  // The layouts each page is read with, in turn (more than one with a ledger), and who makes
+  // the marks of each.
+  std::vector<COMOLER> comos;
+  std::vector<AUTORIA> autorias;
 };
 
 PEDIDO lepedido(int argc, char** argv) {
@@ -54,6 +62,8 @@ PEDIDO lepedido(int argc, char** argv) {
   COMOLER& c = p.como;
   if (a.tem("--dpi")) c.dpi = dpidoperfil(a);
   const AUTORIA autoria = autoriade(a, true);
+  p.autoria = autoria;
+  p.autoriadada = a.tem("--key") || a.tem("--public-key") || a.tem("--seed");
   c.semente = autoria.semente;
   c.selo = autoria.selo;
   c.chave = a.tem("--key") || a.tem("--public-key");
@@ -75,7 +85,77 @@ PEDIDO lepedido(int argc, char** argv) {
   while (p.sobreposicoes.size() > 1 && p.sobreposicoes.back() == '/') p.sobreposicoes.pop_back();
   if (p.relatorio == "-") throw ERROUSO{"--report takes a file name, not standard output"};
   c.foto = !p.relatorio.empty() || !p.sobreposicoes.empty();
+  c.feicao = !p.livro.empty();
+  p.comos = {c};
+  p.autorias = {autoria};
   return p;
+}
+
+bool mesmoleiaute(const AUTORIA& a, const AUTORIA& b) {
+  return a.semente == b.semente && a.selo.prova == b.selo.prova;
+}
+
+// The keys at hand for a ledger's keyed documents: the one given, the one MORVIA_KEY names, the
+// one kept beside a SQLite ledger. A file that is not there is none; one that cannot be read is
+// told.
+std::vector<AUTORIA> chavesamao(const PEDIDO& p) {
+  std::vector<AUTORIA> r;
+  if (p.autoriadada) r.push_back(p.autoria);
+  for (const std::string& nome : {chavedoambiente(), chavedolivro(p.livro)}) {
+    struct stat st;
+    if (nome.empty() || (lstat(nome.c_str(), &st) != 0 && errno == ENOENT)) continue;
+    CHAVE k;
+    std::string erro;
+    if (!lechave(nome, k, erro)) throw ERROARQUIVO{erro};
+    r.push_back(autoriadachave(k));
+  }
+  return r;
+}
+
+// With a ledger, the layouts its documents were issued with, each read with the key at hand that
+// makes it, after the one given; then the plain layout, so that a mark anyone could make is read
+// and told apart from the ledger's own. A keyed layout whose key is not at hand is told once.
+void leiautesdolivro(PEDIDO& p, LIVRO& livro) {
+  const std::vector<AUTORIA> mao = chavesamao(p);
+  std::vector<AUTORIA> lista;
+  if (p.autoriadada) lista.push_back(p.autoria);
+  for (const DOCUMENTOLIVRO& d : livro.leiautes()) {
+    if (d.leiaute.rfind("seed ", 0) == 0) {
+      AUTORIA a;
+      a.semente = d.semente > 0 ? d.semente : std::atoi(d.leiaute.c_str() + 5);
+      lista.push_back(a);
+      continue;
+    }
+    const std::string impressao = d.leiaute.substr(d.leiaute.find(' ') + 1);
+    const auto faz = [&](const AUTORIA& a) {
+      return a.impressao == impressao ||
+             (d.semente > 0 && a.semente == d.semente && nomedaprova(a.selo.prova) == d.prova);
+    };
+    const auto achada = std::find_if(mao.begin(), mao.end(), faz);
+    if (achada != mao.end()) {
+      lista.push_back(*achada);
+    } else {
+      std::fprintf(stderr, "morvia-doc: %s: copies were issued with a key that is not at hand "
+                   "(fingerprint %s): give it with --key (or name it in MORVIA_KEY) to read "
+                   "their marks\n", visivel(livro.nome()).c_str(), visivel(impressao).c_str());
+    }
+  }
+  lista.push_back(AUTORIA());
+  p.autorias.clear();
+  for (const AUTORIA& a : lista)
+    if (std::none_of(p.autorias.begin(), p.autorias.end(),
+                     [&](const AUTORIA& b) { return mesmoleiaute(a, b); }))
+      p.autorias.push_back(a);
+  const bool comchave = std::any_of(p.autorias.begin(), p.autorias.end(),
+                                    [](const AUTORIA& a) { return a.selo.prova != PROVA::CRC; });
+  p.comos.clear();
+  for (const AUTORIA& a : p.autorias) {
+    COMOLER c = p.como;
+    c.semente = a.semente;
+    c.selo = a.selo;
+    c.chave = c.chave || comchave;
+    p.comos.push_back(c);
+  }
 }
 
 // Where each page's record goes, in the order of the inputs: its line, the ledger, the report's
@@ -86,13 +166,14 @@ class SAIDAS {
   explicit SAIDAS(const PEDIDO& p) : p_(p), resumos_(p.scans.size()) {}
 
   // The ledger, before anything else.
-  void abrelivro() {
-    if (p_.livro.empty()) return;
+  LIVRO* abrelivro() {
+    if (p_.livro.empty()) return nullptr;
     try {
       livro_ = ::abrelivro(p_.livro, false);
     } catch (const ERROLIVRO& e) {
       throw ERROARQUIVO{e.what()};
     }
+    return livro_.get();
   }
 
   // The report, once the inputs are known (originais: the files as given, whose digests it
@@ -118,10 +199,11 @@ class SAIDAS {
   // Progress on standard error, when it is a terminal and there is more than one page.
   void mostraprogresso(int npaginas) { progresso_ = isatty(STDERR_FILENO) && npaginas > 1; }
 
-  void entrega(RESULTADO r, std::shared_ptr<EVIDENCIA> foto, int arquivo) {
+  void entrega(RESULTADO r, std::shared_ptr<EVIDENCIA> foto, int arquivo,
+               const std::vector<uint8_t>& feicao = {}) {
     ps_.push_back(PAGINALIDA{std::move(r), std::move(foto), CONSULTA()});
     PAGINALIDA& p = ps_.back();
-    consulta(p, arquivo);
+    consulta(p, arquivo, feicao);
     mostra(p);
     guarda(p, arquivo);
   }
@@ -151,8 +233,54 @@ class SAIDAS {
     return resumos_[arquivo];
   }
 
-  // The copy a verified serial names, and the read recorded.
-  void consulta(PAGINALIDA& p, int arquivo) {
+  // Whether the mark was made as the copy was issued: with its document's layout and proof (a
+  // ledger of the first schema kept a keyed document's key by fingerprint only).
+  bool comoemitida(const RESULTADO& r, const COPIALIVRO& c) const {
+    if (c.semente > 0) return r.semente == c.semente && nomedaprova(r.prova) == c.prova;
+    if (c.leiaute.rfind("seed ", 0) == 0)
+      return r.prova == PROVA::CRC && "seed " + std::to_string(r.semente) == c.leiaute;
+    for (const AUTORIA& a : p_.autorias)
+      if (a.semente == r.semente && a.selo.prova == r.prova) return "key " + a.impressao == c.leiaute;
+    return false;
+  }
+
+  // The page read compared with each page of the copy's document as issued: the best match.
+  void comparapagina(CONSULTA& c, const std::vector<uint8_t>& feicao) {
+    if (feicao.empty()) return;
+    auto guardadas = feicoes_.find(c.copia.documento);
+    if (guardadas == feicoes_.end())
+      guardadas = feicoes_.emplace(c.copia.documento, livro_->feicoes(c.copia.documento)).first;
+    for (size_t k = 0; k < guardadas->second.size(); k++) {
+      std::vector<uint8_t> f;
+      if (!feicaodotexto(guardadas->second[k], f)) continue;
+      const SEMELHANCA s = compara(f, feicao);
+      if (!s.comparavel || (c.comparada && s.r <= c.semelhanca)) continue;
+      c.comparada = true;
+      c.semelhanca = s.r;
+      c.paginadoc = static_cast<int>(k) + 1;
+    }
+    if (c.comparada && c.semelhanca < MESMAPAGINA) c.paginadoc = 0;
+  }
+
+  // Whether the verified mark is attributed to the copy it names.
+  void atribui(CONSULTA& c, const RESULTADO& r, const std::vector<uint8_t>& feicao) {
+    if (!c.achada) {
+      c.atribuicao = ATRIBUICAO::NAOEMITIDA;
+      return;
+    }
+    if (!comoemitida(r, c.copia)) {
+      c.atribuicao = ATRIBUICAO::OUTRACHAVE;
+      return;
+    }
+    comparapagina(c, feicao);
+    c.atribuicao = c.comparada && c.paginadoc == 0 ? ATRIBUICAO::PAGINAALHEIA
+                   : c.copia.prova == nomedaprova(PROVA::CRC) ? ATRIBUICAO::SEMCHAVE
+                                                               : ATRIBUICAO::ATRIBUIDA;
+  }
+
+  // The copy a verified serial names, whether the mark is attributed to it, and the read
+  // recorded.
+  void consulta(PAGINALIDA& p, int arquivo, const std::vector<uint8_t>& feicao) {
     if (!livro_) return;
     const RESULTADO& r = p.r;
     try {
@@ -162,6 +290,7 @@ class SAIDAS {
         const unsigned long long serial = std::strtoull(r.carga.c_str(), &fim, 10);
         p.livro.achada =
             r.especie == ESPECIE::NUMERO && *fim == '\0' && livro_->busca(serial, p.livro.copia);
+        atribui(p.livro, r, feicao);
       }
       if (!p_.registra) return;
       LEITURALIVRO l;
@@ -170,6 +299,10 @@ class SAIDAS {
       l.pagina = r.pagina;
       l.veredito = nomedoveredito(r.veredito);
       l.serial = p.livro.achada ? p.livro.copia.serial : 0;
+      l.atribuicao = codigodaatribuicao(p.livro.atribuicao);
+      struct stat st;
+      if (!originais_[arquivo].empty() && stat(originais_[arquivo].c_str(), &st) == 0)
+        l.tamanho = st.st_size;
       livro_->registra(l);
     } catch (const ERROLIVRO& e) {
       if (!errodolivro_) std::fprintf(stderr, "morvia-doc: %s\n", visivel(e.what()).c_str());
@@ -210,6 +343,7 @@ class SAIDAS {
   std::vector<std::string> originais_, resumos_;
   std::vector<std::vector<std::string>> nomes_;
   std::unique_ptr<LIVRO> livro_;
+  std::map<std::string, std::vector<std::string>> feicoes_;  // each document's pages, once read
   RELATORIO relatorio_;
   std::vector<PAGINALIDA> ps_;
   bool progresso_ = false;
@@ -284,7 +418,13 @@ void ordena(const std::vector<ARQUIVOLIDO>& arquivos, std::vector<PAGINA>& pagin
 STATUS verificar(int argc, char** argv) {
   PEDIDO p = lepedido(argc, argv);
   SAIDAS saidas(p);
-  saidas.abrelivro();
+  if (LIVRO* livro = saidas.abrelivro()) {
+    try {
+      leiautesdolivro(p, *livro);
+    } catch (const ERROLIVRO& e) {
+      throw ERROARQUIVO{e.what()};
+    }
+  }
   confereondeescreve(p);
   for (const std::string& s : p.scans) {
     std::string erro;
@@ -319,12 +459,12 @@ STATUS verificar(int argc, char** argv) {
   isola(
       n,
       [&](int i) {
-        return lepaginadoarquivo(p.como, !p.sobreposicoes.empty(), p.nomes[paginas[i].arquivo],
+        return lepaginadoarquivo(p.comos, !p.sobreposicoes.empty(), p.nomes[paginas[i].arquivo],
                                  paginas[i].pagina, base(i));
       },
       [&](int i, const TAREFAFEITA& d) {
         LEITURA l = recebe(d, base(i));
-        saidas.entrega(std::move(l.r), std::move(l.foto), paginas[i].arquivo);
+        saidas.entrega(std::move(l.r), std::move(l.foto), paginas[i].arquivo, l.feicao);
         proxima++;
         errosate();
         saidas.progride(i + 1, n);

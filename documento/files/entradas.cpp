@@ -137,3 +137,16 @@ bool levetor(const std::string& nome, VETORBIT& v, std::string& erro) {
   if (!ok) erro = nome + ": not a payload file (a count, then the bits as 0 and 1)";
   return ok;
 }
+
+std::string caminhoabsoluto(const std::string& nome) {
+  if (!nome.empty() && nome[0] == '/') return nome;
+  std::string aqui(4096, '\0');
+  while (!getcwd(&aqui[0], aqui.size())) {
+    if (errno != ERANGE || aqui.size() > (1u << 20)) return nome;
+    aqui.resize(aqui.size() * 2);
+  }
+  aqui.resize(std::strlen(aqui.c_str()));
+  std::string resto = nome;
+  while (resto.rfind("./", 0) == 0) resto.erase(0, 2);
+  return aqui + (aqui.back() == '/' ? "" : "/") + resto;
+}

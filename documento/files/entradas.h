@@ -28,3 +28,7 @@ bool levetor(const std::string& nome, VETORBIT& v, std::string& erro);
 // "" when nome is a non-empty regular file this process can read, else why not ("No such file
 // or directory", "it is a directory", "it is empty").
 std::string porquenaole(const std::string& nome);
+
+// nome from the root: as it is when absolute, else under the working folder (lexically: nothing
+// is resolved, so a file not yet made has one too). What a record kept beyond this run names.
+std::string caminhoabsoluto(const std::string& nome);

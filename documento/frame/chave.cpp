@@ -115,10 +115,18 @@ bool sorteiachave(TIPOCHAVE t, const LEGIVEL& legivel, CHAVE& k, std::string& er
 
 }  // namespace
 
+bool novamac(const LEGIVEL& legivel, CHAVE& k, std::string& erro) {
+  return sorteiachave(TIPOCHAVE::MAC, legivel, k, erro);
+}
+
+bool gravachave(const std::string& nome, const CHAVE& k, std::string& erro) {
+  return k.bytes.size() == BYTESCHAVE && k.tipo != TIPOCHAVE::PUBLICA &&
+         escreve(nome, tipode(k.tipo), k.bytes.data(), 0600, erro);
+}
+
 bool geramac(const std::string& nome, const LEGIVEL& legivel, std::string& erro) {
   CHAVE k;
-  bool ok = sorteiachave(TIPOCHAVE::MAC, legivel, k, erro) &&
-            escreve(nome, tipode(TIPOCHAVE::MAC), k.bytes.data(), 0600, erro);
+  const bool ok = novamac(legivel, k, erro) && gravachave(nome, k, erro);
   sodium_memzero(k.bytes.data(), k.bytes.size());
   return ok;
 }

@@ -32,6 +32,10 @@ using LEGIVEL = std::function<bool(int semente)>;
 // Writes a new MAC key (mode 0600), or a signing pair as nome (0600) and nome + ".pub" (0644),
 // from the operating system's generator; refuses to overwrite any file.
 bool geramac(const std::string& nome, const LEGIVEL& legivel, std::string& erro);
+// The same in two steps, for a key that must not reach the disk before the work it is for is
+// known to go ahead: drawn in memory, then written as a new file (never over one).
+bool novamac(const LEGIVEL& legivel, CHAVE& k, std::string& erro);
+bool gravachave(const std::string& nome, const CHAVE& k, std::string& erro);
 bool gerapar(const std::string& nome, const LEGIVEL& legivel, std::string& erro);
 
 // The layout seed a key gives: 1 .. 2^31 - 2.

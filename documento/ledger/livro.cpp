@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "text/json.h"
@@ -29,7 +30,7 @@ const char* const ESQUEMA[] = {
 const char* const PARA2[] = {
     "ALTER TABLE morvia_documents ADD COLUMN seed INTEGER",
     "ALTER TABLE morvia_documents ADD COLUMN proof TEXT",
-    "UPDATE morvia_documents SET proof = 'crc', seed = CAST(substr(layout, 6) AS INTEGER) WHERE "
+    "UPDATE morvia_documents SET proof = 'none', seed = CAST(substr(layout, 6) AS INTEGER) WHERE "
     "layout LIKE 'seed %'",
     "CREATE TABLE morvia_pages (document TEXT NOT NULL REFERENCES morvia_documents (id), page "
     "INTEGER NOT NULL, look TEXT NOT NULL, PRIMARY KEY (document, page))",
@@ -305,6 +306,15 @@ bool ehpostgres(const std::string& onde) {
   if (i == inicio || inicio == std::string::npos) return false;
   i = onde.find_first_not_of(" \t\n\r\f\v", i);
   return i != std::string::npos && onde[i] == '=';
+}
+
+std::string chavedolivro(const std::string& onde) {
+  return ehpostgres(onde) ? "" : onde + ".key";
+}
+
+std::string chavedoambiente() {
+  const char* v = std::getenv("MORVIA_KEY");
+  return v ? v : "";
 }
 
 std::unique_ptr<LIVRO> abrelivro(const std::string& onde, bool criar) {

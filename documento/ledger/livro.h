@@ -43,7 +43,7 @@ struct DOCUMENTOLIVRO {
   std::string sha256, nome, leiaute;
   int paginas = 0, dpi = 200;
   int semente = 7;
-  std::string prova = "crc";  // nomedaprova: crc, mac or signature
+  std::string prova = "none";  // nomedaprova: none, mac or signature
   std::string id() const;
 };
 
@@ -153,6 +153,12 @@ std::string jsondascolunas(const COPIALIVRO& c);
 // Whether onde names a PostgreSQL server: a postgresql:// (or postgres://) URI, or libpq's
 // keyword form ("dbname=ledger host=db1 ..."), whose first word is a keyword and an equals sign.
 bool ehpostgres(const std::string& onde);
+
+// The key file kept beside a SQLite ledger: its name and ".key" ("" for a PostgreSQL ledger,
+// which keeps no files).
+std::string chavedolivro(const std::string& onde);
+// The key file the environment names (MORVIA_KEY), or "".
+std::string chavedoambiente();
 
 // The ledger at onde: a PostgreSQL server (ehpostgres), or a SQLite file.
 std::unique_ptr<LIVRO> abrelivro(const std::string& onde, bool criar);

@@ -48,7 +48,7 @@ std::vector<uint8_t> feicaodapagina(const IMGBIN& doc) {
   const int bl = doc.nl() / tamperm, bc = doc.nc() / tamperm;
   const int l0 = (doc.nl() - bl * tamperm) / 2, c0 = (doc.nc() - bc * tamperm) / 2;
   const int celula = tamperm / LADOFEICAO;
-  const SOMAS somas(doc.nl(), doc.nc(), [&](int l, int c) { return doc.pega(l, c) ? 1 : 0; });
+  const SOMAS somas(doc.nl(), doc.nc(), [&](int l, int c) { return doc.pega(l, c) ? 0 : 1; });
   std::vector<uint8_t> f(LADOFEICAO * LADOFEICAO);
   for (int a = 0; a < LADOFEICAO; a++)
     for (int b = 0; b < LADOFEICAO; b++) {

@@ -21,7 +21,7 @@ constexpr int LADOFEICAO = 64;
 // A cell of a look read that fell outside the image.
 constexpr uint8_t FORADAFEICAO = 255;
 
-// The look of a page rendered at the profile (black pixels set), LADOFEICAO² darknesses from 0
+// The look of a page rendered at the profile, LADOFEICAO² darknesses from 0
 // (white) to 254 (black), row by row. Needs the profile in use (usaperfil).
 std::vector<uint8_t> feicaodapagina(const IMGBIN& doc);
 
@@ -39,7 +39,7 @@ struct SEMELHANCA {
 SEMELHANCA compara(const std::vector<uint8_t>& dapagina, const std::vector<uint8_t>& lida);
 
 // The least correlation at which a look read is the page's (measured: the same page through
-// print and scan at 0.8 and above, other pages of text below 0.6).
+// print and scan at 0.9 and above, other pages of one manual at 0.4 and below).
 constexpr double MESMAPAGINA = 0.7;
 
 // A look as text for the ledger (hex), and back (false for text that is not one).

@@ -5,9 +5,16 @@
 
 std::string lepaginadoarquivo(const COMOLER& c, bool sobrepoe, const std::string& nome, int k,
                               const RESULTADO& base) {
+  return lepaginadoarquivo(std::vector<COMOLER>{c}, sobrepoe, nome, k, base);
+}
+
+std::string lepaginadoarquivo(const std::vector<COMOLER>& cs, bool sobrepoe,
+                              const std::string& nome, int k, const RESULTADO& base) {
+  const COMOLER& c = cs.at(0);
   LEITURA l;
   l.r = base;
   l.r.prova = c.selo.prova;
+  l.r.semente = c.semente;
   l.r.dpi = c.perfis()[0];
   l.r.dpiachado = c.dpi == 0;
   // A page that cannot be decoded, or a failure between reads, is an error of the file's.
@@ -22,7 +29,15 @@ std::string lepaginadoarquivo(const COMOLER& c, bool sobrepoe, const std::string
     return paginascan(nome.c_str(), k, dpi, outra);
   };
   l.r.fase = FASE::DENSIDADE;
-  l = lepagina(c, captura, l.r);
+  const RESULTADO inicio = l.r;
+  l = lepagina(c, captura, inicio);
+  for (size_t i = 1; i < cs.size() && l.r.motivo == MOTIVO::SEMSINCRONIA; i++) {
+    RESULTADO b = inicio;
+    b.prova = cs[i].selo.prova;
+    b.semente = cs[i].semente;
+    LEITURA outra = lepagina(cs[i], captura, b);
+    if (outra.r.motivo != MOTIVO::SEMSINCRONIA) l = std::move(outra);
+  }
   if (l.foto) finaliza(*l.foto, sobrepoe);
   return registro(l);
 }

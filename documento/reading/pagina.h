@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "reading/escada.h"
 
@@ -12,3 +13,8 @@
 // the read's bytes. base names the page.
 std::string lepaginadoarquivo(const COMOLER& c, bool sobrepoe, const std::string& nome, int k,
                               const RESULTADO& base);
+// The same, for a page that may carry a mark of any of several layouts (a ledger's documents
+// issued with different keys or seeds): each read in turn, while the dots found are not in the
+// layouts tried so far; the first read's account is kept when none matches.
+std::string lepaginadoarquivo(const std::vector<COMOLER>& cs, bool sobrepoe,
+                              const std::string& nome, int k, const RESULTADO& base);

@@ -100,7 +100,7 @@ void poe(FITA& f, const RESULTADO& r) {
   f.poeenum(r.veredito).poeenum(r.motivo).poeenum(r.fase).poeenum(r.especie);
   f.poe(r.carga).poe(r.bits).poe(r.corrigidos).poe(r.detalhe).poe(r.dpiscan);
   f.poe(r.dpi).poe(r.dpiachado).poe(r.dicachave);
-  f.poeenum(r.condicionamento).poeenum(r.prova);
+  f.poeenum(r.condicionamento).poeenum(r.prova).poe(r.semente);
   poeparte(f, r.parte);
 }
 
@@ -113,7 +113,8 @@ bool tira(FITA& f, RESULTADO& r) {
       f.tira(x.corrigidos) && f.tira(x.detalhe) && f.tira(x.dpiscan) && f.tira(x.dpi) &&
       f.tira(x.dpiachado) && f.tira(x.dicachave) &&
       f.tiraenum(x.condicionamento, CONDICIONAMENTO::FRAGMENTO) &&
-      f.tiraenum(x.prova, PROVA::ASSINATURA, PROVA::CRC) && tiraparte(f, x.parte);
+      f.tiraenum(x.prova, PROVA::ASSINATURA, PROVA::CRC) && f.tira(x.semente) &&
+      tiraparte(f, x.parte);
   if (!ok) return false;
   r = std::move(x);
   return true;

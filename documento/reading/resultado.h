@@ -79,6 +79,7 @@ struct RESULTADO {
   bool dicachave = false;           // no key was given, and a keyed mark would explain this
   CONDICIONAMENTO condicionamento = CONDICIONAMENTO::NENHUM;
   PROVA prova = PROVA::CRC;  // the proof checked
+  int semente = 0;           // the layout seed read with (the key's, with a key)
   PARTE parte;
 };
 
