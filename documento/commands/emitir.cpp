@@ -296,7 +296,13 @@ std::vector<PAGINAPRONTA> preparapaginas(const PEDIDO& p) {
         const std::string pequena = naocabe(doc, p.esquema);
         f.poe(pequena).poe(pequena.empty() && jamarcada(IMGGRY(doc), p.esquema));
         poeimagem(f, doc);
-        f.poe(pequena.empty() ? textodafeicao(feicaodapagina(doc)) : std::string());
+        std::string feicao;
+        if (pequena.empty()) {
+          IMGGRY cinza;
+          lepdf(cinza, p.pdf.renderizada.c_str(), k, p.esquema.dpi * p.pdf.vistas[k].unidade);
+          feicao = textodafeicao(feicaodapagina(cinza));
+        }
+        f.poe(feicao);
         return f.bytes();
       },
       [&](int i, const TAREFAFEITA& d) {

@@ -24,6 +24,11 @@ std::string dolivro(const PAGINALIDA& p) {
     case ATRIBUICAO::PAGINAALHEIA:
       return "; mark on a foreign page: not attributed (it names " + copia +
              ", whose pages this page is none of)";
+    case ATRIBUICAO::NAOCONFERIDA:
+      return "; names " + copia + ", issued to " + visivel(c.copia.destinatario) +
+             ", but this page could not be compared with that document's pages" +
+             (p.r.parte.lida ? " (read as a part of a page)" : "") +
+             ", and a mark can be moved: not attributed";
     default: break;
   }
   return "; " + copia + ", issued to " + visivel(c.copia.destinatario) + " on " +

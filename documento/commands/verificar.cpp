@@ -273,9 +273,10 @@ class SAIDAS {
       return;
     }
     comparapagina(c, feicao);
-    c.atribuicao = c.comparada && c.paginadoc == 0 ? ATRIBUICAO::PAGINAALHEIA
+    c.atribuicao = !c.comparada                               ? ATRIBUICAO::NAOCONFERIDA
+                   : c.paginadoc == 0                         ? ATRIBUICAO::PAGINAALHEIA
                    : c.copia.prova == nomedaprova(PROVA::CRC) ? ATRIBUICAO::SEMCHAVE
-                                                               : ATRIBUICAO::ATRIBUIDA;
+                                                              : ATRIBUICAO::ATRIBUIDA;
   }
 
   // The copy a verified serial names, whether the mark is attributed to it, and the read

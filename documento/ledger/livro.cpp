@@ -95,6 +95,7 @@ const char* codigodaatribuicao(ATRIBUICAO a) {
     case ATRIBUICAO::NAOEMITIDA: return "not_issued";
     case ATRIBUICAO::OUTRACHAVE: return "other_key";
     case ATRIBUICAO::PAGINAALHEIA: return "foreign_page";
+    case ATRIBUICAO::NAOCONFERIDA: return "page_not_compared";
     default: return "";
   }
 }

@@ -43,7 +43,7 @@ LEITURA lenodegrauou(const PEDIDOLEITURA& p, const RESULTADO& base, const CAPTUR
     IMGGRY g = degrau ? k.condiciona(pagina, r.dpi, d) : pagina;
     // A rung may resize the page (halving it): the picture's density follows.
     const double dpig = r.dpi * static_cast<double>(g.nc()) / pagina.nc();
-    return IMAGEMLIDA{std::move(g), dpig};
+    return IMAGEMLIDA{std::move(g), dpig, p.feicao && degrau ? pagina : IMGGRY()};
   });
   return leumavez(p, b, [&](RESULTADO& r) {
     QUADRATURA q = quadra(captura.bruta, r.dpi, folha);
@@ -55,7 +55,9 @@ LEITURA lenodegrauou(const PEDIDOLEITURA& p, const RESULTADO& base, const CAPTUR
       return IMAGEMLIDA{};
     }
     r.dpiscan = q.dpi;
-    return IMAGEMLIDA{k.condiciona(q.pagina, r.dpi, d), static_cast<double>(r.dpi)};
+    IMGGRY g = k.condiciona(q.pagina, r.dpi, d);
+    return IMAGEMLIDA{std::move(g), static_cast<double>(r.dpi),
+                      p.feicao ? std::move(q.pagina) : IMGGRY()};
   });
 }
 

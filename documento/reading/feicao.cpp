@@ -37,24 +37,29 @@ class SOMAS {
   std::vector<int64_t> s_;
 };
 
+// The sums of how dark each pixel is (255 for black).
+SOMAS escuras(const IMGGRY& g) {
+  return SOMAS(g.nl(), g.nc(), [&](int l, int c) { return 255 - g(l, c); });
+}
+
 uint8_t escuridao(double fracao) {
   return static_cast<uint8_t>(std::lround(std::clamp(fracao, 0.0, 1.0) * 254));
 }
 
 }  // namespace
 
-std::vector<uint8_t> feicaodapagina(const IMGBIN& doc) {
+std::vector<uint8_t> feicaodapagina(const IMGGRY& doc) {
   // The marker's grid: each permutation cell covers a block of document pixels, centred.
   const int bl = doc.nl() / tamperm, bc = doc.nc() / tamperm;
   const int l0 = (doc.nl() - bl * tamperm) / 2, c0 = (doc.nc() - bc * tamperm) / 2;
   const int celula = tamperm / LADOFEICAO;
-  const SOMAS somas(doc.nl(), doc.nc(), [&](int l, int c) { return doc.pega(l, c) ? 0 : 1; });
+  const SOMAS somas = escuras(doc);
   std::vector<uint8_t> f(LADOFEICAO * LADOFEICAO);
   for (int a = 0; a < LADOFEICAO; a++)
     for (int b = 0; b < LADOFEICAO; b++) {
       const int l = l0 + a * celula * bl, c = c0 + b * celula * bc;
       const double m = somas.media(l, c, l + celula * bl, c + celula * bc);
-      f[a * LADOFEICAO + b] = escuridao(std::max(m, 0.0));
+      f[a * LADOFEICAO + b] = escuridao(std::max(m, 0.0) / 255);
     }
   return f;
 }
@@ -63,7 +68,7 @@ std::vector<uint8_t> feicaolida(const IMGGRY& g, const GEOMETRIA& geo) {
   if (!geo.sincronizada || geo.tamperm <= 0 || g.nl() != geo.nl || g.nc() != geo.nc) return {};
   const int lado = 3 * LADOFEICAO;
   const double celula = static_cast<double>(geo.tamperm) / LADOFEICAO;
-  const SOMAS somas(g.nl(), g.nc(), [&](int l, int c) { return 255 - g(l, c); });
+  const SOMAS somas = escuras(g);
   // Storage position of the layout's cell (i, j); the middle third is the layout itself.
   const auto noscan = [&](double i, double j) {
     return geo.noscan(geo.s.linic + i, geo.s.cinic + j);

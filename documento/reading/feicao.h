@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/imagens.h"
-#include "core/imgbin.h"
 #include "geometria.h"
 
 // Cells a side of a page's look, over the whole layout.
@@ -21,9 +20,11 @@ constexpr int LADOFEICAO = 64;
 // A cell of a look read that fell outside the image.
 constexpr uint8_t FORADAFEICAO = 255;
 
-// The look of a page rendered at the profile, LADOFEICAO² darknesses from 0
-// (white) to 254 (black), row by row. Needs the profile in use (usaperfil).
-std::vector<uint8_t> feicaodapagina(const IMGBIN& doc);
+// The look of a page rendered in grey at the profile's density (0 = black), as the marker's grid
+// lies on it: LADOFEICAO² darknesses from 0 (white) to 254 (black), row by row. Grey, not the
+// 1-bit rendering the dots are placed on: a light fill that rendering drops still prints as a
+// screen of toner. Needs the profile in use (usaperfil).
+std::vector<uint8_t> feicaodapagina(const IMGGRY& pagina);
 
 // The look of the image a read worked on, through its geometry once synchronised (0 = black in g):
 // (3 LADOFEICAO)² cells, the layout's own at the middle, FORADAFEICAO off the image. Empty when

@@ -118,7 +118,9 @@ LEITURA leumavez(const PEDIDOLEITURA& p, const RESULTADO& base, const FAZIMAGEM&
         if (im.g.n() == 0) return registro(l);
         usaperfil(l.r.dpi);
         if (p.foto) l.foto = std::make_shared<EVIDENCIA>(comecaevidencia(im.g, im.dpi));
-        const IMGGRY pagina = p.feicao ? im.g : IMGGRY();
+        // The look is of the page as it came: conditioning may paint over its content.
+        const bool vista = im.vista.nl() == im.g.nl() && im.vista.nc() == im.g.nc();
+        const IMGGRY pagina = !p.feicao ? IMGGRY() : vista ? std::move(im.vista) : im.g;
         l.grupos = verificagrupos(std::move(im.g), p.semente, p.grupos > 0 ? p.grupos : 8 * n,
                                   &fase, p.foto || p.onde || p.feicao ? &geo : nullptr);
         if (p.onde) localiza(l, geo);

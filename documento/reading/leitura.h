@@ -36,6 +36,7 @@ struct PEDIDOLEITURA {
 struct IMAGEMLIDA {
   IMGGRY g;
   double dpi = 0;  // its density, for the picture
+  IMGGRY vista;    // when asked for the page's look: g before conditioning (its size), if kept
 };
 using FAZIMAGEM = std::function<IMAGEMLIDA(RESULTADO&)>;
 

@@ -31,12 +31,14 @@ std::string lepaginadoarquivo(const std::vector<COMOLER>& cs, bool sobrepoe,
   l.r.fase = FASE::DENSIDADE;
   const RESULTADO inicio = l.r;
   l = lepagina(c, captura, inicio);
-  for (size_t i = 1; i < cs.size() && l.r.motivo == MOTIVO::SEMSINCRONIA; i++) {
+  for (size_t i = 1; i < cs.size() && l.r.veredito != VEREDITO::VERIFICADO &&
+                     l.r.veredito != VEREDITO::ERRO;
+       i++) {
     RESULTADO b = inicio;
     b.prova = cs[i].selo.prova;
     b.semente = cs[i].semente;
     LEITURA outra = lepagina(cs[i], captura, b);
-    if (outra.r.motivo != MOTIVO::SEMSINCRONIA) l = std::move(outra);
+    if (outra.r.veredito == VEREDITO::VERIFICADO || outra.r.fase > l.r.fase) l = std::move(outra);
   }
   if (l.foto) finaliza(*l.foto, sobrepoe);
   return registro(l);

@@ -14,7 +14,8 @@
 std::string lepaginadoarquivo(const COMOLER& c, bool sobrepoe, const std::string& nome, int k,
                               const RESULTADO& base);
 // The same, for a page that may carry a mark of any of several layouts (a ledger's documents
-// issued with different keys or seeds): each read in turn, while the dots found are not in the
-// layouts tried so far; the first read's account is kept when none matches.
+// issued with different keys or seeds): each read in turn until one verifies (a layout's dots
+// may not even show as a pattern to another's read); when none does, the read that got
+// furthest is kept, the first of those.
 std::string lepaginadoarquivo(const std::vector<COMOLER>& cs, bool sobrepoe,
                               const std::string& nome, int k, const RESULTADO& base);

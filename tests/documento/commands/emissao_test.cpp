@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,10 +74,19 @@ class Emissao : public ::testing::TestWithParam<const char*> {
       std::string porque;
       livro_ = bancopostgres(porque);
       if (livro_.empty()) GTEST_SKIP() << porque;
+      // A server keeps no key file: the issuer holds the key.
+      ASSERT_EQ(doc({"keygen", d_ / "issuer.key"}).status, 0);
+      chave_ = {"--key", d_ / "issuer.key"};
     }
+  }
+  // The run's arguments, and the key when the ledger keeps none.
+  std::vector<std::string> com(std::vector<std::string> a) const {
+    a.insert(a.end(), chave_.begin(), chave_.end());
+    return a;
   }
   DIRTEMP d_;
   std::string livro_;
+  std::vector<std::string> chave_;
 };
 
 // Copies for three people, one printed at 600 dpi by ghostscript and scanned at 300 dpi:
@@ -89,7 +99,7 @@ TEST_P(Emissao, CopiasImpressasNomeiamODestinatario) {
   escrevearquivo(d / "to.csv", "name,email\n\"Silva, Ana\",ana@example.org\nBruno,b@example.org\nCarla/C,c@x\n");
   mkdir((d / "out").c_str(), 0755);
   const std::string antes = learquivo(d / "pack.pdf");
-  SAIDA s = doc({"issue", d / "pack.pdf", "--to", d / "to.csv", "--out", d / "out", "--ledger", livro_, "--json"});
+  SAIDA s = doc(com({"issue", d / "pack.pdf", "--to", d / "to.csv", "--out", d / "out", "--ledger", livro_, "--json"}));
   ASSERT_EQ(s.status, 0) << s.out << s.err;
   EXPECT_EQ(s.err, "");
   EXPECT_EQ(learquivo(d / "pack.pdf"), antes);
@@ -105,13 +115,13 @@ TEST_P(Emissao, CopiasImpressasNomeiamODestinatario) {
                      {d / "gs.pgm", d / "scan.png", "--dpi-doc", "600", "--dpi-scan", "300", "--toner",
                       "3", "--ganho", "0.05", "--borrao", "0.7", "--ruido", "3", "--rot", "0.5"});
   ASSERT_EQ(ps.status, 0) << ps.err;
-  SAIDA v = doc({"verify", d / "scan.png", "--ledger", livro_, "--record"});
+  SAIDA v = doc(com({"verify", d / "scan.png", "--ledger", livro_, "--record"}));
   EXPECT_EQ(v.status, 0) << v.out << v.err;
   EXPECT_NE(v.out.find("; copy " + std::to_string(cs[1]["serial"].get<uint64_t>()) +
                        " of pack.pdf, issued to Bruno on "),
             std::string::npos)
       << v.out;
-  SAIDA j = doc({"verify", d / "scan.png", "--ledger", livro_, "--json"});
+  SAIDA j = doc(com({"verify", d / "scan.png", "--ledger", livro_, "--json"}));
   const nlohmann::json r = linhasjson(j.out).at(0);
   EXPECT_EQ(r["copy"]["recipient"], "Bruno");
   EXPECT_EQ(r["copy"]["columns"]["email"], "b@example.org");
@@ -119,7 +129,7 @@ TEST_P(Emissao, CopiasImpressasNomeiamODestinatario) {
   // A verified mark this ledger did not issue is said plainly, with status 2.
   SAIDA sign = doc({"sign", d / "pack.pdf", d / "outra.pdf", "--number", "12345", "--pages", "1"});
   ASSERT_EQ(sign.status, 0) << sign.err;
-  SAIDA o = doc({"verify", d / "outra.pdf", "--ledger", livro_});
+  SAIDA o = doc(com({"verify", d / "outra.pdf", "--ledger", livro_}));
   EXPECT_EQ(o.status, 2);
   EXPECT_NE(o.out.find("number: 12345; not issued by this ledger"), std::string::npos) << o.out;
   SAIDA l = doc({"ledger", "export", "--json", "--ledger", livro_});
@@ -138,7 +148,7 @@ TEST_P(Emissao, EntradaRuimNadaEmitido) {
   escrevearquivo(d / "ruim.csv", "name,email\nAna,a\nBruno\n");
   escrevearquivo(d / "vazio.csv", "name,email\n");
   escrevearquivo(d / "naolivro.sqlite", "not a database at all, just some text in a file....");
-  ASSERT_EQ(doc({"issue", d / "pack.pdf", "--to", d / "bom.csv", "--out", d / "out", "--ledger", livro_}).status, 0);
+  ASSERT_EQ(doc(com({"issue", d / "pack.pdf", "--to", d / "bom.csv", "--out", d / "out", "--ledger", livro_})).status, 0);
   const std::string antes = doc({"ledger", "export", "--csv", "--ledger", livro_}).out;
   const std::set<std::string> copias = conteudo(d / "out");
   struct CASO {
@@ -159,7 +169,9 @@ TEST_P(Emissao, EntradaRuimNadaEmitido) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     std::vector<std::string> a = {"issue", d / "pack.pdf"};
     a.insert(a.end(), c.args.begin(), c.args.end());
-    SAIDA s = doc(a);
+    // Without a ledger the key would name one (beside it): the case is of no ledger at all.
+    const bool comlivro = std::find(a.begin(), a.end(), "--ledger") != a.end();
+    SAIDA s = doc(comlivro ? com(a) : a);
     EXPECT_EQ(s.status, 1);
     EXPECT_NE(s.err.find(c.mensagem), std::string::npos) << s.err;
     EXPECT_EQ(s.out, "");

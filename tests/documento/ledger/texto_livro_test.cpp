@@ -269,7 +269,8 @@ TEST(LivroTexto, ServidorMudoNaoPrendeAEmissao) {
   const std::string kv = "host=127.0.0.1 port=" + std::to_string(mudo.porta()) +
                          " dbname=ledger user=issuer password=S3cretPW";
   const auto inicio = std::chrono::steady_clock::now();
-  SAIDA s = doc({"issue", d / "pack.pdf", "--to", d / "to.csv", "--out", d / "out", "--ledger", kv});
+  SAIDA s = doc({"issue", d / "pack.pdf", "--to", d / "to.csv", "--out", d / "out", "--ledger", kv,
+                 "--no-key"});
   const double segundos =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
   EXPECT_EQ(s.status, 1);

@@ -1,0 +1,235 @@
+// Attribution: a mark names a copy of the ledger only when it was made as that copy was issued
+// (with its key, or its layout) and sits on a page of the document issued with it. Each case is
+// printed and scanned as a leak would be.
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "apoio.h"
+#include "documento/linhasjson.h"
+#include "documento/postgres_teste.h"
+#include "ledger/livro.h"
+#include "pares.h"
+
+namespace {
+
+SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
+
+const std::string PS = std::string(MORVIA_SOURCE_DIR) + "/samples/relatorio.ps";
+
+// A page of f printed at 600 dpi and scanned at 300 dpi, as an office would.
+void imprime(const std::string& f, int pagina, const std::string& scan) {
+  SAIDA ps = executa(programa("printscan"),
+                     {f, scan, "--pagina", std::to_string(pagina), "--dpi-scan", "300", "--toner",
+                      "1", "--borrao", "0.7", "--ruido", "3", "--rot", "0.5"});
+  ASSERT_EQ(ps.status, 0) << ps.err;
+}
+
+// A 1-bit page as poppler renders it at 200 dpi (the layout's grid): its width, height and rows.
+struct PBM {
+  int nc = 0, nl = 0;
+  std::string bits;
+};
+
+PBM renderiza(const DIRTEMP& d, const std::string& pdf, int pagina, const std::string& nome) {
+  roda("pdftoppm -mono -r 200 -singlefile -f " + std::to_string(pagina) + " -l " +
+           std::to_string(pagina) + " " + pdf + " " + nome,
+       d);
+  const std::string s = learquivo(d / (nome + ".pbm"));
+  PBM p;
+  size_t i = s.find('\n');
+  sscanf(s.c_str() + i + 1, "%d %d", &p.nc, &p.nl);
+  p.bits = s.substr(s.find('\n', i + 1) + 1);
+  return p;
+}
+
+class Atribuicao : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    EXIGE("gs", "ghostscript");
+    EXIGE("pdftoppm", "poppler-utils");
+    if (std::string(GetParam()) == "sqlite") {
+      livro_ = d_ / "ledger.sqlite";
+    } else {
+      std::string porque;
+      livro_ = bancopostgres(porque);
+      if (livro_.empty()) GTEST_SKIP() << porque;
+      ASSERT_EQ(doc({"keygen", d_ / "issuer.key"}).status, 0);
+      chave_ = {"--key", d_ / "issuer.key"};
+    }
+    roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=pack.pdf " + PS, d_);
+    escrevearquivo(d_ / "to.csv", "name,email\nAna,ana@x.org\nBruno,b@x.org\n");
+  }
+  std::vector<std::string> com(std::vector<std::string> a) const {
+    a.insert(a.end(), chave_.begin(), chave_.end());
+    return a;
+  }
+  // Issues the pack to both recipients; their copies' serials and files.
+  std::vector<nlohmann::json> emite(const std::vector<std::string>& mais = {}) {
+    std::vector<std::string> a = {"issue", d_ / "pack.pdf", "--to", d_ / "to.csv", "--out",
+                                  d_ / "out", "--ledger", livro_, "--json"};
+    a.insert(a.end(), mais.begin(), mais.end());
+    SAIDA s = doc(mais.empty() ? com(a) : a);
+    EXPECT_EQ(s.status, 0) << s.err;
+    return linhasjson(s.out);
+  }
+  nlohmann::json verifica(const std::string& scan, int status) {
+    SAIDA v = doc(com({"verify", scan, "--ledger", livro_, "--json", "--record"}));
+    EXPECT_EQ(v.status, status) << v.out << v.err;
+    const std::vector<nlohmann::json> ls = linhasjson(v.out);
+    return ls.empty() ? nlohmann::json() : ls[0];
+  }
+  DIRTEMP d_;
+  std::string livro_;
+  std::vector<std::string> chave_;
+};
+
+// A keyed copy printed and scanned is its recipient's, on the page it was made for; the key
+// was made beside a SQLite ledger, readable by its owner only, and the read is on record with
+// the scan's digest.
+TEST_P(Atribuicao, CopiaComChaveAtribuidaASuaPagina) {
+  const std::vector<nlohmann::json> cs = emite();
+  ASSERT_EQ(cs.size(), 2u);
+  if (chave_.empty()) {
+    struct stat st;
+    ASSERT_EQ(stat((livro_ + ".key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  imprime(cs[1]["file"], 2, d_ / "scan.png");
+  const nlohmann::json r = verifica(d_ / "scan.png", 0);
+  EXPECT_EQ(r["verdict"], "verified");
+  EXPECT_EQ(r["keyed"], "mac");
+  EXPECT_EQ(r["attribution"], "attributed");
+  EXPECT_EQ(r["document_page"], 2);
+  EXPECT_EQ(r["copy"]["recipient"], "Bruno");
+  EXPECT_EQ(r["copy"]["file"].get<std::string>()[0], '/');  // kept from the root
+  const std::vector<LEITURALIVRO> ls =
+      abrelivro(livro_, false)->leituras(cs[1]["serial"].get<uint64_t>());
+  ASSERT_EQ(ls.size(), 1u);
+  EXPECT_EQ(ls[0].atribuicao, "attributed");
+  EXPECT_EQ(ls[0].sha256scan.size(), 64u);
+  EXPECT_GT(ls[0].tamanho, 0);
+}
+
+// Anyone who knows a serial can sign another document with it: printed and scanned, the mark
+// verifies, but it was not made with the ledger's key and is not attributed.
+TEST_P(Atribuicao, MarcaForjadaSemChaveNaoAtribuida) {
+  const std::vector<nlohmann::json> cs = emite();
+  ASSERT_EQ(cs.size(), 2u);
+  const std::string serial = std::to_string(cs[0]["serial"].get<uint64_t>());
+  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=outro.pdf "
+       "-c '/Times-Roman 14 selectfont 72 700 moveto (Another document altogether.) show "
+       "72 660 moveto (Its second line, and a third below it.) show showpage'",
+       d_);
+  ASSERT_EQ(doc({"sign", d_ / "outro.pdf", d_ / "forjado.pdf", "--number", serial}).status, 0);
+  imprime(d_ / "forjado.pdf", 1, d_ / "forjado.png");
+  const nlohmann::json r = verifica(d_ / "forjado.png", 2);
+  EXPECT_EQ(r["verdict"], "verified");
+  EXPECT_EQ(r["attribution"], "other_key");
+  SAIDA v = doc(com({"verify", d_ / "forjado.png", "--ledger", livro_}));
+  EXPECT_NE(v.out.find("not made with this ledger's key: not attributed"), std::string::npos)
+      << v.out;
+}
+
+// A keyed copy's dots cut from its page and pasted onto a page of another document, printed
+// and scanned: the mark checks, but the page is none of its document's.
+TEST_P(Atribuicao, PontosTransplantadosNaoAtribuidos) {
+  const std::vector<nlohmann::json> cs = emite();
+  ASSERT_EQ(cs.size(), 2u);
+  const PBM original = renderiza(d_, d_ / "pack.pdf", 1, "o");
+  const PBM copia = renderiza(d_, cs[0]["file"], 1, "c");
+  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sPAPERSIZE=letter -dFIXEDMEDIA "
+       "-sOutputFile=alheio.pdf "
+       "-c '/Helvetica 11 selectfont 1 1 30 { /i exch def 60 740 i 22 mul sub moveto "
+       "(A different page: minutes of a meeting, line after line of them.) show } for showpage'",
+       d_);
+  const PBM alheia = renderiza(d_, d_ / "alheio.pdf", 1, "a");
+  ASSERT_EQ(original.bits.size(), copia.bits.size());
+  ASSERT_EQ(original.bits.size(), alheia.bits.size());
+  std::string colada = alheia.bits;
+  for (size_t i = 0; i < colada.size(); i++) colada[i] ^= original.bits[i] ^ copia.bits[i];
+  escrevearquivo(d_ / "colada.pbm", "P4\n" + std::to_string(original.nc) + " " +
+                                        std::to_string(original.nl) + "\n" + colada);
+  SAIDA ps = executa(programa("printscan"),
+                     {d_ / "colada.pbm", d_ / "colada.png", "--dpi-scan", "300", "--toner", "1",
+                      "--borrao", "0.7", "--ruido", "3", "--rot", "0.5"});
+  ASSERT_EQ(ps.status, 0) << ps.err;
+  const nlohmann::json r = verifica(d_ / "colada.png", 2);
+  EXPECT_EQ(r["verdict"], "verified");
+  EXPECT_EQ(r["document_page"], 0);
+  // Pasted dots may read as a whole page, compared and found foreign, or only as a part, which
+  // is not compared: never attributed either way.
+  const bool parte = r.contains("part");
+  EXPECT_EQ(r["attribution"], parte ? "page_not_compared" : "foreign_page") << r;
+  SAIDA v = doc(com({"verify", d_ / "colada.png", "--ledger", livro_}));
+  EXPECT_NE(v.out.find(parte ? "a mark can be moved: not attributed"
+                             : "mark on a foreign page: not attributed"),
+            std::string::npos)
+      << v.out;
+}
+
+// Unkeyed copies, with a seed of their own: the ledger remembers the seed, and a read names the
+// copy while saying plainly that anyone could have made its mark.
+TEST_P(Atribuicao, SemChaveSementeLembradaEDita) {
+  const std::vector<nlohmann::json> cs = emite({"--no-key", "--seed", "9"});
+  ASSERT_EQ(cs.size(), 2u);
+  imprime(cs[0]["file"], 1, d_ / "scan.png");
+  const nlohmann::json r = verifica(d_ / "scan.png", 0);
+  EXPECT_EQ(r["attribution"], "unkeyed");
+  EXPECT_EQ(r["copy"]["recipient"], "Ana");
+  SAIDA v = doc(com({"verify", d_ / "scan.png", "--ledger", livro_}));
+  EXPECT_NE(v.out.find("issued to Ana on "), std::string::npos) << v.out;
+  EXPECT_NE(v.out.find("(unkeyed: anyone with this program could have made this mark)"),
+            std::string::npos)
+      << v.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, Atribuicao, ::testing::Values("sqlite", "postgres"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return i.param; });
+
+// A run refused before any copy (a page too small for the layout) leaves nothing behind: no
+// ledger, no key, no folder.
+TEST(AtribuicaoSqlite, EmissaoRecusadaNaoDeixaLivro) {
+  EXIGE("gs", "ghostscript");
+  DIRTEMP d;
+  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dDEVICEWIDTHPOINTS=250 "
+       "-dDEVICEHEIGHTPOINTS=350 -dFIXEDMEDIA -sOutputFile=a7.pdf -c '/Helvetica 9 selectfont 20 "
+       "300 moveto (A small card.) show showpage'",
+       d);
+  escrevearquivo(d / "to.csv", "name\nAna\n");
+  SAIDA s = doc({"issue", d / "a7.pdf", "--to", d / "to.csv", "--out", d / "out", "--ledger",
+                 d / "l.sqlite"});
+  EXPECT_EQ(s.status, 1) << s.out;
+  EXPECT_FALSE(existe(d / "l.sqlite"));
+  EXPECT_FALSE(existe(d / "l.sqlite.key"));
+  EXPECT_FALSE(existe(d / "out"));
+}
+
+// Options that cannot go together, and a server ledger without a key, are refused by name.
+TEST(AtribuicaoSqlite, OpcoesDaChaveRecusadas) {
+  DIRTEMP d;
+  escrevearquivo(d / "to.csv", "name\nAna\n");
+  struct CASO {
+    std::vector<std::string> mais;
+    const char* erro;
+  };
+  const CASO casos[] = {
+      {{"--ledger", d / "l.sqlite", "--seed", "9"}, "give --no-key with it"},
+      {{"--ledger", d / "l.sqlite", "--no-key", "--key", d / "k"}, "--key or --no-key, not both"},
+      {{"--ledger", "postgresql://nobody@127.0.0.1:1/x"}, "give --key KEYFILE"},
+  };
+  for (const CASO& c : casos) {
+    std::vector<std::string> a = {"issue", d / "x.pdf", "--to", d / "to.csv", "--out", d / "out"};
+    a.insert(a.end(), c.mais.begin(), c.mais.end());
+    SAIDA s = doc(a);
+    EXPECT_EQ(s.status, 1);
+    EXPECT_NE(s.err.find(c.erro), std::string::npos) << s.err;
+    EXPECT_FALSE(existe(d / "l.sqlite"));
+  }
+}
+
+}  // namespace
