@@ -245,11 +245,13 @@ class SAIDAS {
   }
 
   // The page read compared with each page of the copy's document as issued: the best match.
-  void comparapagina(CONSULTA& c, const std::vector<uint8_t>& feicao) {
-    if (feicao.empty()) return;
+  // False when the ledger kept no page of that document (issued by an earlier morvia-doc).
+  bool comparapagina(CONSULTA& c, const std::vector<uint8_t>& feicao) {
     auto guardadas = feicoes_.find(c.copia.documento);
     if (guardadas == feicoes_.end())
       guardadas = feicoes_.emplace(c.copia.documento, livro_->feicoes(c.copia.documento)).first;
+    if (guardadas->second.empty()) return false;
+    if (feicao.empty()) return true;
     for (size_t k = 0; k < guardadas->second.size(); k++) {
       std::vector<uint8_t> f;
       if (!feicaodotexto(guardadas->second[k], f)) continue;
@@ -260,6 +262,7 @@ class SAIDAS {
       c.paginadoc = static_cast<int>(k) + 1;
     }
     if (c.comparada && c.semelhanca < MESMAPAGINA) c.paginadoc = 0;
+    return true;
   }
 
   // Whether the verified mark is attributed to the copy it names.
@@ -272,9 +275,10 @@ class SAIDAS {
       c.atribuicao = ATRIBUICAO::OUTRACHAVE;
       return;
     }
-    comparapagina(c, feicao);
-    c.atribuicao = !c.comparada                               ? ATRIBUICAO::NAOCONFERIDA
-                   : c.paginadoc == 0                         ? ATRIBUICAO::PAGINAALHEIA
+    // A document issued before its pages were kept is attributed as it was then.
+    const bool guardadas = comparapagina(c, feicao);
+    c.atribuicao = guardadas && !c.comparada                  ? ATRIBUICAO::NAOCONFERIDA
+                   : guardadas && c.paginadoc == 0            ? ATRIBUICAO::PAGINAALHEIA
                    : c.copia.prova == nomedaprova(PROVA::CRC) ? ATRIBUICAO::SEMCHAVE
                                                               : ATRIBUICAO::ATRIBUIDA;
   }

@@ -73,8 +73,8 @@ enum class ATRIBUICAO {
   NAOEMITIDA,    // no copy of the ledger carries this payload
   OUTRACHAVE,    // the copy was issued with a key (or a layout) the mark was not made with
   PAGINAALHEIA,  // the mark is on a page that is not a page of the copy's document
-  NAOCONFERIDA,  // the page could not be compared with its document's (a part of a page, or a
-                 // document issued before pages were kept): a mark can be moved, so not attributed
+  NAOCONFERIDA,  // the page could not be compared with its document's (a part of a page, or
+                 // one too blank to tell): a mark can be moved, so not attributed
 };
 
 // "attributed", "unkeyed", "not_issued", "other_key", "foreign_page", "page_not_compared"; ""

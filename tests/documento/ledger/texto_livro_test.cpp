@@ -106,7 +106,7 @@ TEST(LivroTexto, ColunasForjadasNuncaViramChaves) {
   ASSERT_EQ(executa(programa("geradoc"), {d / "g.bmp", "200", "4"}).status, 0);
   ASSERT_EQ(doc({"sign", d / "g.bmp", d / "m.png", "--number", std::to_string(serial)}).status, 0);
   SAIDA v = doc({"verify", d / "m.png", "--ledger", onde, "--json"});
-  EXPECT_EQ(v.status, 0) << v.err;
+  EXPECT_EQ(v.status, 0) << v.out << v.err;
   semescondidos(v.out);
   const std::vector<nlohmann::json> vs = linhasjson(v.out);
   ASSERT_EQ(vs.size(), 1u);
