@@ -255,14 +255,14 @@ std::string secaodosgrupos(const std::vector<PAGINALIDA>& ps) {
 std::string autoriaemtexto(const CABECALHORELATORIO& c) {
   switch (c.selo.prova) {
     case PROVA::CRC:
-      return "layout seed " + std::to_string(c.semente) +
+      return "Layout seed " + std::to_string(c.semente) +
              "; marks carry no key (anyone with this program can make one)";
     case PROVA::MAC:
-      return "marks keyed with a MAC key, whose holders alone can make them (the key gives the "
+      return "Marks keyed with a MAC key, whose holders alone can make them (the key gives the "
              "layout)" + (c.impressao.empty() ? std::string() : "; key fingerprint <span class=\"mono\">" +
                                                              emhtml(c.impressao) + "</span>");
     default:
-      return "marks signed with an Ed25519 key, whose holder alone can make them; checked with "
+      return "Marks signed with an Ed25519 key, whose holder alone can make them; checked with "
              "the public key given (the key gives the layout)";
   }
 }
@@ -271,7 +271,7 @@ std::string autoriaemtexto(const CABECALHORELATORIO& c) {
 std::string ajustes(const CABECALHORELATORIO& c) {
   std::string perfis;
   for (int d : c.dpis) perfis += (perfis.empty() ? "" : ", then ") + std::to_string(d) + " dpi";
-  std::string s = "<dt>Marks</dt><dd>" + autoriaemtexto(c) + "</dd>";
+  std::string s = "<dt>Layout and key</dt><dd>" + autoriaemtexto(c) + "</dd>";
   s += "<dt>Document profile</dt><dd>" + perfis +
        (c.dpis.size() == 1 ? " (given)" : " (not given: each tried in turn)") + "</dd>";
   s += "<dt>Scan density</dt><dd>" +
@@ -551,8 +551,8 @@ std::string RELATORIO::custodia(const std::string& fim) {
        emhtml(c_.quando) + " to " + emhtml(fim) + "</dd><dt>Ledger</dt><dd>" +
        (c_.livro.empty() ? std::string("none: payloads were not looked up")
                          : "<span class=\"mono\">" + emhtml(c_.livro) + "</span>" +
-                               (c_.registra ? "; each read recorded in it, with this report's "
-                                              "SHA-256"
+                               (c_.registra ? "; each read recorded in it, and this report's "
+                                              "SHA-256 with them"
                                             : "; the reads were not recorded in it")) +
        "</dd>" + ajustes(c_) + "</dl>\n";
   return h;
