@@ -352,10 +352,14 @@ void linhasverificada(const PAGINALIDA& p, const EVIDENCIA* e, double bits, cons
   linha("Payload", emhtml(nomedaespecie(r.especie)) + ": <code>" + emhtml(r.carga) + "</code>" +
                        (r.prova == PROVA::CRC ? ""
                                               : std::string(" (keyed: ") + nomedaprova(r.prova) + ")"));
+  // The recipient stands out only when the mark is not refused: a refused mark accuses no one.
+  const ATRIBUICAO a = atribuicaoda(p);
+  const bool destaca = a == ATRIBUICAO::NENHUMA || atribui(a);
   if (livro.feita && livro.achada)
     linha("Copy", "copy " + std::to_string(livro.copia.serial) + " of " +
-                      emhtml(livro.copia.nomedocumento) + ", issued to <strong>" +
-                      emhtml(livro.copia.destinatario) + "</strong> on " +
+                      emhtml(livro.copia.nomedocumento) + ", issued to " +
+                      (destaca ? "<strong>" : "<span>") + emhtml(livro.copia.destinatario) +
+                      (destaca ? "</strong>" : "</span>") + " on " +
                       emhtml(livro.copia.emitida.substr(0, 10)) +
                       (livro.copia.estado == ESTADOCOPIA::EMITIDA ? "" : " (still pending)"));
   if (livro.feita) linha("Attribution", atribuicaoemtexto(p));
