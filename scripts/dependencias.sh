@@ -16,9 +16,10 @@ case "${1:-}" in
   demo) pacotes="$pacotes ghostscript poppler-utils" ;;
   pares)
     # postgresql: the ledger tests start a server of their own on a private socket; chromium
-    # opens the verify report as its readers do; shared-mime-info ships a PDF manual to sign.
+    # opens the verify report as its readers do, and chromium-driver with python3-selenium let a
+    # test read the rendered report's first sentence; shared-mime-info ships a PDF manual to sign.
     pacotes="netpbm libjpeg-turbo-progs libtiff-tools poppler-utils ghostscript qpdf ffmpeg postgresql
-chromium shared-mime-info"
+chromium chromium-driver python3-selenium shared-mime-info"
     opcional=true
     ;;
 esac

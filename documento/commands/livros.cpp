@@ -1,16 +1,22 @@
-// morvia-doc ledger: what a ledger holds, for people (list, show) and programs (export), and the
-// copies a crash left pending (check).
+// morvia-doc ledger: what a ledger holds, for people (list, show, reads) and programs (export,
+// reads --json), and the copies a crash left pending (check).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "commands/comandos.h"
 #include "text/json.h"
+#include "text/utf8.h"
 #include "text/visivel.h"
 #include "ledger/livro.h"
 #include "commands/opcoes.h"
 
 namespace {
+
+const char USO[] = "ledger takes list, show SERIAL, reads [SERIAL], export or check";
 
 // A CSV field: its control and hidden characters shown escaped (a row is one line, and reads
 // as it is), quoted when it holds a comma or a quote.
@@ -22,60 +28,163 @@ std::string campocsv(const std::string& texto) {
   return r + "\"";
 }
 
+// Characters on screen of text visivel made (well-formed UTF-8): one per code point.
+size_t largura(const std::string& s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); i += std::max(1, sequenciautf8(s, i))) n++;
+  return n;
+}
+
+// Rows as aligned columns, two blanks apart; the last column is not padded. Every cell is
+// already shown with visivel.
+void imprimecolunas(const std::vector<std::vector<std::string>>& linhas) {
+  std::vector<size_t> w;
+  for (const auto& l : linhas)
+    for (size_t k = 0; k < l.size(); k++) {
+      if (w.size() <= k) w.resize(k + 1, 0);
+      w[k] = std::max(w[k], largura(l[k]));
+    }
+  for (const auto& l : linhas) {
+    std::string s;
+    for (size_t k = 0; k < l.size(); k++) {
+      s += l[k];
+      if (k + 1 < l.size()) s += std::string(w[k] - largura(l[k]) + 2, ' ');
+    }
+    std::printf("%s\n", s.c_str());
+  }
+}
+
+void lista(const std::vector<COPIALIVRO>& cs) {
+  std::vector<std::vector<std::string>> linhas = {
+      {"SERIAL", "STATUS", "ISSUED", "DOCUMENT", "RECIPIENT"}};
+  for (const COPIALIVRO& c : cs)
+    linhas.push_back({std::to_string(c.serial), nomedoestado(c.estado), visivel(c.emitida),
+                      visivel(c.nomedocumento), visivel(c.destinatario)});
+  imprimecolunas(linhas);
+}
+
+void exportacopias(const std::vector<COPIALIVRO>& cs, bool csv) {
+  if (!csv) {
+    for (const COPIALIVRO& c : cs) std::printf("%s\n", jsondacopia(c, true).c_str());
+    return;
+  }
+  std::printf("serial,status,recipient,columns,document,document_sha256,issued,file,file_sha256,"
+              "pages_marked\n");
+  for (const COPIALIVRO& c : cs)
+    std::printf("%llu,%s,%s,%s,%s,%s,%s,%s,%s,%d\n", static_cast<unsigned long long>(c.serial),
+                nomedoestado(c.estado), campocsv(c.destinatario).c_str(),
+                campocsv(jsondascolunas(c)).c_str(), campocsv(c.nomedocumento).c_str(),
+                campocsv(c.sha256documento).c_str(), campocsv(c.emitida).c_str(),
+                campocsv(c.arquivo).c_str(), campocsv(c.sha256arquivo).c_str(), c.paginas);
+}
+
+// One read as a JSON object, its keys stable: what was not recorded is null.
+std::string jsondaleitura(const LEITURALIVRO& l) {
+  OBJETOJSON j;
+  j.texto("time", l.quando).texto("file", l.arquivo).texto("scan_sha256", l.sha256scan);
+  if (l.tamanho < 0)
+    j.bruto("scan_size", "null");
+  else
+    j.numero("scan_size", static_cast<double>(l.tamanho));
+  j.numero("page", l.pagina).texto("verdict", l.veredito);
+  if (l.serial == 0)
+    j.bruto("serial", "null");
+  else
+    j.numero("serial", static_cast<double>(l.serial));
+  if (l.atribuicao.empty())
+    j.bruto("attribution", "null");
+  else
+    j.texto("attribution", l.atribuicao);
+  return j.linha();
+}
+
+// The reads: aligned columns for people, JSON Lines or CSV for programs.
+void leituras(const std::vector<LEITURALIVRO>& ls, const char* forma) {
+  const std::string f = forma;
+  if (f == "json") {
+    for (const LEITURALIVRO& l : ls) std::printf("%s\n", jsondaleitura(l).c_str());
+    return;
+  }
+  if (f == "csv") {
+    std::printf("time,file,scan_sha256,scan_size,page,verdict,serial,attribution\n");
+    for (const LEITURALIVRO& l : ls)
+      std::printf("%s,%s,%s,%s,%d,%s,%s,%s\n", campocsv(l.quando).c_str(),
+                  campocsv(l.arquivo).c_str(), campocsv(l.sha256scan).c_str(),
+                  l.tamanho < 0 ? "" : std::to_string(l.tamanho).c_str(), l.pagina,
+                  campocsv(l.veredito).c_str(), l.serial ? std::to_string(l.serial).c_str() : "",
+                  campocsv(l.atribuicao).c_str());
+    return;
+  }
+  std::vector<std::vector<std::string>> linhas = {
+      {"TIME", "FILE", "PAGE", "VERDICT", "SERIAL", "ATTRIBUTION", "SHA-256"}};
+  for (const LEITURALIVRO& l : ls)
+    linhas.push_back({visivel(l.quando), visivel(l.arquivo), std::to_string(l.pagina),
+                      visivel(l.veredito), l.serial ? std::to_string(l.serial) : "-",
+                      l.atribuicao.empty() ? "-" : visivel(l.atribuicao), visivel(l.sha256scan)});
+  imprimecolunas(linhas);
+}
+
+STATUS confere(LIVRO& livro) {
+  const std::vector<COPIALIVRO> cs = livro.copias(true);
+  for (const COPIALIVRO& c : cs)
+    std::printf("pending: copy %llu for %s, started %s\n",
+                static_cast<unsigned long long>(c.serial), visivel(c.destinatario).c_str(),
+                visivel(c.emitida).c_str());
+  std::printf("%zu pending cop%s in %s\n", cs.size(), cs.size() == 1 ? "y" : "ies",
+              visivel(livro.nome()).c_str());
+  return cs.empty() ? STATUS::SUCESSO : STATUS::NAOVERIFICADO;
+}
+
+STATUS mostra(LIVRO& livro, const std::string& numero) {
+  const long serial = inteiro("serial", numero, 1, 4294967295L);
+  COPIALIVRO c;
+  if (!livro.busca(static_cast<uint64_t>(serial), c)) {
+    std::fprintf(stderr, "morvia-doc: copy %ld is not in %s\n", serial, visivel(livro.nome()).c_str());
+    return STATUS::NAOVERIFICADO;
+  }
+  std::printf("%s\n", jsondacopia(c, true).c_str());
+  return STATUS::SUCESSO;
+}
+
+// The action and its arguments, refused before the ledger is opened when they do not fit.
+void confereuso(const ARGUMENTOS& a) {
+  if (a.posicionais.empty()) throw ERROUSO{USO};
+  const std::string acao = a.posicionais[0];
+  const size_t n = a.posicionais.size();
+  const bool certo = ((acao == "list" || acao == "export" || acao == "check") && n == 1) ||
+                     (acao == "show" && n == 2) || (acao == "reads" && n <= 2);
+  if (!certo) throw ERROUSO{USO};
+  if (acao == "export" && a.tem("--csv") == a.tem("--json"))
+    throw ERROUSO{"ledger export takes --csv or --json"};
+  if (a.tem("--reads") && acao != "export") throw ERROUSO{"--reads goes with ledger export"};
+  if (a.tem("--csv") && acao != "export") throw ERROUSO{"--csv goes with ledger export"};
+  if (a.tem("--json") && acao != "export" && acao != "reads")
+    throw ERROUSO{"--json goes with ledger export or ledger reads"};
+  if (!a.tem("--ledger"))
+    throw ERROUSO{"give the ledger with --ledger FILE (or a postgresql:// address)"};
+}
+
 }  // namespace
 
 STATUS livros(int argc, char** argv) {
   const ARGUMENTOS a = separa(argc, argv);
-  if (a.posicionais.empty()) throw ERROUSO{"ledger takes list, show SERIAL, export or check"};
-  if (!a.tem("--ledger")) throw ERROUSO{"give the ledger with --ledger FILE (or a postgresql:// address)"};
+  confereuso(a);
   const std::string acao = a.posicionais[0];
-  const size_t esperados = acao == "show" ? 2 : 1;
-  if ((acao != "list" && acao != "show" && acao != "export" && acao != "check") ||
-      a.posicionais.size() != esperados)
-    throw ERROUSO{"ledger takes list, show SERIAL, export or check"};
-  if (acao == "export" && a.tem("--csv") == a.tem("--json"))
-    throw ERROUSO{"ledger export takes --csv or --json"};
   try {
     std::unique_ptr<LIVRO> livro = abrelivro(a.opcoes.at("--ledger"), false);
-    if (acao == "show") {
-      const long serial = inteiro("serial", a.posicionais[1], 1, 4294967295L);
-      COPIALIVRO c;
-      if (!livro->busca(static_cast<uint64_t>(serial), c)) {
-        std::fprintf(stderr, "morvia-doc: copy %ld is not in %s\n", serial,
-                     visivel(livro->nome()).c_str());
-        return STATUS::NAOVERIFICADO;
-      }
-      std::printf("%s\n", jsondacopia(c, true).c_str());
-      return STATUS::SUCESSO;
-    }
-    const std::vector<COPIALIVRO> cs = livro->copias(acao == "check");
-    if (acao == "check") {
-      for (const COPIALIVRO& c : cs)
-        std::printf("pending: copy %llu for %s, started %s\n",
-                    static_cast<unsigned long long>(c.serial), visivel(c.destinatario).c_str(),
-                    visivel(c.emitida).c_str());
-      std::printf("%zu pending cop%s in %s\n", cs.size(), cs.size() == 1 ? "y" : "ies",
-                  visivel(livro->nome()).c_str());
-      return cs.empty() ? STATUS::SUCESSO : STATUS::NAOVERIFICADO;
-    }
-    if (acao == "export" && a.tem("--csv")) {
-      std::printf("serial,status,recipient,columns,document,document_sha256,issued,file,file_sha256,"
-                  "pages_marked\n");
-      for (const COPIALIVRO& c : cs)
-        std::printf("%llu,%s,%s,%s,%s,%s,%s,%s,%s,%d\n", static_cast<unsigned long long>(c.serial),
-                    nomedoestado(c.estado), campocsv(c.destinatario).c_str(),
-                    campocsv(jsondascolunas(c)).c_str(), campocsv(c.nomedocumento).c_str(),
-                    campocsv(c.sha256documento).c_str(), campocsv(c.emitida).c_str(),
-                    campocsv(c.arquivo).c_str(), campocsv(c.sha256arquivo).c_str(), c.paginas);
-      return STATUS::SUCESSO;
-    }
-    for (const COPIALIVRO& c : cs) {
-      if (acao == "export")
-        std::printf("%s\n", jsondacopia(c, true).c_str());
-      else
-        std::printf("%llu  %-7s  %s  %s  %s\n", static_cast<unsigned long long>(c.serial),
-                    nomedoestado(c.estado), visivel(c.emitida).c_str(),
-                    visivel(c.nomedocumento).c_str(), visivel(c.destinatario).c_str());
+    if (acao == "show") return mostra(*livro, a.posicionais[1]);
+    if (acao == "check") return confere(*livro);
+    if (acao == "reads") {
+      const uint64_t serial = a.posicionais.size() == 2
+                                  ? static_cast<uint64_t>(inteiro("serial", a.posicionais[1], 1, 4294967295L))
+                                  : 0;
+      leituras(livro->leituras(serial), a.tem("--json") ? "json" : "text");
+    } else if (acao == "export" && a.tem("--reads")) {
+      leituras(livro->leituras(), a.tem("--csv") ? "csv" : "json");
+    } else if (acao == "export") {
+      exportacopias(livro->copias(), a.tem("--csv"));
+    } else {
+      lista(livro->copias());
     }
     return STATUS::SUCESSO;
   } catch (const ERROLIVRO& e) {

@@ -96,12 +96,15 @@ const std::vector<COMANDODOC> COMANDOSDOC = {
       {"--name-column", "C", "the CSV column that names the person (default: name)"},
       {"--json", nullptr, "one JSON object per copy (JSON Lines)"}}},
     {"ledger",
-     "morvia-doc ledger list|show SERIAL|export --csv|--json|check --ledger L\n",
-     "what a ledger holds: list, show one copy, export all, check for copies a crash left\n"
-     "pending.\n",
+     "morvia-doc ledger list|show SERIAL|reads [SERIAL]|export --csv|--json [--reads]|check\n"
+     "                --ledger L [--json]\n",
+     "what a ledger holds: list the copies, show one, list the reads that verify recorded (of\n"
+     "one copy when SERIAL is given), export the copies (or with --reads the reads), check for\n"
+     "copies a crash left pending.\n",
      {{"--ledger", "L", "the ledger: a SQLite file or postgresql://..."},
       {"--csv", nullptr, "export: as CSV"},
-      {"--json", nullptr, "export: as JSON Lines"}}},
+      {"--json", nullptr, "export and reads: as JSON Lines"},
+      {"--reads", nullptr, "export: the recorded reads instead of the copies"}}},
     {"decode",
      "morvia-doc decode F.vet [--dpi 200|400] [--json] [--key K | --public-key K.pub]\n",
      "checks the bits that `morvia v2s` or `morvia v4s` wrote to a .vet file.\n",

@@ -188,6 +188,10 @@ class SAIDAS {
     c.selo = p_.como.selo;
     c.semente = p_.como.semente;
     c.dpis = p_.como.perfis();
+    c.dpiscan = static_cast<int>(p_.como.dpiscan);
+    c.condiciona = p_.como.condiciona;
+    c.papel = p_.como.folha;
+    c.registra = p_.registra;
     std::string erro;
     if (!relatorio_.abre(p_.relatorio, c, erro))
       throw ERROARQUIVO{p_.relatorio + ": cannot be written: " + erro};

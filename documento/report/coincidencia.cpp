@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "reading/degraus.h"
@@ -65,4 +66,48 @@ double log2coincidenciadapagina(const int* dpis, int ndpis, const SELO& s) {
                                 log2coincidencia(perfildoc(dpis[i]).bytes, s));
   }
   return total;
+}
+
+namespace {
+
+// n with a comma between each group of three digits.
+std::string milhares(unsigned long long n) {
+  std::string s = std::to_string(n);
+  for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
+  return s;
+}
+
+}  // namespace
+
+std::string umaem(double bits) {
+  if (!(bits > 0)) return "one in 1";
+  // From 2^70 (about 10^21) no word for the scale is in common use: its power of ten instead.
+  if (bits >= 70) {
+    const int zeros = static_cast<int>(std::floor(bits * std::log10(2.0)));
+    return "one in 10^" + std::to_string(zeros) + " (a 1 followed by " + std::to_string(zeros) +
+           " zeros)";
+  }
+  const long double n = std::exp2l(bits);
+  if (n < 1e6L) return "one in " + milhares(static_cast<unsigned long long>(std::floor(n)));
+  static const struct {
+    long double escala;
+    const char* nome;
+  } ESCALAS[] = {{1e18L, "quintillion"}, {1e15L, "quadrillion"}, {1e12L, "trillion"},
+                 {1e9L, "billion"},      {1e6L, "million"}};
+  for (const auto& e : ESCALAS) {
+    if (n < e.escala) continue;
+    const long double v = n / e.escala;
+    // Three significant digits, cut rather than rounded: 137.4 is 137, 1.0995 is 1.09.
+    const int casas = v >= 100 ? 0 : v >= 10 ? 1 : 2;
+    const long double passo = casas == 0 ? 1 : casas == 1 ? 10 : 100;
+    char b[64];
+    std::snprintf(b, sizeof b, "%.*Lf", casas, std::floor(v * passo) / passo);
+    std::string s = b;
+    if (casas > 0) {
+      while (s.back() == '0') s.pop_back();
+      if (s.back() == '.') s.pop_back();
+    }
+    return "one in " + s + " " + e.nome;
+  }
+  return "one in " + milhares(static_cast<unsigned long long>(std::floor(n)));
 }

@@ -13,6 +13,8 @@
 // the page as a part of one.
 #pragma once
 
+#include <string>
+
 #include "frame/selo.h"
 
 // log2 of the bound for one read of an n-byte frame with proof s.
@@ -21,3 +23,8 @@ double log2coincidencia(int n, const SELO& s);
 // log2 of the bound for a page read with every profile in dpis and every rung of the ladder,
 // and with the first profile as a part of a page.
 double log2coincidenciadapagina(const int* dpis, int ndpis, const SELO& s);
+
+// A chance of 2^-bits as words a reader takes in: "one in 137 billion", "one in 65,536", or
+// for the very small "one in 10^38 (a 1 followed by 38 zeros)". The number written is never
+// more than 2^bits, so "below one in N" stays true.
+std::string umaem(double bits);

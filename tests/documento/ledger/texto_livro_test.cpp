@@ -130,7 +130,7 @@ TEST(LivroTexto, ListaConfereEExportaEscapam) {
   SAIDA l = doc({"ledger", "list", "--ledger", onde});
   ASSERT_EQ(l.status, 0) << l.err;
   semescondidos(l.out);
-  EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 1) << l.out;
+  EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 2) << l.out;  // header, one copy
   EXPECT_NE(l.out.find(NOMEVISTO), std::string::npos) << l.out;
   EXPECT_NE(l.out.find("pack\\x1b]0;title\\x07.pdf"), std::string::npos) << l.out;
 
@@ -250,7 +250,7 @@ TEST(LivroTexto, CadeiaDePalavrasChaveChegaAoPostgres) {
     EXPECT_EQ(v.err.find("S3cret"), std::string::npos) << v.err;
     const std::string r = learquivo(d / "r.html");
     EXPECT_EQ(r.find("S3cret"), std::string::npos);
-    EXPECT_NE(r.find("ledger PostgreSQL ledger " + banco), std::string::npos);
+    EXPECT_NE(r.find(">PostgreSQL ledger " + banco), std::string::npos);
   }
 }
 
