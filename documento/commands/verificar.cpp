@@ -185,8 +185,11 @@ class SAIDAS {
     c.versao = nomeeversao();
     c.quando = agorautc(FORMATOHORA::LEGIVEL);
     c.livro = livro_ ? livro_->nome() : "";  // never the string given, which may hold a password
-    c.selo = p_.como.selo;
-    c.semente = p_.como.semente;
+    // The first layout tried: the one given, or the ledger's own.
+    c.selo = p_.comos[0].selo;
+    c.semente = p_.comos[0].semente;
+    c.impressao = p_.autorias[0].impressao;
+    c.leiautes = static_cast<int>(p_.comos.size());
     c.dpis = p_.como.perfis();
     c.dpiscan = static_cast<int>(p_.como.dpiscan);
     c.condiciona = p_.como.condiciona;
@@ -218,17 +221,32 @@ class SAIDAS {
 
   STATUS fecha() {
     if (!p_.relatorio.empty()) {
-      std::string erro;
-      if (!relatorio_.fecha(erro)) {
+      std::string erro, sha256;
+      if (!relatorio_.fecha(erro, &sha256)) {
         std::fprintf(stderr, "morvia-doc: %s: cannot be written: %s\n",
                      visivel(p_.relatorio).c_str(), visivel(erro).c_str());
         errodaevidencia_ = true;
+      } else if (p_.registra && livro_) {
+        try {
+          livro_->registrarelatorio(sha256, caminhoabsoluto(p_.relatorio));
+        } catch (const ERROLIVRO& e) {
+          std::fprintf(stderr, "morvia-doc: %s\n", visivel(e.what()).c_str());
+          errodolivro_ = true;
+        }
       }
     }
     return errodolivro_ || errodaevidencia_ ? STATUS::FALHA : statusdos(ps_);
   }
 
  private:
+  // A scan's size in bytes as given, -1 when not known.
+  long long tamanho(int arquivo) const {
+    struct stat st;
+    return !originais_[arquivo].empty() && stat(originais_[arquivo].c_str(), &st) == 0
+               ? static_cast<long long>(st.st_size)
+               : -1;
+  }
+
   // SHA-256 of a scan as given (before a damaged PDF's name is replaced by its rewritten copy),
   // read when first needed: what a report and the ledger record.
   const std::string& resumo(int arquivo) {
@@ -309,9 +327,7 @@ class SAIDAS {
       l.veredito = nomedoveredito(r.veredito);
       l.serial = p.livro.achada ? p.livro.copia.serial : 0;
       l.atribuicao = codigodaatribuicao(p.livro.atribuicao);
-      struct stat st;
-      if (!originais_[arquivo].empty() && stat(originais_[arquivo].c_str(), &st) == 0)
-        l.tamanho = st.st_size;
+      l.tamanho = tamanho(arquivo);
       livro_->registra(l);
     } catch (const ERROLIVRO& e) {
       if (!errodolivro_) std::fprintf(stderr, "morvia-doc: %s\n", visivel(e.what()).c_str());
@@ -335,7 +351,7 @@ class SAIDAS {
 
   // The report's section and the overlay of a record, then its picture let go.
   void guarda(PAGINALIDA& p, int arquivo) {
-    if (!p_.relatorio.empty()) relatorio_.pagina(p, resumo(arquivo));
+    if (!p_.relatorio.empty()) relatorio_.pagina(p, resumo(arquivo), tamanho(arquivo));
     if (!p_.sobreposicoes.empty() && p.foto && !p.foto->sobreposicao.empty()) {
       const std::string nome = nomes_[arquivo][p.r.pagina - 1];
       const std::string porque = gravasobreposicao(nome, p.foto->sobreposicao);

@@ -171,10 +171,9 @@ TEST(ConclusaoNoRelatorio, CopiaImpressaNaPrimeiraFrase) {
   const std::string manual = manualem("/usr/share/doc/shared-mime-info");
   if (manual.empty()) GTEST_SKIP() << "the shared-mime-info manual is missing: install shared-mime-info";
   DIRTEMP d;
-  ASSERT_EQ(doc({"keygen", d / "k.key"}).status, 0);
   escrevearquivo(d / "to.csv", "name,department,email\nAna Silva,Board,ana@example.org\nBo,Audit,bo@x\n");
   SAIDA s = doc({"issue", manual, "--to", d / "to.csv", "--out", d / "out", "--ledger",
-                 d / "l.sqlite", "--key", d / "k.key", "--pages", "5", "--json"});
+                 d / "l.sqlite", "--pages", "5", "--json"});
   ASSERT_EQ(s.status, 0) << s.err;
   const std::vector<nlohmann::json> cs = linhasjson(s.out);
   ASSERT_EQ(cs.size(), 2u) << s.out;
@@ -185,7 +184,8 @@ TEST(ConclusaoNoRelatorio, CopiaImpressaNaPrimeiraFrase) {
               {d / "gs.pgm", d / "scan.png", "--dpi-doc", "600", "--dpi-scan", "300", "--toner",
                "3", "--ganho", "0.05", "--borrao", "0.7", "--ruido", "3", "--rot", "0.5"});
   ASSERT_EQ(s.status, 0) << s.err;
-  s = doc({"verify", d / "scan.png", "--key", d / "k.key", "--ledger", d / "l.sqlite", "--record",
+  // The ledger gives the layout and its own key.
+  s = doc({"verify", d / "scan.png", "--ledger", d / "l.sqlite", "--record",
            "--report", d / "r.html"});
   ASSERT_EQ(s.status, 0) << s.out << s.err;
 
@@ -195,7 +195,7 @@ TEST(ConclusaoNoRelatorio, CopiaImpressaNaPrimeiraFrase) {
   const std::string data =
       nlohmann::json::parse(mostra.out)["issued"].get<std::string>().substr(0, 10);
   EXPECT_TRUE(std::regex_search(
-      frase, std::regex("^conclusion\nThe page read (identifies|carries the mark of) copy " +
+      frase, std::regex("^conclusion\nThe page read identifies copy " +
                         serial + " of " + std::regex_replace(base, std::regex("[.]"), "[.]") +
                         ", issued to Ana Silva \\(Board, ana@example.org\\) on " + data + "\\.")))
       << frase;
