@@ -1,6 +1,7 @@
 // morvia-doc issue: one marked copy of a PDF per recipient, each with its own serial, and a
 // ledger of who received which. Each page is rendered and checked once for all the copies; a
 // copy differs from the others only in its dots.
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -350,10 +351,10 @@ std::vector<CAMADA> marcacopia(const PEDIDO& p, const std::vector<PAGINAPRONTA>&
 // Writes the copy to tmp; the first copy is rendered again to see that every dot shows (the
 // pages' content, which stops some renderers early, is the same in every copy).
 bool escrevecopia(const PEDIDO& p, const std::vector<CAMADA>& camadas, const std::string& tmp,
-                  bool conferir, std::string& erro) {
+                  bool conferir, const std::string& iddocumento, std::string& erro) {
   std::vector<size_t> ausentes;
   if (!escreveeconfere(p.pdf, camadas, p.esquema.dpi, tmp,
-                       conferir ? CONFERE::NOESCRITO : CONFERE::NAO, ausentes, erro))
+                       conferir ? CONFERE::NOESCRITO : CONFERE::NAO, ausentes, erro, iddocumento))
     return false;
   if (!ausentes.empty())
     erro = "the dots do not show on page " + std::to_string(camadas[ausentes[0]].pagina + 1) +
@@ -387,7 +388,10 @@ std::string fazcopia(const PEDIDO& p, const std::string& iddoc,
       r.arquivo = nomedacopia(p, d, r.serial);
       const std::vector<CAMADA> camadas = marcacopia(p, prontas, r.serial, r.erro);
       if (r.erro.empty()) tmp = temporarioao(r.arquivo, r.erro);
-      bool ok = !tmp.empty() && escrevecopia(p, camadas, tmp, i == 0, r.erro);
+      // A document ID of the copy's own, by which the ledger knows the file without its dots.
+      std::string id(16, '\0');
+      randombytes_buf(&id[0], id.size());
+      bool ok = !tmp.empty() && escrevecopia(p, camadas, tmp, i == 0, id, r.erro);
       if (ok) mododasaida(tmp, r.arquivo);
       // Put in place and recorded as one step that no ending signal cuts, and only while the
       // run that asked for it is alive: a copy on disk is a copy issued.
@@ -400,6 +404,7 @@ std::string fazcopia(const PEDIDO& p, const std::string& iddoc,
         // Once in place the copy stays, recorded or not: a failure here leaves it pending.
         livro->emite(r.serial, caminhoabsoluto(r.arquivo), r.sha256,
                      static_cast<int>(prontas.size()));
+        if (!p.pdf.cifrado) livro->poeidarquivo(r.serial, hexde({id.begin(), id.end()}));
         r.ok = true;
       } else {
         livro->descarta(r.serial);

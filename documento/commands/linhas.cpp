@@ -40,9 +40,22 @@ std::string dolivro(const PAGINALIDA& p) {
               : "");
 }
 
-}  // namespace
+// What the ledger says of the file itself, when it is a copy's PDF.
+std::string doarquivo(const PAGINALIDA& p) {
+  const CONSULTA& c = p.livro;
+  if (c.arquivo == ARQUIVODACOPIA::NENHUM) return "";
+  const COPIALIVRO& x = c.copiadoarquivo;
+  const std::string copia = "copy " + std::to_string(x.serial) + " of " +
+                            visivel(x.nomedocumento) + ", issued to " + visivel(x.destinatario);
+  return c.arquivo == ARQUIVODACOPIA::IGUAL
+             ? "; the file is " + copia + ", as issued"
+             : "; the file carries the document ID of " + copia +
+                   ", but is not that copy as issued (changed since" +
+                   (p.r.veredito == VEREDITO::VERIFICADO ? ")" : ": its dots may have been removed)");
+}
 
-std::string linhadetexto(const PAGINALIDA& p) {
+// The page's line, before what the ledger says of its file.
+std::string linhadapagina(const PAGINALIDA& p) {
   const RESULTADO& r = p.r;
   std::string s = visivel(r.arquivo);
   if (r.pagina > 0) s += ", page " + std::to_string(r.pagina);
@@ -56,6 +69,10 @@ std::string linhadetexto(const PAGINALIDA& p) {
   return s + ": " + visivel(motivodo(r));
 }
 
+}  // namespace
+
+std::string linhadetexto(const PAGINALIDA& p) { return linhadapagina(p) + doarquivo(p); }
+
 std::string linhajson(const PAGINALIDA& p) {
   const RESULTADO& r = p.r;
   OBJETOJSON o;
@@ -67,6 +84,14 @@ std::string linhajson(const PAGINALIDA& p) {
   o.texto("conditioning", nomedocondicionamento(r.condicionamento));
   o.texto("keyed", nomedaprova(r.prova)).texto("reason_code", codigodomotivo(r.motivo));
   o.numero("dpi", r.dpi).texto("detail", r.detalhe);
+  if (p.livro.arquivo != ARQUIVODACOPIA::NENHUM) {
+    OBJETOJSON a;
+    a.numero("serial", static_cast<double>(p.livro.copiadoarquivo.serial));
+    a.texto("recipient", p.livro.copiadoarquivo.destinatario);
+    a.texto("document", p.livro.copiadoarquivo.nomedocumento);
+    a.texto("match", codigodoarquivo(p.livro.arquivo));
+    o.bruto("file_copy", a.linha());
+  }
   if (p.livro.feita) {
     o.bruto("copy", p.livro.achada ? jsondacopia(p.livro.copia, false) : "null");
     o.texto("attribution", codigodaatribuicao(p.livro.atribuicao));

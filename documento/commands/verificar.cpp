@@ -200,6 +200,9 @@ class SAIDAS {
       throw ERROARQUIVO{p_.relatorio + ": cannot be written: " + erro};
   }
 
+  // Each input's document ID (a PDF's), for the copy a file itself may be.
+  void nomeiaids(std::vector<std::string> ids) { ids_ = std::move(ids); }
+
   // The overlays' files, one per page of each input, settled before any page is read.
   void nomeiasobreposicoes(std::vector<std::vector<std::string>> nomes) { nomes_ = std::move(nomes); }
 
@@ -305,12 +308,25 @@ class SAIDAS {
                                                               : ATRIBUICAO::ATRIBUIDA;
   }
 
+  // The copy the file itself is, by its bytes or its document ID: looked up once per file.
+  void arquivodacopia(CONSULTA& c, int arquivo) {
+    auto [achado, novo] = arquivos_.emplace(arquivo, CONSULTA());
+    if (novo && !resumo(arquivo).empty() &&
+        livro_->buscaarquivo(resumo(arquivo), ids_[arquivo], achado->second.copiadoarquivo))
+      achado->second.arquivo = achado->second.copiadoarquivo.sha256arquivo == resumo(arquivo)
+                                   ? ARQUIVODACOPIA::IGUAL
+                                   : ARQUIVODACOPIA::ALTERADO;
+    c.arquivo = achado->second.arquivo;
+    c.copiadoarquivo = achado->second.copiadoarquivo;
+  }
+
   // The copy a verified serial names, whether the mark is attributed to it, and the read
   // recorded.
   void consulta(PAGINALIDA& p, int arquivo, const std::vector<uint8_t>& feicao) {
     if (!livro_) return;
     const RESULTADO& r = p.r;
     try {
+      if (p.r.pagina > 0) arquivodacopia(p.livro, arquivo);
       if (r.veredito == VEREDITO::VERIFICADO) {
         p.livro.feita = true;
         char* fim = nullptr;
@@ -369,6 +385,8 @@ class SAIDAS {
   std::vector<std::vector<std::string>> nomes_;
   std::unique_ptr<LIVRO> livro_;
   std::map<std::string, std::vector<std::string>> feicoes_;  // each document's pages, once read
+  std::vector<std::string> ids_;
+  std::map<int, CONSULTA> arquivos_;  // the copy each file is, once looked up
   RELATORIO relatorio_;
   std::vector<PAGINALIDA> ps_;
   bool progresso_ = false;
@@ -459,7 +477,9 @@ STATUS verificar(int argc, char** argv) {
   const std::vector<std::string> originais = p.nomes;  // before a damaged PDF's is replaced
   const std::vector<ARQUIVOLIDO> arquivos = contaarquivos(p.scans, p.nomes, p.erros);
   std::vector<int> porarquivo;
-  for (const ARQUIVOLIDO& a : arquivos) porarquivo.push_back(a.paginas);
+  std::vector<std::string> ids;
+  for (const ARQUIVOLIDO& a : arquivos) porarquivo.push_back(a.paginas), ids.push_back(a.iddocumento);
+  saidas.nomeiaids(ids);
   saidas.nomeiasobreposicoes(nomeiasobreposicoes(p, porarquivo));
   saidas.abrerelatorio(originais);
   std::vector<PAGINA> paginas;

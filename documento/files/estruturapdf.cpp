@@ -80,6 +80,23 @@ void abreqpdf(QPDF& pdf, const std::string& nome, const std::string& senha) {
   }
 }
 
+std::string iddodocumento(const std::string& nome) {
+  try {
+    QPDF pdf;
+    abreqpdf(pdf, nome, "");
+    QPDFObjectHandle id = pdf.getTrailer().getKey("/ID");
+    if (!id.isArray() || id.getArrayNItems() < 1 || !id.getArrayItem(0).isString()) return "";
+    const std::string b = id.getArrayItem(0).getStringValue();
+    if (b.size() > 64) return "";
+    static const char H[] = "0123456789abcdef";
+    std::string r;
+    for (unsigned char c : b) r += H[c >> 4], r += H[c & 15];
+    return r;
+  } catch (const std::exception&) {
+    return "";
+  }
+}
+
 PDFABERTO abrepdf(const std::string& nome, const std::string& senha) {
   QPDF pdf;
   abreqpdf(pdf, nome, senha);

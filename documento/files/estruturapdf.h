@@ -34,6 +34,10 @@ struct PDFABERTO {
 };
 PDFABERTO abrepdf(const std::string& nome, const std::string& senha);
 
+// The first half of a PDF's document ID, in hex; "" when it has none or does not open. Called
+// in a child: the structure library reads what the file claims.
+std::string iddodocumento(const std::string& nome);
+
 // Writes saida: entrada opened with senha and written without encryption, for a renderer that
 // is not given the password (qpdf also recovers damaged cross-references on the way). Throws
 // std::exception on failure.

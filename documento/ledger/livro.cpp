@@ -100,6 +100,10 @@ const char* codigodaatribuicao(ATRIBUICAO a) {
   }
 }
 
+const char* codigodoarquivo(ARQUIVODACOPIA a) {
+  return a == ARQUIVODACOPIA::IGUAL ? "same_bytes" : a == ARQUIVODACOPIA::ALTERADO ? "document_id" : "";
+}
+
 std::string DOCUMENTOLIVRO::id() const {
   return sha256 + "/" + std::to_string(dpi) + "/" + leiaute;
 }

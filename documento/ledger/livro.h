@@ -83,6 +83,13 @@ const char* codigodaatribuicao(ATRIBUICAO a);
 // Whether the page counts as the copy's (the run's status): attributed, or unkeyed.
 inline bool atribui(ATRIBUICAO a) { return a == ATRIBUICAO::ATRIBUIDA || a == ATRIBUICAO::SEMCHAVE; }
 
+// A file read that is a copy's PDF: the very bytes issued, or another file that carries the
+// copy's document ID (the copy changed after issue: its dots may have been taken out).
+enum class ARQUIVODACOPIA { NENHUM, IGUAL, ALTERADO };
+
+// "same_bytes", "document_id"; "" for NENHUM.
+const char* codigodoarquivo(ARQUIVODACOPIA a);
+
 // What looking a verified payload up in a ledger gave: whether it was looked up, the copy it
 // names when the ledger holds it, and whether the mark is attributed to that copy.
 struct CONSULTA {
@@ -95,6 +102,9 @@ struct CONSULTA {
   bool comparada = false;
   int paginadoc = 0;
   double semelhanca = 0;
+  // Whatever the page's verdict, the file it is on as the ledger knows it.
+  ARQUIVODACOPIA arquivo = ARQUIVODACOPIA::NENHUM;
+  COPIALIVRO copiadoarquivo;
 };
 
 struct LEITURALIVRO {

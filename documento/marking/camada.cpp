@@ -251,7 +251,7 @@ MATRIZ matrizdacamada(const VISTA& v, int l0, int c0, int nl, int nc, double dpi
 
 void escrevecamadas(const std::string& entrada, const std::string& senha,
                     const std::vector<CAMADA>& camadas, double dpi, const std::string& saida,
-                    bool cifra) {
+                    bool cifra, const std::string& iddocumento) {
   QPDF pdf;
   abreqpdf(pdf, entrada, senha);
   QPDFPageDocumentHelper doc(pdf);
@@ -262,6 +262,11 @@ void escrevecamadas(const std::string& entrada, const std::string& senha,
     QPDFPageObjectHelper p = paginas[c.pagina];
     poecamada(pdf, p, vistade(p), c, dpi);
   }
+  // The writer keeps the first half of the ID it finds, and makes the second from the content.
+  if (!iddocumento.empty() && !(cifra && pdf.isEncrypted()))
+    pdf.getTrailer().replaceKey("/ID", QPDFObjectHandle::newArray(
+                                           {QPDFObjectHandle::newString(iddocumento),
+                                            QPDFObjectHandle::newString(iddocumento)}));
   QPDFWriter w(pdf);
   FILE* f = abresaidapdf(saida);
   w.setOutputFile(saida.c_str(), f, false);

@@ -37,11 +37,13 @@ MATRIZ matrizdacamada(const VISTA& v, int l0, int c0, int nl, int nc, double dpi
 
 // Writes saida: entrada with each page of camadas carrying its dots, wrapped so that no state
 // the page's content leaves behind can move or colour them, tagged as an artifact. Object
-// streams and every other object are kept, and the encryption too when cifra. Throws
+// streams and every other object are kept, and the encryption too when cifra. iddocumento, when
+// not empty, becomes the file's document ID (both halves), so that a copy is known by it after
+// its dots are removed; an encrypted output keeps its own, which its key is made from. Throws
 // std::exception on failure.
 void escrevecamadas(const std::string& entrada, const std::string& senha,
                     const std::vector<CAMADA>& camadas, double dpi, const std::string& saida,
-                    bool cifra = true);
+                    bool cifra = true, const std::string& iddocumento = "");
 
 // Dot pixels of a page's layer (page k of pdf, rendered at dpi as its dots were placed) that
 // the rendering does not show as placed; -1 when the rendering is not that grid.

@@ -50,10 +50,11 @@ namespace {
 
 // destino written in a child: "" in erro when it was.
 void escrevenofilho(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas, int dpi,
-                    const std::string& destino, bool cifra, std::string& erro) {
+                    const std::string& destino, bool cifra, std::string& erro,
+                    const std::string& iddocumento) {
   nofilho(
       [&] {
-        escrevecamadas(pdf.arquivo, pdf.senha, camadas, dpi, destino, cifra);
+        escrevecamadas(pdf.arquivo, pdf.senha, camadas, dpi, destino, cifra, iddocumento);
         return std::string("ok");
       },
       erro);
@@ -137,9 +138,9 @@ std::vector<size_t> semospontos(const std::string& arquivo, const PDFAMARCAR& pd
 
 bool escreveeconfere(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas, int dpi,
                      const std::string& destino, CONFERE conferir, std::vector<size_t>& ausentes,
-                     std::string& erro) {
+                     std::string& erro, const std::string& iddocumento) {
   ausentes.clear();
-  escrevenofilho(pdf, camadas, dpi, destino, true, erro);
+  escrevenofilho(pdf, camadas, dpi, destino, true, erro, iddocumento);
   if (erro.empty()) confereescrito(pdf, destino, true, erro);
   if (!erro.empty()) return false;
   if (conferir == CONFERE::NAO) return true;
@@ -147,7 +148,7 @@ bool escreveeconfere(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas, 
   if (conferir == CONFERE::NUMACOPIA) {
     claro = temporarioao(pdf.renderizada, erro);
     if (claro.empty()) return false;
-    escrevenofilho(pdf, camadas, dpi, claro, false, erro);
+    escrevenofilho(pdf, camadas, dpi, claro, false, erro, "");
   }
   if (erro.empty()) ausentes = semospontos(claro, pdf, camadas, dpi);
   if (claro != destino) descartatemporario(claro);

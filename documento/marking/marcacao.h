@@ -67,6 +67,7 @@ enum class CONFERE {
 // content that stops the renderer before them, a rendering that ends or is not that grid.
 // false with the reason in erro when nothing was written, or the copy to check could not be
 // made; ausentes is then empty.
+// iddocumento: the written file's document ID, as escrevecamadas takes it.
 bool escreveeconfere(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas, int dpi,
                      const std::string& destino, CONFERE conferir, std::vector<size_t>& ausentes,
-                     std::string& erro);
+                     std::string& erro, const std::string& iddocumento = "");

@@ -29,15 +29,19 @@ void conta(const std::vector<int>& quais, std::vector<std::string*>& nomes,
         } catch (const SENHAERRADA&) {
           return f.poe(CIFRADO).bytes();
         }
-        f.poe(static_cast<int32_t>(contapaginas(nomes[quais[k]]->c_str())));
+        const char* nome = nomes[quais[k]]->c_str();
+        f.poe(static_cast<int32_t>(contapaginas(nome)));
+        f.poe(comopdf(nome) ? iddodocumento(nome) : std::string());
         return f.bytes();
       },
       [&](int k, const TAREFAFEITA& d) {
         ARQUIVOLIDO& x = *a[quais[k]];
         FITA f(d.dados);
         int32_t paginas = 0;
-        if (d.ok && f.tira(paginas) && f.acabou() && paginas > 0) {
+        std::string id;
+        if (d.ok && f.tira(paginas) && f.tira(id) && f.acabou() && paginas > 0) {
           x.paginas = paginas;
+          if (x.iddocumento.empty()) x.iddocumento = id;  // the file's, not a rewritten copy's
           return;
         }
         if (d.ok && paginas == CIFRADO) {

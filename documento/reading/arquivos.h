@@ -14,6 +14,7 @@
 struct ARQUIVOLIDO {
   int paginas = 0;
   RESULTADO erro;
+  std::string iddocumento;  // a PDF's document ID (hex), "" for none
 };
 
 // dados: the files as the user named them; nomes: the file to read for each ("" when it could

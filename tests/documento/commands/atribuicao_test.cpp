@@ -3,6 +3,10 @@
 // printed and scanned as a leak would be.
 #include <sys/stat.h>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -186,6 +190,46 @@ TEST_P(Atribuicao, SemChaveSementeLembradaEDita) {
   EXPECT_NE(v.out.find("(unkeyed: anyone with this program could have made this mark)"),
             std::string::npos)
       << v.out;
+}
+
+// A copy's PDF leaked as a file: named as that copy, byte for byte; with its dots taken out
+// (the layer's content stream dropped from each page), still named by the document ID issue
+// gave it, and said to have been changed.
+TEST_P(Atribuicao, CopiaEmPdfReconhecidaSemOsPontos) {
+  const std::vector<nlohmann::json> cs = emite();
+  ASSERT_EQ(cs.size(), 2u);
+  const std::string copia = cs[1]["file"];
+  const std::string serial = std::to_string(cs[1]["serial"].get<uint64_t>());
+  SAIDA v = doc(com({"verify", copia, "--ledger", livro_}));
+  EXPECT_EQ(v.status, 0) << v.out << v.err;
+  EXPECT_NE(v.out.find("; the file is copy " + serial + " of pack.pdf, issued to Bruno, as issued"),
+            std::string::npos)
+      << v.out;
+  {
+    QPDF q;
+    q.processFile(copia.c_str());
+    for (QPDFPageObjectHelper pg : QPDFPageDocumentHelper(q).getAllPages()) {
+      QPDFObjectHandle c = pg.getObjectHandle().getKey("/Contents");
+      ASSERT_TRUE(c.isArray());
+      c.eraseItem(c.getArrayNItems() - 1);  // the layer: the last stream of each page
+    }
+    QPDFWriter w(q, (d_ / "sem.pdf").c_str());
+    w.write();
+  }
+  SAIDA s = doc(com({"verify", d_ / "sem.pdf", "--ledger", livro_, "--json"}));
+  EXPECT_EQ(s.status, 2) << s.out << s.err;
+  for (const nlohmann::json& r : linhasjson(s.out)) {
+    EXPECT_EQ(r["verdict"], "no mark") << r;
+    EXPECT_EQ(r["file_copy"]["serial"].get<uint64_t>(), cs[1]["serial"].get<uint64_t>()) << r;
+    EXPECT_EQ(r["file_copy"]["match"], "document_id");
+    EXPECT_EQ(r["file_copy"]["recipient"], "Bruno");
+  }
+  s = doc(com({"verify", d_ / "sem.pdf", "--ledger", livro_}));
+  EXPECT_NE(s.out.find("the file carries the document ID of copy " + serial +
+                       " of pack.pdf, issued to Bruno, but is not that copy as issued (changed "
+                       "since: its dots may have been removed)"),
+            std::string::npos)
+      << s.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, Atribuicao, ::testing::Values("sqlite", "postgres"),

@@ -141,6 +141,56 @@ TEST_P(Livro, EsquemaMaisNovoRecusado) {
   }
 }
 
+// A ledger of the first schema, as an earlier morvia-doc laid it out and filled it, is brought
+// up when opened: its copies read as before, its documents' seeds come from their layouts, and
+// what is new (reads with attribution, pages' looks) can be kept in it.
+TEST_P(Livro, EsquemaUmTrazidoAoDois) {
+  {
+    std::unique_ptr<CONEXAO> c = std::string(GetParam()) == "sqlite" ? conectasqlite(onde_, true)
+                                                                     : conectapostgres(onde_);
+    for (const char* sql : {
+             "CREATE TABLE morvia_ledger (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+             "CREATE TABLE morvia_documents (id TEXT PRIMARY KEY, sha256 TEXT NOT NULL, name TEXT "
+             "NOT NULL, pages INTEGER NOT NULL, dpi INTEGER NOT NULL, layout TEXT NOT NULL, "
+             "registered TEXT NOT NULL)",
+             "CREATE TABLE morvia_copies (serial BIGINT PRIMARY KEY, document TEXT NOT NULL "
+             "REFERENCES morvia_documents (id), recipient TEXT NOT NULL, columns TEXT NOT NULL, "
+             "issued TEXT NOT NULL, file TEXT NOT NULL, file_sha256 TEXT NOT NULL, pages_marked "
+             "INTEGER NOT NULL, status TEXT NOT NULL CHECK (status IN ('pending', 'issued')))",
+             "CREATE TABLE morvia_reads (scan_sha256 TEXT NOT NULL, file TEXT NOT NULL, page "
+             "INTEGER NOT NULL, time TEXT NOT NULL, verdict TEXT NOT NULL, serial BIGINT)",
+             "INSERT INTO morvia_ledger (key, value) VALUES ('schema', '1')",
+             "INSERT INTO morvia_documents VALUES ('a/200/seed 9', 'a', 'old.pdf', 2, 200, "
+             "'seed 9', '2026-01-01T00:00:00Z')",
+             "INSERT INTO morvia_documents VALUES ('a/200/key 00ff', 'a', 'old.pdf', 2, 200, "
+             "'key 00ff', '2026-01-02T00:00:00Z')",
+             "INSERT INTO morvia_copies VALUES (42, 'a/200/seed 9', 'Ana', '{}', "
+             "'2026-01-01T00:00:00Z', 'old-42.pdf', 'f', 2, 'issued')",
+             "INSERT INTO morvia_reads VALUES ('s', 'scan.png', 1, '2026-01-03T00:00:00Z', "
+             "'verified', 42)",
+         })
+      c->consulta(sql);
+  }
+  auto livro = abrelivro(onde_, false);
+  COPIALIVRO x;
+  ASSERT_TRUE(livro->busca(42, x));
+  EXPECT_EQ(x.destinatario, "Ana");
+  EXPECT_EQ(x.semente, 9);
+  EXPECT_EQ(x.prova, "none");
+  const std::vector<DOCUMENTOLIVRO> ls = livro->leiautes();
+  ASSERT_EQ(ls.size(), 2u);
+  EXPECT_EQ(ls[0].leiaute, "seed 9");
+  EXPECT_EQ(ls[1].semente, 0);  // a key's seed was never kept: its fingerprint stands for it
+  const std::vector<LEITURALIVRO> rs = livro->leituras(42);
+  ASSERT_EQ(rs.size(), 1u);
+  EXPECT_EQ(rs[0].atribuicao, "");
+  livro->poefeicao("a/200/seed 9", 1, "00");
+  EXPECT_EQ(livro->feicoes("a/200/seed 9"), std::vector<std::string>{"00"});
+  std::unique_ptr<CONEXAO> c = std::string(GetParam()) == "sqlite" ? conectasqlite(onde_, false)
+                                                                   : conectapostgres(onde_);
+  EXPECT_EQ(c->consulta("SELECT value FROM morvia_ledger WHERE key = 'schema'")[0][0], "2");
+}
+
 INSTANTIATE_TEST_SUITE_P(Bases, Livro, ::testing::Values("sqlite", "postgres"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return i.param; });
 
