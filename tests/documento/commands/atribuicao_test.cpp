@@ -56,15 +56,23 @@ class Atribuicao : public ::testing::TestWithParam<const char*> {
   void SetUp() override {
     EXIGE("gs", "ghostscript");
     EXIGE("pdftoppm", "poppler-utils");
+    // One key for every run, so that what a pasted or printed mark gives does not depend on a
+    // key drawn at random: for SQLite as the ledger's own, for PostgreSQL given.
+    std::string chave;
     if (std::string(GetParam()) == "sqlite") {
       livro_ = d_ / "ledger.sqlite";
+      chave = livro_ + ".key";
     } else {
       std::string porque;
       livro_ = bancopostgres(porque);
       if (livro_.empty()) GTEST_SKIP() << porque;
-      ASSERT_EQ(doc({"keygen", d_ / "issuer.key"}).status, 0);
-      chave_ = {"--key", d_ / "issuer.key"};
+      chave = d_ / "issuer.key";
+      chave_ = {"--key", chave};
     }
+    std::string bytes = "MVDOCMAC";
+    for (int i = 0; i < 32; i++) bytes += static_cast<char>(0x31 + i);
+    escrevearquivo(chave, bytes);
+    chmod(chave.c_str(), 0600);
     roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=pack.pdf " + PS, d_);
     escrevearquivo(d_ / "to.csv", "name,email\nAna,ana@x.org\nBruno,b@x.org\n");
   }
@@ -96,13 +104,18 @@ class Atribuicao : public ::testing::TestWithParam<const char*> {
 // was made beside a SQLite ledger, readable by its owner only, and the read is on record with
 // the scan's digest.
 TEST_P(Atribuicao, CopiaComChaveAtribuidaASuaPagina) {
+  if (chave_.empty()) {
+    // A new ledger's own key, made with it.
+    SAIDA s = doc({"issue", d_ / "pack.pdf", "--to", d_ / "to.csv", "--out", d_ / "novas",
+                   "--ledger", d_ / "novo.sqlite"});
+    ASSERT_EQ(s.status, 0) << s.err;
+    struct stat st;
+    ASSERT_EQ(stat((d_ / "novo.sqlite.key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 40);
+  }
   const std::vector<nlohmann::json> cs = emite();
   ASSERT_EQ(cs.size(), 2u);
-  if (chave_.empty()) {
-    struct stat st;
-    ASSERT_EQ(stat((livro_ + ".key").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-  }
   imprime(cs[1]["file"], 2, d_ / "scan.png");
   const nlohmann::json r = verifica(d_ / "scan.png", 0);
   EXPECT_EQ(r["verdict"], "verified");

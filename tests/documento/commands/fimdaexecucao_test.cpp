@@ -340,7 +340,7 @@ TEST_F(FimDaExecucao, DiscoCheio) {
     const std::string arquivo = l["file"];
     emitidas.insert(arquivo.substr(arquivo.find_last_of('/') + 1));
     EXPECT_EQ(sha256doarquivo(arquivo), l["file_sha256"]);
-    EXPECT_EQ(doc({"verify", arquivo}).status, 0) << arquivo;
+    EXPECT_EQ(doc({"verify", arquivo, "--ledger", d_ / "l.sqlite"}).status, 0) << arquivo;
   }
   EXPECT_EQ(conteudo(c + "/copias"), emitidas);
   EXPECT_EQ(cheio.arquivos(), std::set<std::string>{"copias"});
