@@ -189,6 +189,46 @@ TEST_P(Atribuicao, PontosTransplantadosNaoAtribuidos) {
       << v.out;
 }
 
+// A keyed copy's layer (its last content stream, the dots) laid over another document's page
+// with qpdf --overlay: neither the PDF nor its print is attributed.
+TEST_P(Atribuicao, CamadaSobrepostaNaoAtribuida) {
+  EXIGE("qpdf", "qpdf");
+  const std::vector<nlohmann::json> cs = emite();
+  ASSERT_EQ(cs.size(), 2u);
+  {
+    QPDF q;
+    q.processFile(cs[0]["file"].get<std::string>().c_str());
+    for (QPDFPageObjectHelper pg : QPDFPageDocumentHelper(q).getAllPages()) {
+      QPDFObjectHandle c = pg.getObjectHandle().getKey("/Contents");
+      ASSERT_TRUE(c.isArray());
+      // The first stream opens the layer's saved state, the last draws the dots.
+      pg.getObjectHandle().replaceKey(
+          "/Contents", QPDFObjectHandle::newArray(
+                           {c.getArrayItem(0), c.getArrayItem(c.getArrayNItems() - 1)}));
+    }
+    QPDFWriter w(q, (d_ / "camada.pdf").c_str());
+    w.write();
+  }
+  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sPAPERSIZE=letter -dFIXEDMEDIA "
+       "-sOutputFile=alheio.pdf -c '/Times-Roman 12 selectfont 1 1 25 { /i exch def 72 720 i "
+       "24 mul sub moveto (Quarterly figures of another firm, in rows of their own.) show } for "
+       "showpage'",
+       d_);
+  roda("qpdf alheio.pdf --overlay camada.pdf --from=1 --to=1 -- movida.pdf", d_);
+  imprime(d_ / "movida.pdf", 1, d_ / "movida.png");
+  for (const std::string& f : {d_ / "movida.pdf", d_ / "movida.png"}) {
+    SCOPED_TRACE(f);
+    SAIDA v = doc(com({"verify", f, "--ledger", livro_, "--json"}));
+    EXPECT_EQ(v.status, 2) << v.out << v.err;
+    for (const nlohmann::json& r : linhasjson(v.out)) {
+      EXPECT_NE(r.value("attribution", ""), "attributed") << r;
+      if (f == d_ / "movida.pdf") EXPECT_EQ(r["verdict"], "verified") << r;  // the dots as laid
+      if (r["verdict"] == "verified" && !r.contains("part"))
+        EXPECT_EQ(r["attribution"], "foreign_page") << r;
+    }
+  }
+}
+
 // Unkeyed copies, with a seed of their own: the ledger remembers the seed, and a read names the
 // copy while saying plainly that anyone could have made its mark.
 TEST_P(Atribuicao, SemChaveSementeLembradaEDita) {
