@@ -46,6 +46,7 @@ std::string linhajson(const PAGINALIDA& p) {
   o.texto("conditioning", nomedocondicionamento(r.condicionamento));
   o.texto("keyed", nomedaprova(r.prova)).texto("reason_code", codigodomotivo(r.motivo));
   o.numero("dpi", r.dpi).texto("detail", r.detalhe);
+  o.texto("density_from", nomedaorigem(r.origemdpi));
   if (p.livro.feita) o.bruto("copy", p.livro.achada ? jsondacopia(p.livro.copia, false) : "null");
   if (r.parte.lida) {
     OBJETOJSON parte;

@@ -50,6 +50,8 @@ const NOMECONDICIONAMENTO CONDICIONAMENTOS[] = {
 };
 // clang-format on
 
+const char* const ORIGENS[] = {"none", "file", "sheet", "dots", "given"};
+
 const TEXTOMOTIVO& domotivo(MOTIVO m) {
   for (const TEXTOMOTIVO& t : MOTIVOS)
     if (t.motivo == m) return t;
@@ -77,6 +79,7 @@ bool tiraparte(FITA& f, PARTE& p) {
 
 }  // namespace
 
+const char* nomedaorigem(ORIGEMDPI o) { return ORIGENS[static_cast<int>(o)]; }
 const char* nomedoveredito(VEREDITO v) { return VEREDITOS[static_cast<int>(v)]; }
 const char* textodomotivo(MOTIVO m) { return domotivo(m).texto; }
 const char* codigodomotivo(MOTIVO m) { return domotivo(m).codigo; }
@@ -102,6 +105,7 @@ void poe(FITA& f, const RESULTADO& r) {
   f.poe(r.dpi).poe(r.dpiachado).poe(r.dicachave);
   f.poeenum(r.condicionamento).poeenum(r.prova);
   poeparte(f, r.parte);
+  f.poeenum(r.origemdpi).poe(r.dicaparte).poe(r.dica400).poe(r.vazada);
 }
 
 bool tira(FITA& f, RESULTADO& r) {
@@ -113,7 +117,9 @@ bool tira(FITA& f, RESULTADO& r) {
       f.tira(x.corrigidos) && f.tira(x.detalhe) && f.tira(x.dpiscan) && f.tira(x.dpi) &&
       f.tira(x.dpiachado) && f.tira(x.dicachave) &&
       f.tiraenum(x.condicionamento, CONDICIONAMENTO::FRAGMENTO) &&
-      f.tiraenum(x.prova, PROVA::ASSINATURA, PROVA::CRC) && tiraparte(f, x.parte);
+      f.tiraenum(x.prova, PROVA::ASSINATURA, PROVA::CRC) && tiraparte(f, x.parte) &&
+      f.tiraenum(x.origemdpi, ORIGEMDPI::DADA) && f.tira(x.dicaparte) && f.tira(x.dica400) &&
+      f.tira(x.vazada);
   if (!ok) return false;
   r = std::move(x);
   return true;
@@ -122,6 +128,12 @@ bool tira(FITA& f, RESULTADO& r) {
 std::string motivodo(const RESULTADO& r) {
   std::string s = textodomotivo(r.motivo);
   if (r.motivo == MOTIVO::ABERTURA) s += ": " + r.detalhe;
+  if (r.dicaparte)
+    s += r.origemdpi == ORIGEMDPI::DADA
+             ? "; the image is a part of a page: a larger piece may read"
+             : "; the image is a part of a page: give --scan-dpi if you know its density, or a "
+               "larger piece";
+  if (r.dica400) s += "; the mark looks like the 400 dpi profile's: try --dpi 400";
   if (r.dicachave) s += "; if the mark was made with a key, give --key or --public-key";
   return s;
 }
