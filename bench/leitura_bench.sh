@@ -30,6 +30,7 @@ done
 
 # name | page kind (n: 200 dpi mark, f: 400 dpi mark, p: unmarked) | printscan options | verify options
 CASOS=(
+  "whole page, 300 dpi|n||"
   "top half, 300 dpi recorded|n|--parte-base 0.5|"
   "top half, no density|n|--parte-base 0.5 --dpi-gravado 0|"
   "middle 60 %, no density|n|--parte-topo 0.2 --parte-base 0.8 --parte-esquerda 0.2 --parte-direita 0.8 --dpi-gravado 0|"
@@ -38,9 +39,12 @@ CASOS=(
   "centre 40 % square|n|--parte-topo 0.3 --parte-base 0.7 --parte-esquerda 0.3 --parte-direita 0.7|"
   "top half turned a quarter|n|--parte-base 0.5 --giro 1|"
   "top half upside down|n|--parte-base 0.5 --giro 2|"
+  "phone photo, whole page|n|--captura celular|"
+  "phone photo, top half|n|--captura celular --parte-base 0.5|"
   "400 dpi mark at 600, --dpi 400|f|--dpi-doc 400 --dpi-scan 600|--dpi 400"
   "400 dpi mark at 600|f|--dpi-doc 400 --dpi-scan 600|"
   "unmarked top half, no density|p|--parte-base 0.5 --dpi-gravado 0|"
+  "unmarked phone photo, top half|p|--captura celular --parte-base 0.5|"
   "unmarked middle 60 %, no density|p|--parte-topo 0.2 --parte-base 0.8 --parte-esquerda 0.2 --parte-direita 0.8 --dpi-gravado 0|"
 )
 printf '%-36s' "case"

@@ -113,13 +113,20 @@ LEITURA leumavez(const PEDIDOLEITURA& p, const RESULTADO& base, const FAZIMAGEM&
         usaperfil(l.r.dpi);
         if (p.foto) l.foto = std::make_shared<EVIDENCIA>(comecaevidencia(im.g, im.dpi));
         l.grupos = verificagrupos(std::move(im.g), p.semente, p.grupos > 0 ? p.grupos : 8 * n,
-                                  &fase, p.foto || p.onde ? &geo : nullptr);
+                                  &fase, p.foto || p.onde || p.pondera ? &geo : nullptr);
         if (p.onde) localiza(l, geo);
         DECODIFICACAO dec;
         if (p.grupos > 0)
           l.r.fase = FASE::FIM;
         else
           dec = julgagrupos(l.r, l.grupos, n, p.selo);
+        if (p.grupos == 0 && p.pondera && l.r.veredito == VEREDITO::NAOVERIFICADO) {
+          std::vector<LEITURAGRUPO> pesados = l.grupos;
+          p.pondera(geo, pesados);
+          RESULTADO r = l.r;
+          const DECODIFICACAO d = julgagrupos(r, pesados, n, p.selo);
+          if (r.veredito == VEREDITO::VERIFICADO) l.r = r, dec = d;
+        }
         if (l.foto) {
           anota(*l.foto, geo, l.grupos, dec.bytescorrigidos, p.semente);
           l.foto->paridade = dec.paridade;

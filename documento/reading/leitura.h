@@ -20,6 +20,8 @@
 #include "reading/resultado.h"
 
 // What a read is asked.
+struct GEOMETRIA;
+
 struct PEDIDOLEITURA {
   int semente = 7;
   SELO selo;
@@ -27,6 +29,10 @@ struct PEDIDOLEITURA {
                       // any other count is read and handed back unjudged (plain bits)
   bool foto = false;  // make the picture of the read (reading/evidencia.h)
   bool onde = false;  // find where the tiling lies (LEITURA::origem and alvo)
+  // When given, and a judged frame's check failed: decides the frame's groups again (bits and
+  // how sure each is, in order) from where the read found them, and the frame is judged once
+  // more with those; how sure each is chooses the bytes the code erases. Called in the child.
+  std::function<void(const GEOMETRIA&, std::vector<LEITURAGRUPO>&)> pondera;
 };
 
 // The image a read works on, made in the child from what the caller holds: the page as it came,
@@ -51,7 +57,7 @@ struct LEITURA {
 };
 
 // Reads the image imagem(r) makes, r starting as base at the profile base.dpi, in a child with
-// the page limits.
+// the page limits. Up to two frame checks: the groups as read, then decided again (pondera).
 LEITURA leumavez(const PEDIDOLEITURA& p, const RESULTADO& base, const FAZIMAGEM& imagem);
 
 // A read as the bytes a child hands back, and the only receiver of them: the read the child
