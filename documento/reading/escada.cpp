@@ -202,7 +202,7 @@ class ESCALADA {
     RESULTADO base = r_;
     base.dpi = c_.perfis()[0];
     base.origemdpi = c_.dpiscan > 0 ? ORIGEMDPI::DADA : ORIGEMDPI::ARQUIVO;
-    const RESULTADO t = lefragmento(cap_.bruta, d, c_.semente, c_.selo, base);
+    const RESULTADO t = lefragmento(cap_.bruta, d, c_.semente, c_.selo, base, &gruposdaparte_);
     if (t.veredito != VEREDITO::VERIFICADO) return;
     melhor_.r = t;
     melhor_.grupos.clear();
@@ -236,8 +236,10 @@ class ESCALADA {
         RESULTADO base = r_;
         base.dpi = dpi;
         base.origemdpi = o;
+        std::vector<LEITURAGRUPO> grupos;
         const RESULTADO t =
-            lefragmento(quartos(cap_.bruta, q), d, c_.semente, c_.selo, base);
+            lefragmento(quartos(cap_.bruta, q), d, c_.semente, c_.selo, base, &grupos);
+        if (gruposdaparte_.empty()) gruposdaparte_ = std::move(grupos);
         if (t.veredito != VEREDITO::VERIFICADO) continue;
         melhor_.r = t;
         melhor_.grupos.clear();
@@ -274,6 +276,9 @@ class ESCALADA {
       if (!melhor_.foto) melhor_.foto = foto;
     }
     aconselha(melhor_.r);
+    // For pages read together: a part's groups when no whole-page read got as far.
+    if (melhor_.r.veredito != VEREDITO::VERIFICADO && melhor_.grupos.empty())
+      melhor_.grupos = gruposdaparte_;
     if (!melhor_.foto) return melhor_;
     // The picture must not cost the verdict: a failure past here hands back the record alone.
     LEITURA semfoto = melhor_;
@@ -298,6 +303,8 @@ class ESCALADA {
                   (d > 0 ? menorquefolha(cap_.bruta.nl(), cap_.bruta.nc(), d)
                          : r.motivo == MOTIVO::PAGINACORTADA && !camera_);
     r.vazada = r.vazada || r.dicaparte;
+    r.dicadpi = r.dicaparte && !(c_.dpiscan > 0 || (origem_ == ORIGEMDPI::ARQUIVO &&
+                                                    !marcadordelugar(cap_.registrada)));
     r.dica400 = !verificada && c_.dpi == 0 && r.dpi == 400 && r.fase >= FASE::SINCRONIA;
     // A part too small to read shows dots out of the layout as a keyed mark does: its size, not
     // a key, is the likelier cause.
@@ -359,6 +366,7 @@ class ESCALADA {
   ORIGEMDPI origem_ = ORIGEMDPI::NENHUMA;  // where dpi_ came from
   double fragmentolido_ = 0;      // the density step 6 read the part at; 0 when it did not
   double densidadedospontos_ = 0;  // the lattice's, when step 7 read at it
+  std::vector<LEITURAGRUPO> gruposdaparte_;  // of the first read as a part whose bits were read
   bool camera_ = false;  // its file records a density that does not fit it (a phone's 72 dpi)
   PEDIDOLEITURA pedido_;
   std::vector<NOPERFIL> perfis_;

@@ -266,7 +266,7 @@ void pelacobertura(const DOBRA& d, const GEOMETRIA& geo, std::vector<LEITURAGRUP
 }  // namespace
 
 RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, const SELO& selo,
-                      const RESULTADO& base) {
+                      const RESULTADO& base, std::vector<LEITURAGRUPO>* grupos) {
   RESULTADO b = base;
   b.condicionamento = CONDICIONAMENTO::FRAGMENTO;
   b.dpiscan = dpiscan;
@@ -295,6 +295,7 @@ RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, cons
       const LEITURAFRAGMENTO l = leuma(pf, d, pedido, b);
       if (l.r.veredito == VEREDITO::VERIFICADO) return l.r;
       if (l.r.fase > melhor.fase) melhor = l.r;
+      if (grupos && !l.grupos.empty()) *grupos = l.grupos;
       if (!l.sincronizada) break;
       if (rolagem > 0 && std::abs(l.desvl) <= 8 && std::abs(l.desvc) <= 8) break;
       dl += l.desvl;

@@ -18,8 +18,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/imagens.h"
+#include "extracao.h"
 #include "reading/resultado.h"
 #include "frame/selo.h"
 
@@ -31,7 +33,9 @@ void ladrilhoem(int dpi, int& linhas, int& colunas);
 // starts, each judged as read and, when that fails, weighed by what the part covers: at most
 // LEITURASFRAGMENTO frame checks. The record says "fragment" as its conditioning, and what part
 // was read.
+// When grupos is given, it gets the frame's groups of the last read whose bits were read (for
+// pages read together, reading/juntas.h).
 RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, const SELO& selo,
-                      const RESULTADO& base);
+                      const RESULTADO& base, std::vector<LEITURAGRUPO>* grupos = nullptr);
 constexpr int ROLAGENSFRAGMENTO = 4;
 constexpr int LEITURASFRAGMENTO = 2 * 2 * ROLAGENSFRAGMENTO;

@@ -126,6 +126,7 @@ LEITURA leumavez(const PEDIDOLEITURA& p, const RESULTADO& base, const FAZIMAGEM&
           RESULTADO r = l.r;
           const DECODIFICACAO d = julgagrupos(r, pesados, n, p.selo);
           if (r.veredito == VEREDITO::VERIFICADO) l.r = r, dec = d;
+          l.grupos = std::move(pesados);
         }
         if (l.foto) {
           anota(*l.foto, geo, l.grupos, dec.bytescorrigidos, p.semente);

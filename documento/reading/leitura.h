@@ -47,7 +47,8 @@ using FAZIMAGEM = std::function<IMAGEMLIDA(RESULTADO&)>;
 // What one read found.
 struct LEITURA {
   RESULTADO r;                       // the verdict
-  std::vector<LEITURAGRUPO> grupos;  // the groups as read, when the read got that far
+  std::vector<LEITURAGRUPO> grupos;  // the groups as read, when the read got that far (as
+                                     // decided again, when they were: PEDIDOLEITURA::pondera)
   // When asked, where the layout's tiling was found: the origin of its 2 x 2 tiling in the image
   // read, and where a whole page's read finds it (the aligned grid's margin) mapped into the
   // same image.

@@ -105,7 +105,7 @@ void poe(FITA& f, const RESULTADO& r) {
   f.poe(r.dpi).poe(r.dpiachado).poe(r.dicachave);
   f.poeenum(r.condicionamento).poeenum(r.prova);
   poeparte(f, r.parte);
-  f.poeenum(r.origemdpi).poe(r.dicaparte).poe(r.dica400).poe(r.vazada);
+  f.poeenum(r.origemdpi).poe(r.dicaparte).poe(r.dicadpi).poe(r.dica400).poe(r.vazada);
 }
 
 bool tira(FITA& f, RESULTADO& r) {
@@ -118,7 +118,7 @@ bool tira(FITA& f, RESULTADO& r) {
       f.tira(x.dpiachado) && f.tira(x.dicachave) &&
       f.tiraenum(x.condicionamento, CONDICIONAMENTO::FRAGMENTO) &&
       f.tiraenum(x.prova, PROVA::ASSINATURA, PROVA::CRC) && tiraparte(f, x.parte) &&
-      f.tiraenum(x.origemdpi, ORIGEMDPI::DADA) && f.tira(x.dicaparte) && f.tira(x.dica400) &&
+      f.tiraenum(x.origemdpi, ORIGEMDPI::DADA) && f.tira(x.dicaparte) && f.tira(x.dicadpi) && f.tira(x.dica400) &&
       f.tira(x.vazada);
   if (!ok) return false;
   r = std::move(x);
@@ -129,10 +129,9 @@ std::string motivodo(const RESULTADO& r) {
   std::string s = textodomotivo(r.motivo);
   if (r.motivo == MOTIVO::ABERTURA) s += ": " + r.detalhe;
   if (r.dicaparte)
-    s += r.origemdpi == ORIGEMDPI::DADA
-             ? "; the image is a part of a page: a larger piece may read"
-             : "; the image is a part of a page: give --scan-dpi if you know its density, or a "
-               "larger piece";
+    s += r.dicadpi ? "; the image is a part of a page: give --scan-dpi if you know its density, "
+                     "or a larger piece"
+                   : "; the image is a part of a page: a larger piece may read";
   if (r.dica400) s += "; the mark looks like the 400 dpi profile's: try --dpi 400";
   if (r.dicachave) s += "; if the mark was made with a key, give --key or --public-key";
   return s;

@@ -87,9 +87,9 @@ struct RESULTADO {
   PARTE parte;
   ORIGEMDPI origemdpi = ORIGEMDPI::NENHUMA;
   // What would have helped a page not verified, beyond a key (dicachave): the image is a part
-  // of a page, not a whole one (a larger piece; --scan-dpi, when its density was not given),
-  // and the read that got furthest was the 400 dpi profile's, found (--dpi 400).
-  bool dicaparte = false, dica400 = false;
+  // of a page, not a whole one (a larger piece), whose density is not known for sure
+  // (--scan-dpi), and the read that got furthest was the 400 dpi profile's, found (--dpi 400).
+  bool dicaparte = false, dicadpi = false, dica400 = false;
   bool vazada = false;  // the file is the leak itself (no density of a scan, or a part): no
                         // advice to scan it again
 };

@@ -135,9 +135,8 @@ std::string diagnosticoemtexto(const RESULTADO& r, const EVIDENCIA* e) {
   }
   if (r.dicaparte)
     item("the image is a part of a page",
-         r.origemdpi == ORIGEMDPI::DADA
-             ? "a larger piece may read"
-             : "give --scan-dpi if you know the density it was scanned at, or a larger piece");
+         r.dicadpi ? "give --scan-dpi if you know the density it was scanned at, or a larger piece"
+                   : "a larger piece may read");
   if (r.dica400)
     item("the dots read furthest as the 400 dpi profile's", "give --dpi 400");
   if (e && e->diagnosticada)
@@ -301,6 +300,30 @@ void RELATORIO::pagina(const PAGINALIDA& p, const std::string& sha256) {
   s += "</dl>";
   if (e && !e->fundo.empty()) s += "<figure>" + svgda(*e) + legenda(*e) + "</figure>";
   s += "</section>\n";
+  std::fwrite(s.data(), 1, s.size(), f_);
+}
+
+void RELATORIO::juntas(const JUNTAS& j) {
+  if (!f_) return;
+  const int id = ++secoes_;
+  PAGINALIDA linha{j.r, nullptr, CONSULTA()};
+  linha.r.arquivo = "pages read together (" + std::to_string(j.nomes.size()) + ")";
+  linha.r.pagina = 0;
+  resumo_.push_back(linha);
+  const RESULTADO& r = j.r;
+  std::string s = "<section id=\"p" + std::to_string(id) + "\"><h2>" + emhtml(linha.r.arquivo) +
+                  " <span class=\"verdict " + classedo(r.veredito) + "\">" +
+                  nomedoveredito(r.veredito) + "</span></h2><dl><dt>Pages</dt><dd>";
+  for (size_t k = 0; k < j.nomes.size(); k++)
+    s += (k ? "; " : "") + emhtml(j.nomes[k].arquivo) + ", page " + std::to_string(j.nomes[k].pagina);
+  s += "<br>none verified alone; each group's evidence summed over these pages, and the pool "
+       "checked as one frame. This is the pool's read, not any one page's.</dd>";
+  if (r.veredito == VEREDITO::VERIFICADO)
+    s += "<dt>Payload</dt><dd>" + emhtml(nomedaespecie(r.especie)) + ": <code>" + emhtml(r.carga) +
+         "</code></dd><dt>Corrections</dt><dd>" + std::to_string(r.corrigidos) + " bytes corrected</dd>";
+  else
+    s += "<dt>Reason</dt><dd>" + emhtml(motivodo(r)) + "</dd>";
+  s += "</dl></section>\n";
   std::fwrite(s.data(), 1, s.size(), f_);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "reading/juntas.h"
 #include "report/paginalida.h"
 #include "frame/selo.h"
 
@@ -31,6 +32,8 @@ class RELATORIO {
   bool abre(const std::string& destino, const CABECALHORELATORIO& c, std::string& erro);
   // One page's section; sha256 is its file's digest (empty for none).
   void pagina(const PAGINALIDA& p, const std::string& sha256);
+  // The section of a pool of pages read together (verify --together), naming its pages.
+  void juntas(const JUNTAS& j);
   // Ends the report and gives it its name; false with the reason when it cannot.
   bool fecha(std::string& erro);
 

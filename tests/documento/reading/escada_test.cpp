@@ -119,14 +119,19 @@ TEST_F(Escada, SemMarcaContinuaSemMarca) {
 }
 
 // The advice of a read that failed fits it: a part too small, with no density, asks for
-// --scan-dpi or a larger piece and not for a key; with the density given, a larger piece.
+// --scan-dpi or a larger piece and not for a key; with the density given or recorded, a larger
+// piece.
 TEST_F(Escada, ConselhoQueCabe) {
   const std::string pedaco = captura(
       "m", "pedaco", {"--dpi-scan", "300", "--parte-topo", "0.45", "--parte-base", "0.55",
                       "--parte-esquerda", "0.45", "--parte-direita", "0.55", "--dpi-gravado", "0"});
+  const std::string gravada = captura(
+      "m", "pedaco300", {"--dpi-scan", "300", "--parte-topo", "0.45", "--parte-base", "0.55",
+                         "--parte-esquerda", "0.45", "--parte-direita", "0.55"});
   const SAIDA s = doc({"verify", pedaco, "--json"});
   const SAIDA dada = doc({"verify", pedaco, "--scan-dpi", "300", "--json"});
-  for (const SAIDA* x : {&s, &dada}) {
+  const SAIDA registrada = doc({"verify", gravada, "--json"});
+  for (const SAIDA* x : {&s, &dada, &registrada}) {
     const std::vector<nlohmann::json> js = linhasjson(x->out);
     ASSERT_EQ(js.size(), 1u);
     EXPECT_NE(js[0]["verdict"], "verified") << js[0];
