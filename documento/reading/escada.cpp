@@ -9,9 +9,11 @@
 #include "files/paginas.h"
 #include "isolation/isolamento.h"
 #include "proc/diagnostico.h"
+#include "proc/fundo.h"
 #include "reading/degraus.h"
 #include "reading/fragmento.h"
 #include "reading/malha.h"
+#include "reading/perspectiva.h"
 #include "reading/quadratura.h"
 
 namespace {
@@ -128,7 +130,7 @@ class ESCALADA {
     sempagina_.r.pagina = 0;  // none yet
   }
 
-  // Steps 1 to 5 until one verifies, then 6 to 8.
+  // Steps 1 to 5 until one verifies, then 6 to 9.
   LEITURA sobe() {
     using PASSO = bool (ESCALADA::*)();
     for (PASSO passo : {&ESCALADA::comoescaneada, &ESCALADA::degrausdoprimeiro,
@@ -248,6 +250,31 @@ class ESCALADA {
     }
   }
 
+  // Step 8: a part photographed under perspective, when the density is not known for sure: the
+  // lattice made regular by the homography its windows fit (reading/perspectiva.h), its light
+  // evened, then read as a part of a page at each profile, as it lies and upside down.
+  void emperspectiva() {
+    if (!c_.condiciona || melhor_.r.veredito == VEREDITO::VERIFICADO || cap_.renderizada) return;
+    if (c_.dpiscan > 0 || (origem_ == ORIGEMDPI::ARQUIVO && !marcadordelugar(cap_.registrada)))
+      return;
+    for (int dpi : c_.perfis()) {
+      IMGGRY plana = desentorta(cap_.bruta, dpi);
+      if (plana.n() == 0) return;
+      // A photograph's light falls off: evened over 5 mm blocks, as the ladder's rung does.
+      plana = normalizafundo(plana, static_cast<int>(std::lround(dpi / 5.08)), 250);
+      for (int q : {0, 2}) {
+        RESULTADO base = r_;
+        base.dpi = dpi;
+        base.origemdpi = ORIGEMDPI::PONTOS;
+        const RESULTADO t = lefragmento(quartos(plana, q), dpi, c_.semente, c_.selo, base);
+        if (t.veredito != VEREDITO::VERIFICADO) continue;
+        melhor_.r = t;
+        melhor_.grupos.clear();
+        return;
+      }
+    }
+  }
+
   // One read as scanned at profile dpi with the page taken to be at density d (the dots'):
   // true when it verifies.
   bool comoescaneadaem(int dpi, double d) {
@@ -265,11 +292,12 @@ class ESCALADA {
     return true;
   }
 
-  // Step 8. A photograph with no page in it: that, not the read as scanned, is what happened;
+  // Step 9. A photograph with no page in it: that, not the read as scanned, is what happened;
   // its picture stays the furthest read's, since the page finder has none to show.
   LEITURA conclusao() {
     fragmento();
     pelospontos();
+    emperspectiva();
     if (melhor_.r.veredito != VEREDITO::VERIFICADO && sempagina_.r.pagina > 0) {
       std::shared_ptr<EVIDENCIA> foto = melhor_.foto;
       melhor_ = sempagina_;
@@ -383,7 +411,7 @@ std::vector<int> COMOLER::perfis() const {
   return {200, 400};
 }
 
-int leiturasporperfil() { return NDEGRAUS + 1 + 3 * LEITURASFRAGMENTO; }
+int leiturasporperfil() { return NDEGRAUS + 1 + 5 * LEITURASFRAGMENTO; }
 
 LEITURA lepagina(const COMOLER& c, const CAPTURA& captura, const RESULTADO& base) {
   return ESCALADA(c, captura, base).sobe();

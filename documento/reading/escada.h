@@ -16,11 +16,13 @@
 //      or a viewer's placeholder, a sheet guessed from the image's size) is the lattice's, and
 //      the page is read as scanned at it; then as a part of a page at each profile the lattice
 //      fits, the way the lattice lies (a part turned a quarter) and upside down;
-//   8. the conclusion: the first verified read, or the read that tells most of why none is (a
+//   8. a part photographed under perspective, when the density is not known for sure: the
+//      lattice made regular (reading/perspectiva.h) and read as a part at each profile;
+//   9. the conclusion: the first verified read, or the read that tells most of why none is (a
 //      photograph with no page in it says so), with what would have helped (RESULTADO's hints).
 //
-// Without conditioning, steps 2, 4, 6 and 7 are left out, and step 5 reads as scanned only.
-// Steps 5 to 7 come after every read a page had before them, so a page that read then costs
+// Without conditioning, steps 2, 4, 6, 7 and 8 are left out, and step 5 reads as scanned only.
+// Steps 5 to 8 come after every read a page had before them, so a page that read then costs
 // what it did. The diagnosis is made only past step 1,
 // which most pages pass.
 #pragma once
@@ -63,8 +65,9 @@ struct CAPTURA {
 LEITURA lepagina(const COMOLER& c, const CAPTURA& captura, const RESULTADO& base);
 
 // The most frame checks the reading of one page makes at one profile: the ladder's rungs, the
-// read at the dots' density, and the reads as a part of a page (at the density known, and at
-// the lattice's the way it lies and upside down). What the false-match bound counts.
+// read at the dots' density, and the reads as a part of a page (at the density known, at the
+// lattice's the way it lies and upside down, and unwarped from a perspective as it lies and
+// upside down). What the false-match bound counts.
 int leiturasporperfil();
 
 // One read of pagina, already at the profile base.dpi, through the rung degrau (one that does

@@ -164,6 +164,9 @@ MALHA hipotese(const ESPECTRO& e, const PICO& l) {
   // fundamentals' alone.
   m.passol = 1 / l.f(n);
   m.passoc = 1 / c.f(n);
+  m.fl = PONTO2(l.u / n, l.v / n);
+  m.fc = PONTO2(c.u / n, c.v / n);
+  if (m.fl.l * m.fc.c - m.fl.c * m.fc.l < 0) m.fc = PONTO2(-m.fc.l, -m.fc.c);
   // The rows' frequency points down the image when upright, across it when turned a quarter.
   double a = std::atan2(l.v, l.u) * 180 / M_PI;
   while (a > 90) a -= 180;
@@ -230,6 +233,7 @@ MALHA medemalhaisolada(const IMGGRY& g) {
         const MALHA x = medemalha(g);
         FITA f;
         f.poe(x.achada).poe(x.passol).poe(x.passoc).poe(x.giro).poe(x.quartos).poe(x.forca);
+        f.poe(x.fl).poe(x.fc);
         return f.bytes();
       },
       [&](int, const TAREFAFEITA& t) {
@@ -237,7 +241,7 @@ MALHA medemalhaisolada(const IMGGRY& g) {
         FITA f(t.dados);
         MALHA x;
         if (f.tira(x.achada) && f.tira(x.passol) && f.tira(x.passoc) && f.tira(x.giro) &&
-            f.tira(x.quartos) && f.tira(x.forca) && f.acabou())
+            f.tira(x.quartos) && f.tira(x.forca) && f.tira(x.fl) && f.tira(x.fc) && f.acabou())
           m = x;
       },
       1, LIMITES{120, 300, LIMITES().memoria});

@@ -21,6 +21,10 @@ struct MALHA {
   double giro = 0;    // degrees the lattice is turned clockwise from the image's axes, in [-45, 45)
   int quartos = 0;    // 1 when the longer pitch runs across the image (a part turned a quarter)
   double forca = 0;   // the weaker peak over the bins around it
+  // The two frequencies themselves, in cycles per pixel (down, across): the gradients of the
+  // layout's row and column coordinates, in cells. Right-handed (fl x fc > 0, as an unturned
+  // page's); both may point the other way (a part upside down).
+  PONTO2 fl, fc;
 };
 
 // The lattice of g; achada false when no pair of peaks stands out.

@@ -51,7 +51,8 @@ struct CASO {
   const char* origem;  // density_from of the verified read
 };
 
-// Crops with no density, or a viewer's or phone's, read as they do with the density given.
+// Crops with no density, or a viewer's or phone's, read as they do with the density given; a
+// part turned a quarter; a phone's photo of half a page.
 TEST_F(Escada, DensidadePelosPontos) {
   const std::vector<CASO> casos = {
       {"metade_sem_densidade", {"--dpi-scan", "300", "--rot", "0.5", "--parte-base", "0.5", "--dpi-gravado", "0"}, "dots"},
@@ -62,6 +63,9 @@ TEST_F(Escada, DensidadePelosPontos) {
       {"metade_a_600_sem_densidade", {"--dpi-scan", "600", "--rot", "0.3", "--parte-topo", "0.5", "--dpi-gravado", "0"}, "dots"},
       {"metade_girada_um_quarto", {"--dpi-scan", "300", "--rot", "0.5", "--parte-base", "0.5", "--giro", "1"}, "file"},
       {"metade_girada_tres_quartos", {"--dpi-scan", "300", "--rot", "0.5", "--parte-base", "0.5", "--giro", "3", "--dpi-gravado", "0"}, "dots"},
+      // A phone's photo of the top half of the page on a desk: keystone, a turn, light falling
+      // off, 72 dpi recorded; no page corners to square it by.
+      {"foto_da_metade", {"--captura", "celular", "--parte-base", "0.5"}, "dots"},
   };
   std::vector<std::string> a = {"verify"};
   for (const CASO& c : casos) a.push_back(captura("m", c.nome, c.opcoes));
