@@ -97,8 +97,9 @@ bool achapontos(const IMGGRY& fragmento, double dpiscan, int dpi, int passol, in
   return ok;
 }
 
-// The fold of a part: its dots, folded into one tile from (dl, dc), and which of the tile's
-// cells the part covers at all (cobertas, tamgrade x tamgrade, row by row).
+// The fold of a part: its dots, folded into one tile from (dl, dc), and, when worked out
+// (dobra), which of the tile's cells the part covers at all (cobertas, tamgrade x tamgrade,
+// row by row) and the dots in each.
 struct DOBRA {
   int tl = 0, tc = 0, dl = 0, dc = 0, grade = 0;
   std::vector<bool> cobertas;
@@ -288,9 +289,11 @@ RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, cons
   for (int inicio = 0; inicio < 2; inicio++) {
     int dl = inicio * tl / 2, dc = inicio * tc / 2;
     for (int rolagem = 0; rolagem < ROLAGENSFRAGMENTO; rolagem++) {
-      const DOBRA d = dobra(pf, tl, tc, dl, dc, q->tamgrade);
-      pedido.pondera = [d](const GEOMETRIA& geo, std::vector<LEITURAGRUPO>& g) {
-        pelacobertura(d, geo, g);
+      const DOBRA d{tl, tc, dl, dc, q->tamgrade, {}, {}};
+      // What the part covers is worked out in the read's child, and only when its check fails:
+      // a part that reads as it did costs what it did.
+      pedido.pondera = [&pf, d](const GEOMETRIA& geo, std::vector<LEITURAGRUPO>& g) {
+        pelacobertura(dobra(pf, d.tl, d.tc, d.dl, d.dc, d.grade), geo, g);
       };
       const LEITURAFRAGMENTO l = leuma(pf, d, pedido, b);
       if (l.r.veredito == VEREDITO::VERIFICADO) return l.r;

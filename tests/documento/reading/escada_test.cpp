@@ -12,6 +12,7 @@
 
 #include "apoio.h"
 #include "documento/linhasjson.h"
+#include "pares.h"
 
 namespace {
 
@@ -143,6 +144,47 @@ TEST_F(Escada, ConselhoQueCabe) {
     EXPECT_EQ(motivo.find("--key"), std::string::npos) << motivo;
     EXPECT_NE(motivo.find("a larger piece"), std::string::npos) << motivo;
     EXPECT_EQ(motivo.find("--scan-dpi") != std::string::npos, x == &s) << motivo;
+  }
+}
+
+// The user's road: a prose page of a Debian manual, signed, printed by ghostscript at 600 dpi,
+// scanned at 300 dpi through printscan, and what surfaces of it: the top half saved with no
+// density, and the middle 60 % with a viewer's 72 dpi. (A phone's photo of this print, heavy
+// toner, does not read even whole.)
+TEST(EscadaManual, PedacosDeUmaPaginaImpressa) {
+  EXIGE("gs", "ghostscript");
+  const std::string manual = manualem("/usr/share/doc/shared-mime-info");
+  if (manual.empty()) GTEST_SKIP() << "the shared-mime-info manual is missing: install shared-mime-info";
+  DIRTEMP d;
+  SAIDA s = doc({"sign", manual, d / "marcado.pdf", "--number", "5150", "--pages", "4"});
+  ASSERT_EQ(s.status, 0) << s.err;
+  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r600 -dFirstPage=4 -dLastPage=4 "
+       "-sOutputFile=i.png marcado.pdf",
+       d);
+  const std::vector<std::vector<std::string>> cortes = {
+      {"--parte-base", "0.5", "--dpi-gravado", "0"},
+      {"--parte-topo", "0.2", "--parte-base", "0.8", "--parte-esquerda", "0.2", "--parte-direita",
+       "0.8", "--dpi-gravado", "72"},
+  };
+  std::vector<std::string> a = {"verify"};
+  for (size_t k = 0; k < cortes.size(); k++) {
+    a.push_back(d / ("s" + std::to_string(k) + ".png"));
+    std::vector<std::string> o = {d / "i.png", a.back(), "--dpi-doc", "600", "--dpi-scan", "300",
+                                  "--toner", "3", "--ganho", "0.05", "--borrao", "0.7", "--ruido",
+                                  "3", "--rot", "0.5", "--semente", std::to_string(k + 1)};
+    o.insert(o.end(), cortes[k].begin(), cortes[k].end());
+    s = executa(programa("printscan"), o);
+    ASSERT_EQ(s.status, 0) << s.err;
+  }
+  a.push_back("--json");
+  s = doc(a);
+  EXPECT_EQ(s.status, 0) << s.out << s.err;
+  const std::vector<nlohmann::json> js = linhasjson(s.out);
+  ASSERT_EQ(js.size(), cortes.size());
+  for (const nlohmann::json& j : js) {
+    EXPECT_EQ(j["verdict"], "verified") << j;
+    EXPECT_EQ(j["payload"], "5150") << j;
+    EXPECT_EQ(j["density_from"], "dots") << j;
   }
 }
 
