@@ -70,3 +70,33 @@ for caso in "${CASOS[@]}"; do
   done
   echo
 done
+# Five pieces of one page (about an eighth of it each, recorded at 300 dpi), read alone and then
+# together (--together: a verified pool counts once per page).
+PEDACOS=("0.05 0.40 0.05 0.40" "0.05 0.40 0.55 0.90" "0.55 0.90 0.05 0.40" "0.55 0.90 0.55 0.90"
+         "0.30 0.65 0.30 0.65")
+for tipo in n p; do
+  sozinhas=()
+  juntas=()
+  for doc in "${DOCS[@]}"; do sozinhas+=(0); juntas+=(0); done
+  for ((k = 1; k <= PAGINAS; k++)); do
+    arquivos=()
+    for ((i = 0; i < 5; i++)); do
+      read -r topo base esquerda direita <<<"${PEDACOS[i]}"
+      "$BUILD/printscan" "$tipo$k.bmp" "e$i.png" --dpi-scan 300 --toner 1 --borrao 0.7 --ruido 3 \
+        --rot 0.4 --semente "$((10 * k + i))" --parte-topo "$topo" --parte-base "$base" \
+        --parte-esquerda "$esquerda" --parte-direita "$direita" >/dev/null 2>&1
+      arquivos+=("e$i.png")
+    done
+    for ((d = 0; d < ${#DOCS[@]}; d++)); do
+      { "${DOCS[d]}" verify "${arquivos[@]}" --json 2>/dev/null || true; } >v.jsonl
+      sozinhas[d]=$((sozinhas[d] + $(grep -c '"verdict":"verified"' v.jsonl || true)))
+      if [[ $d -gt 0 || ${#DOCS[@]} -eq 1 ]]; then
+        { "${DOCS[d]}" verify "${arquivos[@]}" --json --together 2>/dev/null || true; } >v.jsonl
+        juntas[d]=$((juntas[d] + $(grep -c '"together".*"verdict":"verified"' v.jsonl || true)))
+      fi
+    done
+  done
+  nome=$([[ $tipo == n ]] && echo "marked" || echo "unmarked")
+  echo "five pieces of each $nome page: pieces verified alone ${sozinhas[*]} of $((5 * PAGINAS));" \
+    "pools verified together ${juntas[*]} of $PAGINAS (reference build has no --together)"
+done
