@@ -212,14 +212,13 @@ class ESCALADA {
 
   // Step 7: the density and the turn from the dots' own lattice (reading/malha.h). A density
   // not known for sure (none, a placeholder, a sheet guessed) is the lattice's at each profile;
-  // one known picks the profiles the lattice agrees with. The page is read as scanned at a new
-  // density, then as a part of a page the way the lattice lies and upside down.
+  // one known picks the profiles the lattice agrees with. The page is read as scanned at a
+  // density new to it, then as a part of a page the way the lattice lies and upside down.
   void pelospontos() {
     if (!c_.condiciona || melhor_.r.veredito == VEREDITO::VERIFICADO || cap_.renderizada) return;
     const MALHA m = medemalhaisolada(cap_.bruta);
     if (!m.achada) return;
-    const bool sabida =
-        c_.dpiscan > 0 || (origem_ == ORIGEMDPI::ARQUIVO && !marcadordelugar(cap_.registrada));
+    const bool sabida = densidadesabida();
     std::vector<int> perfis = c_.perfis();
     if (melhor_.r.dpi != perfis[0]) std::reverse(perfis.begin(), perfis.end());
     if (sabida) {
@@ -254,8 +253,8 @@ class ESCALADA {
   // lattice made regular by the homography its windows fit (reading/perspectiva.h), its light
   // evened, then read as a part of a page at each profile, as it lies and upside down.
   void emperspectiva() {
-    if (!c_.condiciona || melhor_.r.veredito == VEREDITO::VERIFICADO || cap_.renderizada) return;
-    if (c_.dpiscan > 0 || (origem_ == ORIGEMDPI::ARQUIVO && !marcadordelugar(cap_.registrada)))
+    if (!c_.condiciona || melhor_.r.veredito == VEREDITO::VERIFICADO || cap_.renderizada ||
+        densidadesabida())
       return;
     for (int dpi : c_.perfis()) {
       IMGGRY plana = desentorta(cap_.bruta, dpi);
@@ -275,6 +274,13 @@ class ESCALADA {
     }
   }
 
+  // The density was given, or recorded by the file where it fits the image and is no
+  // placeholder: a scanner's.
+  bool densidadesabida() const {
+    return c_.dpiscan > 0 ||
+           (origem_ == ORIGEMDPI::ARQUIVO && !marcadordelugar(cap_.registrada));
+  }
+
   // One read as scanned at profile dpi with the page taken to be at density d (the dots'):
   // true when it verifies.
   bool comoescaneadaem(int dpi, double d) {
@@ -292,8 +298,9 @@ class ESCALADA {
     return true;
   }
 
-  // Step 9. A photograph with no page in it: that, not the read as scanned, is what happened;
-  // its picture stays the furthest read's, since the page finder has none to show.
+  // Steps 6 to 8, then 9. A photograph with no page in it: that, not the read as scanned, is
+  // what happened; its picture stays the furthest read's, since the page finder has none to
+  // show.
   LEITURA conclusao() {
     fragmento();
     pelospontos();
@@ -324,15 +331,16 @@ class ESCALADA {
   // What would have helped a page not verified (RESULTADO::dicaparte, dica400, dicachave).
   void aconselha(RESULTADO& r) const {
     const bool verificada = r.veredito == VEREDITO::VERIFICADO;
-    const double d = c_.dpiscan > 0 ? c_.dpiscan : densidadedospontos_ > 0 ? densidadedospontos_ : dpi_;
+    const double d = c_.dpiscan > 0            ? c_.dpiscan
+                     : densidadedospontos_ > 0 ? densidadedospontos_
+                                               : dpi_;
     r.vazada = c_.dpiscan <= 0 && !cap_.renderizada &&
                (cap_.registrada <= 0 || camera_ || marcadordelugar(cap_.registrada));
     r.dicaparte = !verificada && !cap_.renderizada &&
                   (d > 0 ? menorquefolha(cap_.bruta.nl(), cap_.bruta.nc(), d)
                          : r.motivo == MOTIVO::PAGINACORTADA && !camera_);
     r.vazada = r.vazada || r.dicaparte;
-    r.dicadpi = r.dicaparte && !(c_.dpiscan > 0 || (origem_ == ORIGEMDPI::ARQUIVO &&
-                                                    !marcadordelugar(cap_.registrada)));
+    r.dicadpi = r.dicaparte && !densidadesabida();
     r.dica400 = !verificada && c_.dpi == 0 && r.dpi == 400 && r.fase >= FASE::SINCRONIA;
     // A part too small to read shows dots out of the layout as a keyed mark does: its size, not
     // a key, is the likelier cause.
