@@ -84,6 +84,7 @@ std::string linhajson(const PAGINALIDA& p) {
   o.texto("conditioning", nomedocondicionamento(r.condicionamento));
   o.texto("keyed", nomedaprova(r.prova)).texto("reason_code", codigodomotivo(r.motivo));
   o.numero("dpi", r.dpi).texto("detail", r.detalhe);
+  o.texto("density_from", nomedaorigem(r.origemdpi));
   if (p.livro.arquivo != ARQUIVODACOPIA::NENHUM) {
     OBJETOJSON a;
     a.numero("serial", static_cast<double>(p.livro.copiadoarquivo.serial));
@@ -105,6 +106,38 @@ std::string linhajson(const PAGINALIDA& p) {
     parte.numero("copies", std::round(r.parte.copias * 10) / 10);
     o.bruto("part", parte.linha());
   }
+  return o.linha();
+}
+
+std::string linhadetexto(const JUNTAS& j) {
+  std::string s = "together:";
+  for (size_t k = 0; k < j.nomes.size(); k++)
+    s += (k ? "; " : " ") + visivel(j.nomes[k].arquivo) + ", page " +
+         std::to_string(j.nomes[k].pagina);
+  const RESULTADO& r = j.r;
+  s += std::string(": ") + nomedoveredito(r.veredito);
+  if (r.veredito == VEREDITO::VERIFICADO)
+    return s + " (" + std::to_string(r.corrigidos) + " corrected" +
+           (r.prova == PROVA::CRC ? "" : std::string(", keyed: ") + nomedaprova(r.prova)) +
+           "), " + nomedaespecie(r.especie) + ": " + visivel(r.carga);
+  return s + " (bits read, check failed): " + r.bits;
+}
+
+std::string linhajson(const JUNTAS& j) {
+  std::string paginas = "[";
+  for (size_t k = 0; k < j.nomes.size(); k++) {
+    OBJETOJSON p;
+    p.texto("file", j.nomes[k].arquivo).numero("page", j.nomes[k].pagina);
+    paginas += (k ? "," : "") + p.linha();
+  }
+  const RESULTADO& r = j.r;
+  OBJETOJSON o;
+  o.bruto("together", paginas + "]").texto("verdict", nomedoveredito(r.veredito));
+  if (r.veredito == VEREDITO::VERIFICADO) o.texto("payload", r.carga);
+  if (r.veredito == VEREDITO::NAOVERIFICADO) o.texto("bits", r.bits);
+  o.texto("kind", nomedaespecie(r.especie)).numero("corrected", r.corrigidos);
+  o.texto("reason", motivodo(r)).texto("keyed", nomedaprova(r.prova));
+  o.texto("reason_code", codigodomotivo(r.motivo)).numero("dpi", r.dpi);
   return o.linha();
 }
 

@@ -7,10 +7,16 @@
 #include <vector>
 
 #include "commands/status.h"
+#include "reading/juntas.h"
 #include "report/paginalida.h"
 
 std::string linhadetexto(const PAGINALIDA& p);
 std::string linhajson(const PAGINALIDA& p);
+
+// The same for a pool of pages read together (verify --together): the pages it pooled named
+// first, so that it never passes for one page's read.
+std::string linhadetexto(const JUNTAS& j);
+std::string linhajson(const JUNTAS& j);
 
 // FALHA when some page is an error, else NAOVERIFICADO when some page is not verified (or
 // verified, but not a copy the ledger it was looked up in issued), else SUCESSO.

@@ -51,7 +51,7 @@ const std::vector<COMANDODOC> COMANDOSDOC = {
      "morvia-doc verify SCAN... [--dpi 200|400] [--seed N] [--scan-dpi N] [--json]\n"
      "                [--no-conditioning] [--paper letter|a4]\n"
      "                [--key KEYFILE | --public-key KEYFILE.pub] [--ledger L [--record]]\n"
-     "                [--report FILE.html] [--overlay DIR]\n",
+     "                [--report FILE.html] [--overlay DIR] [--together]\n",
      "reads the payload back from scans (PDF, TIFF, PNG, JPEG, PNM, TGA, BMP): one line per\n"
      "page, \"verified\" only when the payload's check passes after correction. A SCAN of - is\n"
      "standard input. The report and the overlays never replace an input or an existing\n"
@@ -69,7 +69,10 @@ const std::vector<COMANDODOC> COMANDOSDOC = {
       {"--record", nullptr, "adds each read (the scan's SHA-256, time, verdict) to the ledger"},
       {"--report", "FILE.html",
        "writes an HTML report: a section per page, its verdict and the page as read"},
-      {"--overlay", "DIR", "writes the picture of each page's read as a PNG into the folder"}}},
+      {"--overlay", "DIR", "writes the picture of each page's read as a PNG into the folder"},
+      {"--together", nullptr,
+       "reads the pages as one leak: pages not verified alone that carry the same copy pool "
+       "their evidence, and each pool is reported after the pages, naming them"}}},
     {"issue",
      "morvia-doc issue DOCUMENT --to RECIPIENTS --out FOLDER [--ledger L]\n"
      "                [--key K | --no-key [--seed N]] [--dpi 200|400] [--pages LIST]\n"

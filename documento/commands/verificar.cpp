@@ -1,6 +1,7 @@
 // morvia-doc verify: every page of every scan read (reading/), one line each the moment it is
 // known, in the order given; with a ledger, the copy each verified serial names; with --report
-// and --overlay, the picture of each read.
+// and --overlay, the picture of each read; with --together, after the pages, the pools of pages
+// read as one leak (reading/juntas.h).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "proc/folhas.h"
 #include "reading/arquivos.h"
 #include "reading/feicao.h"
+#include "reading/juntas.h"
 #include "reading/pagina.h"
 #include "report/relatorio.h"
 #include "report/sobreposicoes.h"
@@ -50,6 +52,7 @@ struct PEDIDO {
   // the marks of each.
   std::vector<COMOLER> comos;
   std::vector<AUTORIA> autorias;
+  bool juntas = false;        // --together: the pages read as one leak
 };
 
 PEDIDO lepedido(int argc, char** argv) {
@@ -88,6 +91,7 @@ PEDIDO lepedido(int argc, char** argv) {
   c.feicao = !p.livro.empty();
   p.comos = {c};
   p.autorias = {autoria};
+  p.juntas = a.tem("--together");
   return p;
 }
 
@@ -218,6 +222,17 @@ class SAIDAS {
     guarda(p, arquivo);
   }
 
+  // The pools of pages read together, after every page: each one's line and report section;
+  // the pages of a verified pool then count as verified in the run's status.
+  void entregajuntas(std::vector<JUNTAS> js) {
+    for (JUNTAS& j : js) {
+      std::printf("%s\n", (p_.json ? linhajson(j) : linhadetexto(j)).c_str());
+      if (!p_.relatorio.empty()) relatorio_.juntas(j);
+      juntas_.push_back(std::move(j));
+    }
+    std::fflush(stdout);
+  }
+
   void progride(int lidas, int n) const {
     if (progresso_ && lidas < n) std::fprintf(stderr, "[%d of %d pages read]", lidas, n);
   }
@@ -238,7 +253,7 @@ class SAIDAS {
         }
       }
     }
-    return errodolivro_ || errodaevidencia_ ? STATUS::FALHA : statusdos(ps_);
+    return errodolivro_ || errodaevidencia_ ? STATUS::FALHA : statusdos(contadas());
   }
 
  private:
@@ -257,6 +272,23 @@ class SAIDAS {
       resumos_[arquivo] = sha256doarquivo(originais_[arquivo]);
     return resumos_[arquivo];
   }
+
+  // The records the run's status counts: a page in a verified pool by its pool.
+  std::vector<PAGINALIDA> contadas() const {
+    std::vector<PAGINALIDA> v;
+    const auto juntada = [&](const RESULTADO& r) {
+      for (const JUNTAS& j : juntas_)
+        if (j.r.veredito == VEREDITO::VERIFICADO)
+          for (const PAGINANOMEADA& n : j.nomes)
+            if (n.arquivo == r.arquivo && n.pagina == r.pagina) return true;
+      return false;
+    };
+    for (const PAGINALIDA& p : ps_)
+      if (!juntada(p.r)) v.push_back(p);
+    for (const JUNTAS& j : juntas_) v.push_back(PAGINALIDA{j.r, nullptr, CONSULTA()});
+    return v;
+  }
+
 
   // Whether the mark was made as the copy was issued: with its document's layout and proof (a
   // ledger of the first schema kept a keyed document's key by fingerprint only).
@@ -389,6 +421,7 @@ class SAIDAS {
   std::map<int, CONSULTA> arquivos_;  // the copy each file is, once looked up
   RELATORIO relatorio_;
   std::vector<PAGINALIDA> ps_;
+  std::vector<JUNTAS> juntas_;
   bool progresso_ = false;
   bool errodolivro_ = false, errodaevidencia_ = false;
 };
@@ -501,6 +534,7 @@ STATUS verificar(int argc, char** argv) {
     b.prova = p.como.selo.prova;
     return b;
   };
+  std::vector<PAGINAJUNTAVEL> juntaveis;
   isola(
       n,
       [&](int i) {
@@ -509,11 +543,21 @@ STATUS verificar(int argc, char** argv) {
       },
       [&](int i, const TAREFAFEITA& d) {
         LEITURA l = recebe(d, base(i));
+        if (p.juntas && l.r.veredito != VEREDITO::VERIFICADO && !l.grupos.empty())
+          juntaveis.push_back(PAGINAJUNTAVEL{i, std::move(l.grupos)});
         saidas.entrega(std::move(l.r), std::move(l.foto), paginas[i].arquivo, l.feicao);
         proxima++;
         errosate();
         saidas.progride(i + 1, n);
       },
       fiosdamaquina(), LIMITES{600, 1800, LIMITES().memoria});
+  if (p.juntas) {
+    std::sort(juntaveis.begin(), juntaveis.end(),
+              [](const PAGINAJUNTAVEL& a, const PAGINAJUNTAVEL& b) { return a.indice < b.indice; });
+    std::vector<JUNTAS> js = juntapaginas(juntaveis, p.comos[0].selo);
+    for (JUNTAS& j : js)
+      for (int i : j.paginas) j.nomes.push_back(PAGINANOMEADA{base(i).arquivo, base(i).pagina});
+    saidas.entregajuntas(std::move(js));
+  }
   return saidas.fecha();
 }

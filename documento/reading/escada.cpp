@@ -1,5 +1,7 @@
 #include "reading/escada.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <utility>
@@ -7,11 +9,17 @@
 #include "files/paginas.h"
 #include "isolation/isolamento.h"
 #include "proc/diagnostico.h"
+#include "proc/fundo.h"
 #include "reading/degraus.h"
 #include "reading/fragmento.h"
+#include "reading/malha.h"
+#include "reading/perspectiva.h"
 #include "reading/quadratura.h"
 
 namespace {
+
+// How near the lattice's density must come to a known one for a profile to agree with it.
+constexpr double CONCORDANCIAMALHA = 0.05;
 
 // The page as a profile sees it, and its diagnosis, each made when first needed.
 struct NOPERFIL {
@@ -55,6 +63,7 @@ LEITURA lenodegrauou(const PEDIDOLEITURA& p, const RESULTADO& base, const CAPTUR
       return IMAGEMLIDA{};
     }
     r.dpiscan = q.dpi;
+    r.origemdpi = ORIGEMDPI::FOLHA;
     IMGGRY g = k.condiciona(q.pagina, r.dpi, d);
     return IMAGEMLIDA{std::move(g), static_cast<double>(r.dpi),
                       p.feicao ? std::move(q.pagina) : IMGGRY()};
@@ -62,11 +71,44 @@ LEITURA lenodegrauou(const PEDIDOLEITURA& p, const RESULTADO& base, const CAPTUR
 }
 
 // The density to read the page at: given, recorded where it fits the image, or guessed from a
-// letter or A4 sheet; 0 when none of them.
-double densidadeda(const COMOLER& c, double registrada, const IMGGRY& g) {
+// letter or A4 sheet; 0 when none of them. o says which.
+double densidadeda(const COMOLER& c, double registrada, const IMGGRY& g, ORIGEMDPI& o) {
+  o = c.dpiscan > 0 ? ORIGEMDPI::DADA : ORIGEMDPI::ARQUIVO;
   if (c.dpiscan > 0) return c.dpiscan;
   if (densidadeconcorda(registrada, g.nl(), g.nc())) return registrada;
-  return dpipelotamanho(g.nl(), g.nc());
+  const double d = dpipelotamanho(g.nl(), g.nc());
+  o = d > 0 ? ORIGEMDPI::FOLHA : ORIGEMDPI::NENHUMA;
+  return d;
+}
+
+// Whether a and b are within tolerancia of the larger.
+bool proximo(double a, double b, double tolerancia) {
+  return std::fabs(a - b) <= tolerancia * std::max(a, b);
+}
+
+// What phones, viewers and editors record whatever the image holds.
+bool marcadordelugar(double registrada) { return registrada == 72 || registrada == 96; }
+
+// Whether an image of nl x nc pixels at dpi is smaller than any sheet: a part of a page.
+bool menorquefolha(int nl, int nc, double dpi) {
+  constexpr double FOLGA = 0.9;  // a scan's margins cut off, or a page a little trimmed
+  return std::max(nl, nc) < FOLGA * FOLHAS[0].longo * dpi ||
+         std::min(nl, nc) < FOLGA * FOLHAS[1].curto * dpi;
+}
+
+// g turned q quarter turns clockwise.
+IMGGRY quartos(const IMGGRY& g, int q) {
+  q = (q % 4 + 4) % 4;
+  if (q == 0) return g;
+  const int nl = q % 2 ? g.nc() : g.nl(), nc = q % 2 ? g.nl() : g.nc();
+  IMGGRY r(nl, nc);
+  for (int l = 0; l < g.nl(); l++)
+    for (int c = 0; c < g.nc(); c++) {
+      const int a = q == 1 ? c : q == 2 ? g.nl() - 1 - l : g.nc() - 1 - c;
+      const int b = q == 1 ? g.nl() - 1 - l : q == 2 ? g.nc() - 1 - c : l;
+      r.lin[a][b] = g.lin[l][c];
+    }
+  return r;
 }
 
 class ESCALADA {
@@ -74,7 +116,8 @@ class ESCALADA {
   ESCALADA(const COMOLER& c, const CAPTURA& captura, const RESULTADO& base)
       : c_(c), cap_(captura), r_(base) {
     r_.fase = FASE::DENSIDADE;
-    dpi_ = densidadeda(c, captura.registrada, captura.bruta);
+    dpi_ = densidadeda(c, captura.registrada, captura.bruta, origem_);
+    if (captura.renderizada) origem_ = ORIGEMDPI::ARQUIVO;
     camera_ = captura.registrada > 0 &&
               !densidadeconcorda(captura.registrada, captura.bruta.nl(), captura.bruta.nc());
     for (int d : c.perfis()) {
@@ -90,11 +133,12 @@ class ESCALADA {
     sempagina_.r.pagina = 0;  // none yet
   }
 
-  // Steps 1 to 4 until one verifies, then 5 and 6.
+  // Steps 1 to 5 until one verifies, then 6 to 9.
   LEITURA sobe() {
     using PASSO = bool (ESCALADA::*)();
     for (PASSO passo : {&ESCALADA::comoescaneada, &ESCALADA::degrausdoprimeiro,
-                        &ESCALADA::outroperfil, &ESCALADA::restodaescada})
+                        &ESCALADA::outroperfil, &ESCALADA::restodaescada,
+                        &ESCALADA::perfisdeixados})
       if ((this->*passo)()) break;
     return conclusao();
   }
@@ -136,7 +180,21 @@ class ESCALADA {
     return false;
   }
 
-  // Step 5: on the image as it came, at the density given or recorded (a part shows no sheet to
+  // Step 5: a layout matched by chance (bits read) set a profile aside: a 400 dpi mark's dots
+  // can match the usual layout. Each profile set aside is read as scanned and up its ladder, as
+  // after "no mark".
+  bool perfisdeixados() {
+    std::vector<NOPERFIL> deixados;
+    deixados.swap(deixados_);
+    for (NOPERFIL& np : deixados) {
+      perfis_ = {np};
+      achado_ = false;
+      if (tenta(0, 0) || restodaescada()) return true;
+    }
+    return false;
+  }
+
+  // Step 6: on the image as it came, at the density given or recorded (a part shows no sheet to
   // guess it from). The picture stays the furthest whole-page read's: the fold has no page.
   void fragmento() {
     if (!c_.condiciona || melhor_.r.veredito == VEREDITO::VERIFICADO) return;
@@ -145,25 +203,121 @@ class ESCALADA {
                      : cap_.renderizada                     ? c_.perfis()[0]
                                                             : 0;
     if (!(d > 0)) return;
+    fragmentolido_ = d;
     RESULTADO base = r_;
     base.dpi = c_.perfis()[0];
-    const RESULTADO t = lefragmento(cap_.bruta, d, c_.semente, c_.selo, base);
+    base.origemdpi = c_.dpiscan > 0 ? ORIGEMDPI::DADA : ORIGEMDPI::ARQUIVO;
+    const RESULTADO t = lefragmento(cap_.bruta, d, c_.semente, c_.selo, base, &gruposdaparte_);
     if (t.veredito != VEREDITO::VERIFICADO) return;
     melhor_.r = t;
     melhor_.grupos.clear();
     melhor_.feicao.clear();
   }
 
-  // Step 6. A photograph with no page in it: that, not the read as scanned, is what happened;
-  // its picture stays the furthest read's, since the page finder has none to show.
+  // Step 7: the density and the turn from the dots' own lattice (reading/malha.h). A density
+  // not known for sure (none, a placeholder, a sheet guessed) is the lattice's at each profile;
+  // one known picks the profiles the lattice agrees with. The page is read as scanned at a
+  // density new to it, then as a part of a page the way the lattice lies and upside down.
+  void pelospontos() {
+    if (!c_.condiciona || melhor_.r.veredito == VEREDITO::VERIFICADO || cap_.renderizada) return;
+    const MALHA m = medemalhaisolada(cap_.bruta);
+    if (!m.achada) return;
+    const bool sabida = densidadesabida();
+    std::vector<int> perfis = c_.perfis();
+    if (melhor_.r.dpi != perfis[0]) std::reverse(perfis.begin(), perfis.end());
+    if (sabida) {
+      std::vector<int> concordam;
+      for (int dpi : perfis)
+        if (proximo(densidadedamalha(m, dpi), dpi_, CONCORDANCIAMALHA)) concordam.push_back(dpi);
+      if (!concordam.empty()) perfis = concordam;
+    }
+    for (int dpi : perfis) {
+      const double d = sabida ? dpi_ : densidadedamalha(m, dpi);
+      const ORIGEMDPI o = sabida ? origem_ : ORIGEMDPI::PONTOS;
+      if (!sabida) densidadedospontos_ = d;
+      if (!sabida && !(dpi_ > 0 && proximo(d, dpi_, 0.02)) && comoescaneadaem(dpi, d)) return;
+      for (int q : {m.quartos, m.quartos + 2}) {
+        if (q == 0 && dpi == c_.perfis()[0] && proximo(d, fragmentolido_, 0.005)) continue;
+        RESULTADO base = r_;
+        base.dpi = dpi;
+        base.origemdpi = o;
+        std::vector<LEITURAGRUPO> grupos;
+        const RESULTADO t =
+            lefragmento(quartos(cap_.bruta, q), d, c_.semente, c_.selo, base, &grupos);
+        if (gruposdaparte_.empty()) gruposdaparte_ = std::move(grupos);
+        if (t.veredito != VEREDITO::VERIFICADO) continue;
+        melhor_.r = t;
+        melhor_.grupos.clear();
+        return;
+      }
+    }
+  }
+
+  // Step 8: a part photographed under perspective, when the density is not known for sure: the
+  // lattice made regular by the homography its windows fit (reading/perspectiva.h), its light
+  // evened, then read as a part of a page at each profile, as it lies and upside down.
+  void emperspectiva() {
+    if (!c_.condiciona || melhor_.r.veredito == VEREDITO::VERIFICADO || cap_.renderizada ||
+        densidadesabida())
+      return;
+    for (int dpi : c_.perfis()) {
+      IMGGRY plana = desentorta(cap_.bruta, dpi);
+      if (plana.n() == 0) return;
+      // A photograph's light falls off: evened over 5 mm blocks, as the ladder's rung does.
+      plana = normalizafundo(plana, static_cast<int>(std::lround(dpi / 5.08)), 250);
+      for (int q : {0, 2}) {
+        RESULTADO base = r_;
+        base.dpi = dpi;
+        base.origemdpi = ORIGEMDPI::PONTOS;
+        const RESULTADO t = lefragmento(quartos(plana, q), dpi, c_.semente, c_.selo, base);
+        if (t.veredito != VEREDITO::VERIFICADO) continue;
+        melhor_.r = t;
+        melhor_.grupos.clear();
+        return;
+      }
+    }
+  }
+
+  // The density was given, or recorded by the file where it fits the image and is no
+  // placeholder: a scanner's.
+  bool densidadesabida() const {
+    return c_.dpiscan > 0 ||
+           (origem_ == ORIGEMDPI::ARQUIVO && !marcadordelugar(cap_.registrada));
+  }
+
+  // One read as scanned at profile dpi with the page taken to be at density d (the dots'):
+  // true when it verifies.
+  bool comoescaneadaem(int dpi, double d) {
+    RESULTADO base = r_;
+    base.dpi = dpi;
+    base.dpiscan = d;
+    base.origemdpi = ORIGEMDPI::PONTOS;
+    const IMGGRY pagina = nadensidade(cap_.bruta, d, dpi);
+    LEITURA t = lenodegrauou(pedido_, base, cap_, pagina, DIAGNOSTICO(), 0, false, c_.folha);
+    if (t.r.veredito != VEREDITO::VERIFICADO) {
+      if (melhorque(t.r, melhor_.r)) melhor_ = std::move(t);
+      return false;
+    }
+    melhor_ = std::move(t);
+    return true;
+  }
+
+  // Steps 6 to 8, then 9. A photograph with no page in it: that, not the read as scanned, is
+  // what happened; its picture stays the furthest read's, since the page finder has none to
+  // show.
   LEITURA conclusao() {
     fragmento();
+    pelospontos();
+    emperspectiva();
     if (melhor_.r.veredito != VEREDITO::VERIFICADO && sempagina_.r.pagina > 0) {
       std::shared_ptr<EVIDENCIA> foto = melhor_.foto;
       melhor_ = sempagina_;
       if (!melhor_.foto) melhor_.foto = foto;
     }
-    melhor_.r.dicachave = !c_.chave && melhor_.r.motivo == MOTIVO::SEMSINCRONIA;
+    aconselha(melhor_.r);
+    // For pages read together: a part's groups when no whole-page read got as far.
+    if (melhor_.r.veredito != VEREDITO::VERIFICADO && melhor_.grupos.empty())
+      melhor_.grupos = gruposdaparte_;
     if (!melhor_.foto) return melhor_;
     // The picture must not cost the verdict: a failure past here hands back the record alone.
     LEITURA semfoto = melhor_;
@@ -176,6 +330,25 @@ class ESCALADA {
           melhor_.foto->diagnosticada = true;
         }
     return melhor_;
+  }
+
+  // What would have helped a page not verified (RESULTADO::dicaparte, dica400, dicachave).
+  void aconselha(RESULTADO& r) const {
+    const bool verificada = r.veredito == VEREDITO::VERIFICADO;
+    const double d = c_.dpiscan > 0            ? c_.dpiscan
+                     : densidadedospontos_ > 0 ? densidadedospontos_
+                                               : dpi_;
+    r.vazada = c_.dpiscan <= 0 && !cap_.renderizada &&
+               (cap_.registrada <= 0 || camera_ || marcadordelugar(cap_.registrada));
+    r.dicaparte = !verificada && !cap_.renderizada &&
+                  (d > 0 ? menorquefolha(cap_.bruta.nl(), cap_.bruta.nc(), d)
+                         : r.motivo == MOTIVO::PAGINACORTADA && !camera_);
+    r.vazada = r.vazada || r.dicaparte;
+    r.dicadpi = r.dicaparte && !densidadesabida();
+    r.dica400 = !verificada && c_.dpi == 0 && r.dpi == 400 && r.fase >= FASE::SINCRONIA;
+    // A part too small to read shows dots out of the layout as a keyed mark does: its size, not
+    // a key, is the likelier cause.
+    r.dicachave = !c_.chave && r.motivo == MOTIVO::SEMSINCRONIA && !r.dicaparte;
   }
 
   void prepara(NOPERFIL& np) {
@@ -202,6 +375,7 @@ class ESCALADA {
     RESULTADO base = r_;
     base.dpi = np.dpi;
     base.dpiscan = np.dpiscan;
+    base.origemdpi = dpi_ > 0 || cap_.renderizada ? origem_ : ORIGEMDPI::NENHUMA;
     const DIAGNOSTICO d = degrau ? diagnostico(np) : DIAGNOSTICO();
     const bool achar = degrau && (moldurada(d) || dpi_ <= 0 || camera_);
     LEITURA t = lenodegrauou(pedido_, base, cap_, np.pagina, d, degrau, achar, c_.folha);
@@ -215,7 +389,9 @@ class ESCALADA {
       const bool fim = t.r.fase >= FASE::BITS;
       if (primeiro_ || melhorque(t.r, melhor_.r)) melhor_ = std::move(t);
       primeiro_ = false;
-      if (fim) {  // the layout matched: the mark is of this profile
+      if (fim && !achado_) {  // the layout matched: the mark is likely of this profile
+        for (const NOPERFIL& o : perfis_)
+          if (o.dpi != np.dpi) deixados_.push_back(o);
         perfis_ = {np};
         achado_ = true;
       }
@@ -227,9 +403,14 @@ class ESCALADA {
   const CAPTURA& cap_;
   RESULTADO r_;          // the page's record as known before any read
   double dpi_ = 0;       // the density the capture is taken to have; 0 when unknown
+  ORIGEMDPI origem_ = ORIGEMDPI::NENHUMA;  // where dpi_ came from
+  double fragmentolido_ = 0;      // the density step 6 read the part at; 0 when it did not
+  double densidadedospontos_ = 0;  // the lattice's, when step 7 read at it
+  std::vector<LEITURAGRUPO> gruposdaparte_;  // of the first read as a part whose bits were read
   bool camera_ = false;  // its file records a density that does not fit it (a phone's 72 dpi)
   PEDIDOLEITURA pedido_;
   std::vector<NOPERFIL> perfis_;
+  std::vector<NOPERFIL> deixados_;  // profiles set aside when another's layout matched
   LEITURA melhor_, sempagina_;
   bool primeiro_ = true, achado_ = false;
   std::set<std::pair<int, int>> lidos_;  // (profile, rung) already tried
@@ -241,6 +422,8 @@ std::vector<int> COMOLER::perfis() const {
   if (dpi) return {dpi};
   return {200, 400};
 }
+
+int leiturasporperfil() { return NDEGRAUS + 1 + 5 * LEITURASFRAGMENTO; }
 
 LEITURA lepagina(const COMOLER& c, const CAPTURA& captura, const RESULTADO& base) {
   return ESCALADA(c, captura, base).sobe();

@@ -9,11 +9,21 @@
 //   3. the other profile as scanned;
 //   4. the rest of the ladder, on the profiles whose dots formed a pattern (else the one whose
 //      read got furthest), rungs in the order of their diagnosis;
-//   5. as a part of a page (reading/fragmento.h), when a density is known;
-//   6. the conclusion: the first verified read, or the read that tells most of why none is (a
-//      photograph with no page in it says so).
+//   5. a profile set aside when the other's layout matched (bits read) is read as scanned and
+//      up its ladder: a layout can match by chance, as a 400 dpi mark's does the usual one;
+//   6. as a part of a page (reading/fragmento.h), when a density is known;
+//   7. by the dots' own lattice (reading/malha.h): a density not known for sure (none, a phone's
+//      or a viewer's placeholder, a sheet guessed from the image's size) is the lattice's, and
+//      the page is read as scanned at it; then as a part of a page at each profile the lattice
+//      fits, the way the lattice lies (a part turned a quarter) and upside down;
+//   8. a part photographed under perspective, when the density is not known for sure: the
+//      lattice made regular (reading/perspectiva.h) and read as a part at each profile;
+//   9. the conclusion: the first verified read, or the read that tells most of why none is (a
+//      photograph with no page in it says so), with what would have helped (RESULTADO's hints).
 //
-// Without conditioning, steps 2, 4 and 5 are left out. The diagnosis is made only past step 1,
+// Without conditioning, steps 2, 4, 6, 7 and 8 are left out, and step 5 reads as scanned only.
+// Steps 5 to 8 come after every read a page had before them, so a page that read then costs
+// what it did. The diagnosis is made only past step 1,
 // which most pages pass.
 #pragma once
 
@@ -54,6 +64,12 @@ struct CAPTURA {
 // diagnosis of a page not verified and is left for the caller to finish (finaliza). Called in a
 // child: once a picture is in hand, a fatal report hands back the record without it.
 LEITURA lepagina(const COMOLER& c, const CAPTURA& captura, const RESULTADO& base);
+
+// The most frame checks the reading of one page makes at one profile: the ladder's rungs, the
+// read at the dots' density, and the reads as a part of a page (at the density known, at the
+// lattice's the way it lies and upside down, and unwarped from a perspective as it lies and
+// upside down). What the false-match bound counts.
+int leiturasporperfil();
 
 // One read of pagina, already at the profile base.dpi, through the rung degrau (one that does
 // not square a photograph), conditioned in the read's own child.

@@ -1,6 +1,7 @@
 #include "reading/fragmento.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "frame/perfis.h"
 #include "proc/componentes.h"
 #include "proc/folhas.h"
+#include "geometria.h"
 #include "reading/leitura.h"
 
 namespace {
@@ -55,6 +57,7 @@ double estimagiro(const std::vector<PONTO2>& pontos, double ml, double mc, int p
 struct PONTOSFRAGMENTO {
   std::vector<PONTO2> pontos;
   int nl = 0, nc = 0;  // the part's size at the profile's density
+  double giro = 0;     // the turn the dots were put back by, about the part's centre
 };
 
 bool achapontos(const IMGGRY& fragmento, double dpiscan, int dpi, int passol, int passoc,
@@ -71,7 +74,7 @@ bool achapontos(const IMGGRY& fragmento, double dpiscan, int dpi, int passol, in
         const double giro = estimagiro(v, ml, mc, passol, passoc);
         FITA f;
         f.poe(static_cast<int32_t>(g.nl())).poe(static_cast<int32_t>(g.nc()));
-        f.poe(static_cast<uint64_t>(v.size()));
+        f.poe(giro).poe(static_cast<uint64_t>(v.size()));
         const GIRO gira(giro, ml, mc);
         for (const PONTO2& p : v) f.poe(gira(p));
         return f.bytes();
@@ -81,7 +84,8 @@ bool achapontos(const IMGGRY& fragmento, double dpiscan, int dpi, int passol, in
         FITA f(t.dados);
         int32_t nl = 0, nc = 0;
         uint64_t n = 0;
-        if (!f.tira(nl) || !f.tira(nc) || !f.tira(n) || n > t.dados.size() / sizeof(PONTO2))
+        if (!f.tira(nl) || !f.tira(nc) || !f.tira(saida.giro) || !f.tira(n) ||
+            n > t.dados.size() / sizeof(PONTO2))
           return;
         saida.nl = nl;
         saida.nc = nc;
@@ -93,18 +97,47 @@ bool achapontos(const IMGGRY& fragmento, double dpiscan, int dpi, int passol, in
   return ok;
 }
 
+// The fold of a part: its dots, folded into one tile from (dl, dc), and, when worked out
+// (dobra), which of the tile's cells the part covers at all (cobertas, tamgrade x tamgrade,
+// row by row) and the dots in each.
+struct DOBRA {
+  int tl = 0, tc = 0, dl = 0, dc = 0, grade = 0;
+  std::vector<bool> cobertas;
+  std::vector<float> pontos;  // the dots that fall in each cell
+  int tile(double x, int d, int t) const {
+    return ((static_cast<int>(std::lround(x)) - d) % t + t) % t;
+  }
+};
+
+// Each tile cell the part's area falls on once turned as its dots were, sampled every pixel.
+DOBRA dobra(const PONTOSFRAGMENTO& pf, int tl, int tc, int dl, int dc, int grade) {
+  DOBRA d{tl, tc, dl, dc, grade, std::vector<bool>(static_cast<size_t>(grade) * grade, false), {}};
+  const GIRO gira(pf.giro, pf.nl / 2.0, pf.nc / 2.0);
+  const int pl = tl / grade, pc = tc / grade;
+  for (int l = 0; l < pf.nl; l++)
+    for (int c = 0; c < pf.nc; c++) {
+      const PONTO2 q = gira(PONTO2(l, c));
+      d.cobertas[static_cast<size_t>(d.tile(q.l, dl, tl) / pl) * grade + d.tile(q.c, dc, tc) / pc] =
+          true;
+    }
+  d.pontos.assign(d.cobertas.size(), 0);
+  for (const PONTO2& p : pf.pontos)
+    d.pontos[static_cast<size_t>(d.tile(p.l, dl, tl) / pl) * grade + d.tile(p.c, dc, tc) / pc]++;
+  return d;
+}
+
 // A page of two tiles each way with the dots folded into it, the fold starting at (dl, dc):
 // each dot drawn as a 2 x 2 black square on paper, in all four tiles.
-IMGGRY dobrada(const std::vector<PONTO2>& pontos, int tl, int tc, int dl, int dc) {
+IMGGRY dobrada(const std::vector<PONTO2>& pontos, const DOBRA& d) {
+  const int tl = d.tl, tc = d.tc;
   IMGGRY s(2 * tl, 2 * tc, 245);
-  for (const PONTO2& p : pontos) {
-    const int l = ((static_cast<int>(std::lround(p.l)) - dl) % tl + tl) % tl;
-    const int c = ((static_cast<int>(std::lround(p.c)) - dc) % tc + tc) % tc;
+  const auto ponto = [&](int l, int c) {
     for (int k = 0; k < 4; k++)
       for (int u = 0; u < 2; u++)
         for (int v = 0; v < 2; v++)
           s.lin[(l + (k / 2) * tl + u) % (2 * tl)][(c + (k % 2) * tc + v) % (2 * tc)] = 25;
-  }
+  };
+  for (const PONTO2& p : pontos) ponto(d.tile(p.l, d.dl, tl), d.tile(p.c, d.dc, tc));
   return s;
 }
 
@@ -123,26 +156,32 @@ namespace {
 
 int modulo(long x, int n) { return static_cast<int>((x % n + n) % n); }
 
-// One read of the fold started at (dl, dc). When the read ended, the part's place on the
-// layout's tile, from where the fold put its corner; when the tiling was found, its offset
-// from where a whole page has it, in pixels of the fold (desvl, desvc).
+// The groups of the length header the phases read before the frame's (reading/leitura.h reads
+// the frame's groups only).
+constexpr int GRUPOSCABECALHO = 16;
+
+// One read of the fold d. When the read ended, the part's place on the layout's tile, from
+// where the fold put its corner, and its groups; when the tiling was found, where, and its
+// offset from where a whole page has it, in pixels of the fold (desvl, desvc).
 struct LEITURAFRAGMENTO {
   RESULTADO r;
+  std::vector<LEITURAGRUPO> grupos;
   bool sincronizada = false;
+  PONTO2 origem;
   int desvl = 0, desvc = 0;
 };
 
-LEITURAFRAGMENTO leuma(const PONTOSFRAGMENTO& pf, int dl, int dc, const PEDIDOLEITURA& p,
+LEITURAFRAGMENTO leuma(const PONTOSFRAGMENTO& pf, const DOBRA& d, const PEDIDOLEITURA& p,
                        const RESULTADO& base) {
-  int tl = 0, tc = 0;
-  ladrilhoem(base.dpi, tl, tc);
   const LEITURA l = leumavez(p, base, [&](RESULTADO&) {
-    return IMAGEMLIDA{dobrada(pf.pontos, tl, tc, dl, dc), static_cast<double>(base.dpi)};
+    return IMAGEMLIDA{dobrada(pf.pontos, d), static_cast<double>(base.dpi)};
   });
   LEITURAFRAGMENTO feito;
   feito.r = l.r;
+  feito.grupos = l.grupos;
   if (l.sincronizada) {
     feito.sincronizada = true;
+    feito.origem = l.origem;
     feito.desvl = static_cast<int>(std::lround(l.origem.l - l.alvo.l));
     feito.desvc = static_cast<int>(std::lround(l.origem.c - l.alvo.c));
   }
@@ -151,17 +190,84 @@ LEITURAFRAGMENTO leuma(const PONTOSFRAGMENTO& pf, int dl, int dc, const PEDIDOLE
     parte.lida = true;
     parte.linhas = pf.nl;
     parte.colunas = pf.nc;
-    parte.topo = modulo(-dl - std::lround(l.origem.l), tl);
-    parte.esquerda = modulo(-dc - std::lround(l.origem.c), tc);
-    parte.copias = std::min(16.0, 4.0 * pf.nl * pf.nc / (static_cast<double>(tl) * tc));
+    parte.topo = modulo(-d.dl - std::lround(l.origem.l), d.tl);
+    parte.esquerda = modulo(-d.dc - std::lround(l.origem.c), d.tc);
+    parte.copias = std::min(16.0, 4.0 * pf.nl * pf.nc / (static_cast<double>(d.tl) * d.tc));
   }
   return feito;
+}
+
+// The dots around a layout position at fold pixel p, over the cells the part covers alone: a
+// Gaussian mean of one cell within two (as the phases smooth their signal), and the weight of
+// the covered cells in it (0 when none is).
+struct DENSIDADE {
+  double pontos = 0, peso = 0;
+};
+DENSIDADE emtorno(const DOBRA& d, const PONTO2& p) {
+  const int g = d.grade, pl = d.tl / g, pc = d.tc / g;
+  const int i = std::min(modulo(std::lround(p.l), d.tl) / pl, g - 1);
+  const int j = std::min(modulo(std::lround(p.c), d.tc) / pc, g - 1);
+  DENSIDADE x;
+  for (int a = -2; a <= 2; a++)
+    for (int b = -2; b <= 2; b++) {
+      const size_t k = static_cast<size_t>(modulo(i + a, g)) * g + modulo(j + b, g);
+      if (!d.cobertas[k]) continue;
+      const double w = std::exp(-(a * a + b * b) / 2.0);
+      x.pontos += w * d.pontos[k];
+      x.peso += w;
+    }
+  return x;
+}
+
+// A fold's groups decided again from its dots over the cells the part covers alone: the
+// phases read an empty cell as one with no dot. A group's bit is whether its positions 1 and 3
+// have more dots around them than 0 and 2 (the phases' pattern), each side's a mean over its
+// covered surroundings, and its confidence grows with the difference and the cells covered. A
+// group with one side seen is decided by whether that side lies above or below the middle
+// density, less surely than any seen on both; one with neither, or with no dot around either
+// side (content kept the holes off), keeps the phases' guess, least surely of all.
+void pelacobertura(const DOBRA& d, const GEOMETRIA& geo, std::vector<LEITURAGRUPO>& grupos) {
+  if (!geo.sincronizada) return;
+  constexpr double MINIMO = 0.5;  // covered weight for a side to count: half a cell
+  // Below any group both of whose sides were seen: one side seen, then none (the phases' guess).
+  constexpr double UMLADO = 1e-3, NENHUM = 1e-6;
+  std::vector<std::array<DENSIDADE, 2>> lados(grupos.size());
+  std::vector<double> vistos;
+  for (size_t j = 0; j < grupos.size(); j++)
+    for (int i = 0; i < 4; i++) {
+      const DENSIDADE x =
+          emtorno(d, geo.posicao(4 * (GRUPOSCABECALHO + static_cast<int>(j)) + i, 0));
+      lados[j][i % 2].pontos += x.pontos;
+      lados[j][i % 2].peso += x.peso;
+    }
+  for (const auto& l : lados)
+    for (const DENSIDADE& x : l)
+      if (x.peso >= MINIMO) vistos.push_back(x.pontos / x.peso);
+  if (vistos.empty()) return;
+  // The middle density: a side with the mark's holes around it lies above it, one without below.
+  std::nth_element(vistos.begin(), vistos.begin() + vistos.size() / 2, vistos.end());
+  const double meio = vistos[vistos.size() / 2];
+  for (size_t j = 0; j < grupos.size(); j++) {
+    const DENSIDADE* l = lados[j].data();
+    const bool v0 = l[0].peso >= MINIMO, v1 = l[1].peso >= MINIMO;
+    const double a = v0 ? l[0].pontos / l[0].peso : 0, b = v1 ? l[1].pontos / l[1].peso : 0;
+    LEITURAGRUPO& g = grupos[j];
+    if (v0 && v1 && a != b) {
+      g.bit = b > a;
+      g.coef = std::abs(b - a) / std::sqrt((a + b) / std::min(l[0].peso, l[1].peso) + 1e-3);
+    } else if (v0 != v1) {
+      g.bit = v1 ? b > meio : a < meio;
+      g.coef = UMLADO * std::abs((v1 ? b : a) - meio);
+    } else {
+      g.coef *= NENHUM;
+    }
+  }
 }
 
 }  // namespace
 
 RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, const SELO& selo,
-                      const RESULTADO& base) {
+                      const RESULTADO& base, std::vector<LEITURAGRUPO>* grupos) {
   RESULTADO b = base;
   b.condicionamento = CONDICIONAMENTO::FRAGMENTO;
   b.dpiscan = dpiscan;
@@ -182,12 +288,19 @@ RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, cons
   // than one roll).
   for (int inicio = 0; inicio < 2; inicio++) {
     int dl = inicio * tl / 2, dc = inicio * tc / 2;
-    for (int rolagem = 0; rolagem < LEITURASFRAGMENTO / 2; rolagem++) {
-      const LEITURAFRAGMENTO l = leuma(pf, dl, dc, pedido, b);
+    for (int rolagem = 0; rolagem < ROLAGENSFRAGMENTO; rolagem++) {
+      const DOBRA d{tl, tc, dl, dc, q->tamgrade, {}, {}};
+      // What the part covers is worked out in the read's child, and only when its check fails:
+      // a part that reads as it did costs what it did.
+      pedido.pondera = [&pf, d](const GEOMETRIA& geo, std::vector<LEITURAGRUPO>& g) {
+        pelacobertura(dobra(pf, d.tl, d.tc, d.dl, d.dc, d.grade), geo, g);
+      };
+      const LEITURAFRAGMENTO l = leuma(pf, d, pedido, b);
       if (l.r.veredito == VEREDITO::VERIFICADO) return l.r;
       if (l.r.fase > melhor.fase) melhor = l.r;
-      if (!l.sincronizada || (rolagem > 0 && std::abs(l.desvl) <= 8 && std::abs(l.desvc) <= 8))
-        break;
+      if (grupos && !l.grupos.empty()) *grupos = l.grupos;
+      if (!l.sincronizada) break;
+      if (rolagem > 0 && std::abs(l.desvl) <= 8 && std::abs(l.desvc) <= 8) break;
       dl += l.desvl;
       dc += l.desvc;
     }

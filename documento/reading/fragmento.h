@@ -11,12 +11,17 @@
 //   whole page has it, and the page is read again.
 //
 // Each position is read from every copy the fragment holds: area / tile area copies of each,
-// four positions to a bit. Only a frame whose check passes is verified, as everywhere.
+// four positions to a bit. A part smaller than a tile leaves cells of the fold empty, which
+// read as cells with no dot: a frame whose check fails is judged again with each group only as
+// sure as the share of its positions the part covers, so the code erases the bytes that rest
+// on empty cells first. Only a frame whose check passes is verified, as everywhere.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/imagens.h"
+#include "extracao.h"
 #include "reading/resultado.h"
 #include "frame/selo.h"
 
@@ -24,8 +29,13 @@
 void ladrilhoem(int dpi, int& linhas, int& colunas);
 
 // The reads of fragmento (at its density dpiscan) as a part of a page of the profile of base.dpi,
-// each in a child process of its own: at most LEITURASFRAGMENTO. The record says "fragment" as
-// its conditioning, and what part was read.
+// each in a child process of its own: ROLAGENSFRAGMENTO reads from each of the fold's two
+// starts, each judged as read and, when that fails, weighed by what the part covers: at most
+// LEITURASFRAGMENTO frame checks. The record says "fragment" as its conditioning, and what part
+// was read.
+// When grupos is given, it gets the frame's groups of the last read whose bits were read (for
+// pages read together, reading/juntas.h).
 RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, const SELO& selo,
-                      const RESULTADO& base);
-constexpr int LEITURASFRAGMENTO = 8;
+                      const RESULTADO& base, std::vector<LEITURAGRUPO>* grupos = nullptr);
+constexpr int ROLAGENSFRAGMENTO = 4;
+constexpr int LEITURASFRAGMENTO = 2 * 2 * ROLAGENSFRAGMENTO;

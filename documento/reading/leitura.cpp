@@ -122,13 +122,21 @@ LEITURA leumavez(const PEDIDOLEITURA& p, const RESULTADO& base, const FAZIMAGEM&
         const bool vista = im.vista.nl() == im.g.nl() && im.vista.nc() == im.g.nc();
         const IMGGRY pagina = !p.feicao ? IMGGRY() : vista ? std::move(im.vista) : im.g;
         l.grupos = verificagrupos(std::move(im.g), p.semente, p.grupos > 0 ? p.grupos : 8 * n,
-                                  &fase, p.foto || p.onde || p.feicao ? &geo : nullptr);
+                                  &fase, p.foto || p.onde || p.pondera || p.feicao ? &geo : nullptr);
         if (p.onde) localiza(l, geo);
         DECODIFICACAO dec;
         if (p.grupos > 0)
           l.r.fase = FASE::FIM;
         else
           dec = julgagrupos(l.r, l.grupos, n, p.selo);
+        if (p.grupos == 0 && p.pondera && l.r.veredito == VEREDITO::NAOVERIFICADO) {
+          std::vector<LEITURAGRUPO> pesados = l.grupos;
+          p.pondera(geo, pesados);
+          RESULTADO r = l.r;
+          const DECODIFICACAO d = julgagrupos(r, pesados, n, p.selo);
+          if (r.veredito == VEREDITO::VERIFICADO) l.r = r, dec = d;
+          l.grupos = std::move(pesados);
+        }
         if (p.feicao && l.r.veredito == VEREDITO::VERIFICADO) l.feicao = feicaolida(pagina, geo);
         if (l.foto) {
           anota(*l.foto, geo, l.grupos, dec.bytescorrigidos, p.semente);

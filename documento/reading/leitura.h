@@ -20,6 +20,8 @@
 #include "reading/resultado.h"
 
 // What a read is asked.
+struct GEOMETRIA;
+
 struct PEDIDOLEITURA {
   int semente = 7;
   SELO selo;
@@ -28,6 +30,10 @@ struct PEDIDOLEITURA {
   bool foto = false;  // make the picture of the read (reading/evidencia.h)
   bool onde = false;  // find where the tiling lies (LEITURA::origem and alvo)
   bool feicao = false;  // a verified read: take the page's look (reading/feicao.h)
+  // When given, and a judged frame's check failed: decides the frame's groups again (bits and
+  // how sure each is, in order) from where the read found them, and the frame is judged once
+  // more with those; how sure each is chooses the bytes the code erases. Called in the child.
+  std::function<void(const GEOMETRIA&, std::vector<LEITURAGRUPO>&)> pondera;
 };
 
 // The image a read works on, made in the child from what the caller holds: the page as it came,
@@ -43,7 +49,8 @@ using FAZIMAGEM = std::function<IMAGEMLIDA(RESULTADO&)>;
 // What one read found.
 struct LEITURA {
   RESULTADO r;                       // the verdict
-  std::vector<LEITURAGRUPO> grupos;  // the groups as read, when the read got that far
+  std::vector<LEITURAGRUPO> grupos;  // the groups as read, when the read got that far (as
+                                     // decided again, when they were: PEDIDOLEITURA::pondera)
   // When asked, where the layout's tiling was found: the origin of its 2 x 2 tiling in the image
   // read, and where a whole page's read finds it (the aligned grid's margin) mapped into the
   // same image.
@@ -54,7 +61,7 @@ struct LEITURA {
 };
 
 // Reads the image imagem(r) makes, r starting as base at the profile base.dpi, in a child with
-// the page limits.
+// the page limits. Up to two frame checks: the groups as read, then decided again (pondera).
 LEITURA leumavez(const PEDIDOLEITURA& p, const RESULTADO& base, const FAZIMAGEM& imagem);
 
 // A read as the bytes a child hands back, and the only receiver of them: the read the child

@@ -50,6 +50,8 @@ const NOMECONDICIONAMENTO CONDICIONAMENTOS[] = {
 };
 // clang-format on
 
+const char* const ORIGENS[] = {"none", "file", "sheet", "dots", "given"};
+
 const TEXTOMOTIVO& domotivo(MOTIVO m) {
   for (const TEXTOMOTIVO& t : MOTIVOS)
     if (t.motivo == m) return t;
@@ -77,6 +79,7 @@ bool tiraparte(FITA& f, PARTE& p) {
 
 }  // namespace
 
+const char* nomedaorigem(ORIGEMDPI o) { return ORIGENS[static_cast<int>(o)]; }
 const char* nomedoveredito(VEREDITO v) { return VEREDITOS[static_cast<int>(v)]; }
 const char* textodomotivo(MOTIVO m) { return domotivo(m).texto; }
 const char* codigodomotivo(MOTIVO m) { return domotivo(m).codigo; }
@@ -102,6 +105,7 @@ void poe(FITA& f, const RESULTADO& r) {
   f.poe(r.dpi).poe(r.dpiachado).poe(r.dicachave);
   f.poeenum(r.condicionamento).poeenum(r.prova).poe(r.semente);
   poeparte(f, r.parte);
+  f.poeenum(r.origemdpi).poe(r.dicaparte).poe(r.dicadpi).poe(r.dica400).poe(r.vazada);
 }
 
 bool tira(FITA& f, RESULTADO& r) {
@@ -114,7 +118,8 @@ bool tira(FITA& f, RESULTADO& r) {
       f.tira(x.dpiachado) && f.tira(x.dicachave) &&
       f.tiraenum(x.condicionamento, CONDICIONAMENTO::FRAGMENTO) &&
       f.tiraenum(x.prova, PROVA::ASSINATURA, PROVA::CRC) && f.tira(x.semente) &&
-      tiraparte(f, x.parte);
+      tiraparte(f, x.parte) && f.tiraenum(x.origemdpi, ORIGEMDPI::DADA) &&
+      f.tira(x.dicaparte) && f.tira(x.dicadpi) && f.tira(x.dica400) && f.tira(x.vazada);
   if (!ok) return false;
   r = std::move(x);
   return true;
@@ -123,6 +128,11 @@ bool tira(FITA& f, RESULTADO& r) {
 std::string motivodo(const RESULTADO& r) {
   std::string s = textodomotivo(r.motivo);
   if (r.motivo == MOTIVO::ABERTURA) s += ": " + r.detalhe;
+  if (r.dicaparte)
+    s += r.dicadpi ? "; the image is a part of a page: give --scan-dpi if you know its density, "
+                     "or a larger piece"
+                   : "; the image is a part of a page: a larger piece may read";
+  if (r.dica400) s += "; the mark looks like the 400 dpi profile's: try --dpi 400";
   if (r.dicachave) s += "; if the mark was made with a key, give --key or --public-key";
   return s;
 }

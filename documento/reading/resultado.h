@@ -53,6 +53,11 @@ enum class CONDICIONAMENTO {
   FRAGMENTO,    // read as a part of a page
 };
 
+// Where the density a page was read at came from: none known (read as if at the profile's), the
+// file, a sheet (its edges found in a photograph, or its size guessed from the image's), the
+// dots' own lattice (reading/malha.h), or given (--scan-dpi).
+enum class ORIGEMDPI { NENHUMA, ARQUIVO, FOLHA, PONTOS, DADA };
+
 // A part of a page read alone: its size in pixels at the profile's density, where its corner
 // falls from the corner of the layout's tile (the layout repeats, so a part's place on the page
 // is known up to a tile), and the copies each bit was read from.
@@ -81,7 +86,17 @@ struct RESULTADO {
   PROVA prova = PROVA::CRC;  // the proof checked
   int semente = 0;           // the layout seed read with (the key's, with a key)
   PARTE parte;
+  ORIGEMDPI origemdpi = ORIGEMDPI::NENHUMA;
+  // What would have helped a page not verified, beyond a key (dicachave): the image is a part
+  // of a page, not a whole one (a larger piece), whose density is not known for sure
+  // (--scan-dpi), and the read that got furthest was the 400 dpi profile's, found (--dpi 400).
+  bool dicaparte = false, dicadpi = false, dica400 = false;
+  bool vazada = false;  // the file is the leak itself (no density of a scan, or a part): no
+                        // advice to scan it again
 };
+
+// "none", "file", "sheet", "dots", "given": as the JSON names it.
+const char* nomedaorigem(ORIGEMDPI o);
 
 // "verified", "unverified", "no mark", "error".
 const char* nomedoveredito(VEREDITO v);

@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "reading/degraus.h"
-#include "reading/fragmento.h"
+#include "reading/escada.h"
 #include "frame/perfis.h"
 #include "frame/quadro.h"
 
@@ -59,12 +58,9 @@ double log2coincidencia(int n, const SELO& s) {
 
 double log2coincidenciadapagina(const int* dpis, int ndpis, const SELO& s) {
   double total = -INFINITY;
-  for (int i = 0; i < ndpis; i++) {
-    // The first profile also reads the page as a part of one (fragmento.h).
-    const int leituras = NDEGRAUS + (i == 0 ? LEITURASFRAGMENTO : 0);
-    total = log2soma(total, std::log2(static_cast<double>(leituras)) +
+  for (int i = 0; i < ndpis; i++)
+    total = log2soma(total, std::log2(static_cast<double>(leiturasporperfil())) +
                                 log2coincidencia(perfildoc(dpis[i]).bytes, s));
-  }
   return total;
 }
 

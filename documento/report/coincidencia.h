@@ -9,8 +9,8 @@
 // The codeword reached must then carry that header (3 kinds of 256 values for byte 0, and L for
 // byte 1: 3 / 65536) and a proof that checks: 2^-32 for a CRC-32 or a 4-byte MAC, and 2^-128
 // for a signature (the security of Ed25519, not the chance of 64 random bytes). The bound of a
-// read is the sum of these products over L; the ladder's reads add up, and so do the reads of
-// the page as a part of one.
+// read is the sum of these products over L; every read a page's reading may make at a profile
+// adds up (reading/escada.h: the ladder's, and those of the page as a part of one).
 #pragma once
 
 #include <string>
@@ -20,8 +20,8 @@
 // log2 of the bound for one read of an n-byte frame with proof s.
 double log2coincidencia(int n, const SELO& s);
 
-// log2 of the bound for a page read with every profile in dpis and every rung of the ladder,
-// and with the first profile as a part of a page.
+// log2 of the bound for a page read with every profile in dpis and every read it may make at
+// each (leiturasporperfil).
 double log2coincidenciadapagina(const int* dpis, int ndpis, const SELO& s);
 
 // A chance of 2^-bits as words a reader takes in: "one in 137 billion", "one in 65,536", or

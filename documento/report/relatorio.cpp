@@ -111,37 +111,50 @@ std::string diagnosticoemtexto(const RESULTADO& r, const EVIDENCIA* e) {
   const auto item = [&](const std::string& queixa, const std::string& remedio) {
     s += "<li>" + emhtml(queixa) + ": " + emhtml(remedio) + "</li>";
   };
+  // A file that is itself the leak (a part, a photo, a screenshot) cannot be scanned again.
+  const char* outra = "a sharper or larger copy of this image, or the page it came from, may read";
   switch (r.motivo) {
     case MOTIVO::SEMPADRAO:
       item("no pattern of dots was found",
-           "the page may not be marked; if it is, scan it again at 300 dpi or more, in grey, "
-           "without strong compression");
+           r.vazada ? std::string("the page may not be marked; if it is, ") + outra
+                    : "the page may not be marked; if it is, scan it again at 300 dpi or more, "
+                      "in grey, without strong compression");
       break;
     case MOTIVO::SEMSINCRONIA:
       item("dots were found, but not in this seed's layout",
            r.dicachave ? "if the mark was made with a key, give --key or --public-key"
-                       : "check the seed and key, or the page was marked by another document");
+           : r.dicaparte ? "the part may be too small for its dots to show the layout"
+                         : "check the seed and key, or the page was marked by another document");
       break;
     case MOTIVO::CHECAGEM:
       item("the layout was found and its bits read, but too many were wrong for the code",
-           "scan the page again flatter and sharper; a cleaner copy of the page may read");
+           r.vazada ? outra
+                    : "scan the page again flatter and sharper; a cleaner copy of the page may read");
       break;
     case MOTIVO::PEQUENA:
-      item("the page is too small for the document's layout",
-           "scan the whole sheet; a part of a page is not read");
+      if (!r.dicaparte)
+        item("the page is too small for the document's layout",
+             "scan the whole sheet; a part of a page is not read");
       break;
     case MOTIVO::SEMPAGINA:
     case MOTIVO::PAGINACORTADA:
-      item(r.motivo == MOTIVO::SEMPAGINA ? "no page was found in the photograph"
-                                         : "the page runs off the photograph's edge",
-           "photograph the whole page, flat, on a darker surface");
+      if (!r.dicaparte)
+        item(r.motivo == MOTIVO::SEMPAGINA ? "no page was found in the photograph"
+                                           : "the page runs off the photograph's edge",
+             "photograph the whole page, flat, on a darker surface");
       break;
     default: break;
   }
+  if (r.dicaparte)
+    item("the image is a part of a page",
+         r.dicadpi ? "give --scan-dpi if you know the density it was scanned at, or a larger piece"
+                   : "a larger piece may read");
+  if (r.dica400)
+    item("the dots read furthest as the 400 dpi profile's", "give --dpi 400");
   if (e && e->diagnosticada)
     for (int k = 1; k < NDEGRAUS; k++)
       if (*DEGRAUS[k].queixa && DEGRAUS[k].sintoma(e->diagnostico))
-        item(DEGRAUS[k].queixa, DEGRAUS[k].remedio);
+        item(DEGRAUS[k].queixa, r.vazada ? outra : DEGRAUS[k].remedio);
   return s.empty() ? "" : "<ul>" + s + "</ul>";
 }
 
@@ -573,6 +586,30 @@ std::string RELATORIO::abertura() {
   h += secaodosgrupos(resumo_) + tabeladaspaginas(resumo_) +
        custodia(agorautc(FORMATOHORA::LEGIVEL));
   return h;
+}
+
+void RELATORIO::juntas(const JUNTAS& j) {
+  if (!f_) return;
+  const int id = ++secoes_;
+  PAGINALIDA linha{j.r, nullptr, CONSULTA()};
+  linha.r.arquivo = "pages read together (" + std::to_string(j.nomes.size()) + ")";
+  linha.r.pagina = 0;
+  resumo_.push_back(linha);
+  const RESULTADO& r = j.r;
+  std::string s = "<section id=\"p" + std::to_string(id) + "\"><h2>" + emhtml(linha.r.arquivo) +
+                  " <span class=\"verdict " + classedo(r.veredito) + "\">" +
+                  nomedoveredito(r.veredito) + "</span></h2><dl><dt>Pages</dt><dd>";
+  for (size_t k = 0; k < j.nomes.size(); k++)
+    s += (k ? "; " : "") + emhtml(j.nomes[k].arquivo) + ", page " + std::to_string(j.nomes[k].pagina);
+  s += "<br>none verified alone; each group's evidence summed over these pages, and the pool "
+       "checked as one frame. This is the pool's read, not any one page's.</dd>";
+  if (r.veredito == VEREDITO::VERIFICADO)
+    s += "<dt>Payload</dt><dd>" + emhtml(nomedaespecie(r.especie)) + ": <code>" + emhtml(r.carga) +
+         "</code></dd><dt>Corrections</dt><dd>" + std::to_string(r.corrigidos) + " bytes corrected</dd>";
+  else
+    s += "<dt>Reason</dt><dd>" + emhtml(motivodo(r)) + "</dd>";
+  s += "</dl></section>\n";
+  std::fwrite(s.data(), 1, s.size(), f_);
 }
 
 bool RELATORIO::fecha(std::string& erro, std::string* sha256) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "reading/juntas.h"
 #include "report/paginalida.h"
 #include "frame/selo.h"
 
@@ -46,6 +47,8 @@ class RELATORIO {
   // One page's section; sha256 and tamanho are its file's digest (empty for none) and size in
   // bytes (-1 when not known), as the chain of custody records them.
   void pagina(const PAGINALIDA& p, const std::string& sha256, long long tamanho = -1);
+  // The section of a pool of pages read together (verify --together), naming its pages.
+  void juntas(const JUNTAS& j);
   // Ends the report and gives it its name; false with the reason when it cannot. sha256, when
   // given, receives the SHA-256 of the report as written (for the ledger's record of it).
   bool fecha(std::string& erro, std::string* sha256 = nullptr);

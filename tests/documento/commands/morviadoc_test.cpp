@@ -459,7 +459,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CASOCONDICIONADO>& i) { return i.param.nome; });
 
 // Photographs that hold no readable page end as "no mark" with the reason, never a crash or a
-// wrong payload: all desk, a page cut by the frame, two pages side by side.
+// wrong payload: all desk, and two pages side by side. A page cut by the frame has no corners
+// to square it by, but its lattice made regular reads it as a part of a page.
 TEST(MorviaDoc, FotosSemPaginaLegivel) {
   DIRTEMP d;
   imp(pagina(d, 200, 31), (d / "p.bmp").c_str());
@@ -481,8 +482,10 @@ TEST(MorviaDoc, FotosSemPaginaLegivel) {
   ASSERT_EQ(js.size(), 3u) << v.out << v.err;
   EXPECT_EQ(js[0]["verdict"], "no mark");
   EXPECT_EQ(js[0]["reason"], "no page found");
-  EXPECT_EQ(js[1]["verdict"], "no mark");
-  EXPECT_EQ(js[1]["reason"], "page cut by the image edge");
+  EXPECT_EQ(js[1]["verdict"], "verified") << js[1];
+  EXPECT_EQ(js[1]["payload"], TEXTO) << js[1];
+  EXPECT_EQ(js[1]["conditioning"], "fragment") << js[1];
+  EXPECT_EQ(js[1]["density_from"], "dots") << js[1];
   if (js[2]["verdict"] == "verified")
     EXPECT_EQ(js[2]["payload"], TEXTO);
   else

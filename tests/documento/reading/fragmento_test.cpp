@@ -28,6 +28,8 @@ const CORTE CORTES[] = {
     {"meio_60", 0.2, 0.8, 0.2, 0.8, 0},       {"canto", 0, 0.5, 0, 0.5, 0},
     {"rasgada", 0, 0.6, 0, 1, 40},         {"metade_girada_3_graus", 0.5, 1, 0, 1, 0, 3},
     {"quarto_do_meio", 0.25, 0.75, 0.25, 0.75, 0},
+    // Smaller than a tile: the fold's empty cells are told from cells with no dot.
+    {"terco_de_cima", 0, 0.3, 0, 1, 0},       {"quadrado_40", 0.3, 0.7, 0.3, 0.7, 0},
 };
 
 // The page and its scans are made once: the signed page, an unmarked one, one of another seed.

@@ -25,6 +25,8 @@ TEST(Registro, VoltaComoFoi) {
   r.dicachave = true;
   r.condicionamento = CONDICIONAMENTO::MEDIANA;
   r.prova = PROVA::MAC;
+  r.origemdpi = ORIGEMDPI::PONTOS;
+  r.dicaparte = r.vazada = r.dica400 = true;
   FITA f;
   poe(f, r);
   FITA volta(f.bytes());
@@ -34,6 +36,8 @@ TEST(Registro, VoltaComoFoi) {
   EXPECT_EQ(linhajson(PAGINALIDA{l, nullptr, CONSULTA()}), linhajson(PAGINALIDA{r, nullptr, CONSULTA()}));
   EXPECT_EQ(l.fase, r.fase);
   EXPECT_EQ(l.dpiachado, r.dpiachado);
+  EXPECT_EQ(l.origemdpi, ORIGEMDPI::PONTOS);
+  EXPECT_TRUE(l.dicaparte && l.vazada && l.dica400 && !l.dicadpi);
   for (size_t n : {size_t(0), size_t(5), f.bytes().size() - 1}) {
     FITA curta(f.bytes().substr(0, n));
     RESULTADO x;
