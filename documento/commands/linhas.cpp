@@ -54,6 +54,15 @@ std::string doarquivo(const PAGINALIDA& p) {
                    (p.r.veredito == VEREDITO::VERIFICADO ? ")" : ": its dots may have been removed)");
 }
 
+// What the ledger says of a verified payload, for a program.
+void poelivro(OBJETOJSON& o, const CONSULTA& c) {
+  if (!c.feita) return;
+  o.bruto("copy", c.achada ? jsondacopia(c.copia, false) : "null");
+  o.texto("attribution", codigodaatribuicao(c.atribuicao));
+  o.numero("document_page", c.paginadoc);
+  if (c.comparada) o.numero("page_similarity", std::round(c.semelhanca * 1000) / 1000);
+}
+
 // The page's line, before what the ledger says of its file.
 std::string linhadapagina(const PAGINALIDA& p) {
   const RESULTADO& r = p.r;
@@ -93,12 +102,7 @@ std::string linhajson(const PAGINALIDA& p) {
     a.texto("match", codigodoarquivo(p.livro.arquivo));
     o.bruto("file_copy", a.linha());
   }
-  if (p.livro.feita) {
-    o.bruto("copy", p.livro.achada ? jsondacopia(p.livro.copia, false) : "null");
-    o.texto("attribution", codigodaatribuicao(p.livro.atribuicao));
-    o.numero("document_page", p.livro.paginadoc);
-    if (p.livro.comparada) o.numero("page_similarity", std::round(p.livro.semelhanca * 1000) / 1000);
-  }
+  poelivro(o, p.livro);
   if (r.parte.lida) {
     OBJETOJSON parte;
     parte.numero("rows", r.parte.linhas).numero("cols", r.parte.colunas);
@@ -109,7 +113,7 @@ std::string linhajson(const PAGINALIDA& p) {
   return o.linha();
 }
 
-std::string linhadetexto(const JUNTAS& j) {
+std::string linhadetexto(const JUNTAS& j, const CONSULTA& c) {
   std::string s = "together:";
   for (size_t k = 0; k < j.nomes.size(); k++)
     s += (k ? "; " : " ") + visivel(j.nomes[k].arquivo) + ", page " +
@@ -119,11 +123,12 @@ std::string linhadetexto(const JUNTAS& j) {
   if (r.veredito == VEREDITO::VERIFICADO)
     return s + " (" + std::to_string(r.corrigidos) + " corrected" +
            (r.prova == PROVA::CRC ? "" : std::string(", keyed: ") + nomedaprova(r.prova)) +
-           "), " + nomedaespecie(r.especie) + ": " + visivel(r.carga);
+           "), " + nomedaespecie(r.especie) + ": " + visivel(r.carga) +
+           dolivro(PAGINALIDA{r, nullptr, c});
   return s + " (bits read, check failed): " + r.bits;
 }
 
-std::string linhajson(const JUNTAS& j) {
+std::string linhajson(const JUNTAS& j, const CONSULTA& c) {
   std::string paginas = "[";
   for (size_t k = 0; k < j.nomes.size(); k++) {
     OBJETOJSON p;
@@ -138,6 +143,7 @@ std::string linhajson(const JUNTAS& j) {
   o.texto("kind", nomedaespecie(r.especie)).numero("corrected", r.corrigidos);
   o.texto("reason", motivodo(r)).texto("keyed", nomedaprova(r.prova));
   o.texto("reason_code", codigodomotivo(r.motivo)).numero("dpi", r.dpi);
+  poelivro(o, c);
   return o.linha();
 }
 

@@ -15,8 +15,9 @@ std::string linhajson(const PAGINALIDA& p);
 
 // The same for a pool of pages read together (verify --together): the pages it pooled named
 // first, so that it never passes for one page's read.
-std::string linhadetexto(const JUNTAS& j);
-std::string linhajson(const JUNTAS& j);
+// With a ledger, c is what it says of the pool's payload.
+std::string linhadetexto(const JUNTAS& j, const CONSULTA& c = CONSULTA());
+std::string linhajson(const JUNTAS& j, const CONSULTA& c = CONSULTA());
 
 // FALHA when some page is an error, else NAOVERIFICADO when some page is not verified (or
 // verified, but not a copy the ledger it was looked up in issued), else SUCESSO.

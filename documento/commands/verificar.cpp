@@ -224,11 +224,16 @@ class SAIDAS {
 
   // The pools of pages read together, after every page: each one's line and report section;
   // the pages of a verified pool then count as verified in the run's status.
+  // A pool's payload is looked up as a page's is; its pages, none verified alone, have no look
+  // to compare.
   void entregajuntas(std::vector<JUNTAS> js) {
     for (JUNTAS& j : js) {
-      std::printf("%s\n", (p_.json ? linhajson(j) : linhadetexto(j)).c_str());
-      if (!p_.relatorio.empty()) relatorio_.juntas(j);
+      PAGINALIDA p{j.r, nullptr, CONSULTA()};
+      consulta(p, -1, {});
+      std::printf("%s\n", (p_.json ? linhajson(j, p.livro) : linhadetexto(j, p.livro)).c_str());
+      if (!p_.relatorio.empty()) relatorio_.juntas(j, p.livro);
       juntas_.push_back(std::move(j));
+      consultasjuntas_.push_back(p.livro);
     }
     std::fflush(stdout);
   }
@@ -285,7 +290,8 @@ class SAIDAS {
     };
     for (const PAGINALIDA& p : ps_)
       if (!juntada(p.r)) v.push_back(p);
-    for (const JUNTAS& j : juntas_) v.push_back(PAGINALIDA{j.r, nullptr, CONSULTA()});
+    for (size_t k = 0; k < juntas_.size(); k++)
+      v.push_back(PAGINALIDA{juntas_[k].r, nullptr, consultasjuntas_[k]});
     return v;
   }
 
@@ -358,7 +364,7 @@ class SAIDAS {
     if (!livro_) return;
     const RESULTADO& r = p.r;
     try {
-      if (p.r.pagina > 0) arquivodacopia(p.livro, arquivo);
+      if (p.r.pagina > 0 && arquivo >= 0) arquivodacopia(p.livro, arquivo);
       if (r.veredito == VEREDITO::VERIFICADO) {
         p.livro.feita = true;
         char* fim = nullptr;
@@ -367,7 +373,7 @@ class SAIDAS {
             r.especie == ESPECIE::NUMERO && *fim == '\0' && livro_->busca(serial, p.livro.copia);
         atribui(p.livro, r, feicao);
       }
-      if (!p_.registra) return;
+      if (!p_.registra || arquivo < 0) return;  // a pool's pages are each on record
       LEITURALIVRO l;
       l.sha256scan = resumo(arquivo);
       l.arquivo = r.arquivo;
@@ -422,6 +428,7 @@ class SAIDAS {
   RELATORIO relatorio_;
   std::vector<PAGINALIDA> ps_;
   std::vector<JUNTAS> juntas_;
+  std::vector<CONSULTA> consultasjuntas_;  // what the ledger says of each pool
   bool progresso_ = false;
   bool errodolivro_ = false, errodaevidencia_ = false;
 };

@@ -588,10 +588,10 @@ std::string RELATORIO::abertura() {
   return h;
 }
 
-void RELATORIO::juntas(const JUNTAS& j) {
+void RELATORIO::juntas(const JUNTAS& j, const CONSULTA& livro) {
   if (!f_) return;
   const int id = ++secoes_;
-  PAGINALIDA linha{j.r, nullptr, CONSULTA()};
+  PAGINALIDA linha{j.r, nullptr, livro};
   linha.r.arquivo = "pages read together (" + std::to_string(j.nomes.size()) + ")";
   linha.r.pagina = 0;
   resumo_.push_back(linha);

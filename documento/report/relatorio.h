@@ -48,7 +48,7 @@ class RELATORIO {
   // bytes (-1 when not known), as the chain of custody records them.
   void pagina(const PAGINALIDA& p, const std::string& sha256, long long tamanho = -1);
   // The section of a pool of pages read together (verify --together), naming its pages.
-  void juntas(const JUNTAS& j);
+  void juntas(const JUNTAS& j, const CONSULTA& livro = CONSULTA());
   // Ends the report and gives it its name; false with the reason when it cannot. sha256, when
   // given, receives the SHA-256 of the report as written (for the ledger's record of it).
   bool fecha(std::string& erro, std::string* sha256 = nullptr);

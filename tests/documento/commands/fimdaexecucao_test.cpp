@@ -172,9 +172,10 @@ TEST_F(FimDaExecucao, IssueMortoPeloPid) {
     std::vector<std::string> pendentes;
     for (const nlohmann::json& l : linhasjson(e.out)) {
       if (l["status"] == "issued") {
-        const std::string arquivo = l["file"];
-        emitidas.insert(arquivo.substr(arquivo.find('/') + 1));
-        EXPECT_EQ(sha256doarquivo(d_ / arquivo), l["file_sha256"]) << arquivo;
+        const std::string arquivo = l["file"];  // from the root
+        EXPECT_EQ(arquivo.rfind(d_ / out + "/", 0), 0u) << arquivo;
+        emitidas.insert(arquivo.substr(arquivo.find_last_of('/') + 1));
+        EXPECT_EQ(sha256doarquivo(arquivo), l["file_sha256"]) << arquivo;
       } else if (l["status"] == "pending") {
         pendentes.push_back(std::to_string(l["serial"].get<uint64_t>()));
       }
