@@ -101,6 +101,10 @@ void rotasdeentrada(httplib::Server& sv, ESTADO& e) {
 void preparaservidor(httplib::Server& sv, ESTADO& e) {
   sv.set_payload_max_length(e.c.maximo);
   sv.set_read_timeout(60, 0);
+  // A page's headers and body go in separate writes: without this, Nagle's wait meets the
+  // client's delayed acknowledgement and each answer takes 40 ms.
+  sv.set_tcp_nodelay(true);
+  sv.set_keep_alive_max_count(100);
   sv.new_task_queue = [] { return new httplib::ThreadPool(16); };
   sv.set_default_headers({{"X-Content-Type-Options", "nosniff"},
                           {"Referrer-Policy", "same-origin"},
