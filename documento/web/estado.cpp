@@ -20,8 +20,13 @@ long TENTATIVAS::espera(const std::string& chave) {
 
 void TENTATIVAS::falhou(const std::string& chave) {
   std::lock_guard<std::mutex> g(m_);
+  const long agora = static_cast<long>(std::time(nullptr));
+  // Names tried by the thousand must not fill the memory: those with no recent failure go.
+  if (falhas_.size() > 10000)
+    for (auto i = falhas_.begin(); i != falhas_.end();)
+      i = agora - i->second.back() >= JANELA ? falhas_.erase(i) : std::next(i);
   std::deque<long>& d = falhas_[chave];
-  d.push_back(static_cast<long>(std::time(nullptr)));
+  d.push_back(agora);
   if (d.size() > static_cast<size_t>(MAXFALHAS)) d.pop_front();
 }
 

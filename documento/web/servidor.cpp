@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "web/estado.h"
@@ -139,12 +141,17 @@ void preparaservidor(httplib::Server& sv, ESTADO& e) {
   });
 }
 
-// A thread that waits for the end signals (blocked everywhere else) and stops the server.
-std::thread esperafim(httplib::Server& sv, const sigset_t& fim) {
-  return std::thread([&sv, fim] {
+// A thread that waits for the end signals (blocked everywhere else) and stops the server. A
+// signal may come before the server has begun to listen, when stop does nothing: it is tried
+// again until the server is done.
+std::thread esperafim(httplib::Server& sv, const sigset_t& fim, const std::atomic<bool>& feito) {
+  return std::thread([&sv, fim, &feito] {
     int s = 0;
     sigwait(&fim, &s);
-    sv.stop();
+    while (!feito) {
+      sv.stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   });
 }
 
@@ -187,9 +194,11 @@ int servir(const CONFIGSERVIDOR& c) {
   std::printf("listening on http://%s%s%s:%d/ (uploads in %s)\n", v6 ? "[" : "",
               c.endereco.c_str(), v6 ? "]" : "", porta, modelo.c_str());
   std::fflush(stdout);
-  std::thread espera = esperafim(sv, fim);
+  std::atomic<bool> feito{false};
+  std::thread espera = esperafim(sv, fim, feito);
   sv.listen_after_bind();
   // Stopped by a signal or not, the waiting thread is let go.
+  feito = true;
   pthread_kill(espera.native_handle(), SIGTERM);
   espera.join();
   e.tarefas->encerra();

@@ -106,6 +106,7 @@ TAREFAS::~TAREFAS() { encerra(); }
 
 std::shared_ptr<TAREFA> TAREFAS::nova(const std::string& usuario, const std::string& tipo,
                                       std::string& erro) {
+  varre(GUARDA);  // a new job is a good moment to let the old ones go
   auto t = std::make_shared<TAREFA>();
   t->id = fichaaleatoria(16);
   t->usuario = usuario;

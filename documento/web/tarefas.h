@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// How long an ended job (its report, its copies) is kept, in seconds.
+constexpr long GUARDA = 3600;
+
 struct TAREFA {
   std::string id, usuario, tipo;  // tipo: "read" or "issue"
   std::string pasta;              // the job's private folder
@@ -36,7 +39,8 @@ class TAREFAS {
   // raiz: the server's private folder, made (mode 0700) when missing; prog: this program.
   TAREFAS(std::string raiz, std::string prog, int paralelas);
   ~TAREFAS();
-  // A new job with its folder; nullptr (erro says why) when the folder cannot be made.
+  // A new job with its folder; nullptr (erro says why) when the folder cannot be made. Jobs
+  // ended more than GUARDA seconds ago are removed first.
   std::shared_ptr<TAREFA> nova(const std::string& usuario, const std::string& tipo,
                                std::string& erro);
   // Runs the program with args in the background; aofim is called (without the lock) when the
