@@ -1,6 +1,5 @@
 #include "web/html.h"
 
-#include <cstdio>
 
 namespace {
 
@@ -48,18 +47,4 @@ std::string paginahtml(const std::string& titulo, const std::string& usuario,
          campooculto(ficha) + escapa(usuario) + " <button>Sign out</button></form>";
   h += "</header><main><h1>" + escapa(titulo) + "</h1>\n" + corpo + "</main></body></html>\n";
   return h;
-}
-
-std::string codificaurl(const std::string& s) {
-  std::string r;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      r += static_cast<char>(c);
-    } else {
-      char b[4];
-      std::snprintf(b, sizeof b, "%%%02X", c);
-      r += b;
-    }
-  }
-  return r;
 }

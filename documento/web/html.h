@@ -17,7 +17,3 @@ std::string campooculto(const std::string& ficha);
 // given (already HTML). recarga > 0 reloads the page after that many seconds (a job's progress).
 std::string paginahtml(const std::string& titulo, const std::string& usuario,
                        const std::string& ficha, const std::string& corpo, int recarga = 0);
-
-// A query-string or form value decoded from percent-encoding is done by the HTTP library; this
-// encodes one for a link.
-std::string codificaurl(const std::string& s);
