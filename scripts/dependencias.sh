@@ -7,9 +7,10 @@
 #                           otherwise named (those tests then say they skipped); never fails
 set -eu
 # clang and its sanitizer and libFuzzer runtime build the fuzz targets that `make test` runs.
+# libcpp-httplib-dev: the HTTP server of `morvia-doc serve`.
 pacotes="g++ cmake make pkg-config libgtest-dev libjpeg62-turbo-dev libpng-dev libtiff-dev
 libpoppler-cpp-dev libqpdf-dev libfec-dev libsodium-dev zlib1g-dev nlohmann-json3-dev clang libclang-rt-dev
-libsqlite3-dev libpq-dev"
+libsqlite3-dev libpq-dev libcpp-httplib-dev"
 opcional=false
 case "${1:-}" in
   bench) pacotes="$pacotes libbenchmark-dev libfftw3-dev time bc qpdf ghostscript poppler-utils libtasn1-doc" ;;

@@ -12,3 +12,4 @@ STATUS capacidade(int argc, char** argv);
 STATUS gerachave(int argc, char** argv);
 STATUS emitir(int argc, char** argv);
 STATUS livros(int argc, char** argv);
+STATUS servir(int argc, char** argv);

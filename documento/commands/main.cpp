@@ -21,7 +21,7 @@ struct COMANDO {
 const COMANDO COMANDOS[] = {
     {"sign", assinar},        {"verify", verificar}, {"decode", decodificar},
     {"capacity", capacidade}, {"keygen", gerachave}, {"issue", emitir},
-    {"ledger", livros},
+    {"ledger", livros},       {"serve", servir},
 };
 
 bool pedeajuda(int argc, char** argv) {

@@ -108,6 +108,23 @@ const std::vector<COMANDODOC> COMANDOSDOC = {
       {"--csv", nullptr, "export: as CSV"},
       {"--json", nullptr, "export and reads: as JSON Lines"},
       {"--reads", nullptr, "export: the recorded reads instead of the copies"}}},
+    {"serve",
+     "morvia-doc serve --ledger L [--key K] [--listen ADDR:PORT] [--max-upload MB]\n"
+     "                [--secure-cookies]\n"
+     "morvia-doc serve --add-user NAME --ledger L      (password on standard input)\n"
+     "morvia-doc serve --remove-user NAME --ledger L\n",
+     "serves web pages to issue copies (/issue), read leaks (/read) and look through the ledger\n"
+     "(/ledger) to the users it holds, until SIGTERM. The jobs run as this program's issue and\n"
+     "verify; every sign-in, issue, read and export is recorded in the ledger by user.\n",
+     {{"--ledger", "L", "the ledger: a SQLite file or postgresql://... (made when missing)"},
+      {"--key", "K", "the key file the jobs use (default: the ledger's own, or MORVIA_KEY)"},
+      {"--listen", "ADDR:PORT", "where to listen (default 127.0.0.1:8470; port 0 takes a free one)"},
+      {"--max-upload", "MB", "the largest request, in MB (default 50); larger ones get 413"},
+      {"--secure-cookies", nullptr,
+       "marks cookies Secure (behind a TLS proxy; one on this machine that sends "
+       "X-Forwarded-Proto: https gets them anyway)"},
+      {"--add-user", "NAME", "adds an account; its password is standard input's first line"},
+      {"--remove-user", "NAME", "removes an account and ends its sessions"}}},
     {"decode",
      "morvia-doc decode F.vet [--dpi 200|400] [--json] [--key K | --public-key K.pub]\n",
      "checks the bits that `morvia v2s` or `morvia v4s` wrote to a .vet file.\n",

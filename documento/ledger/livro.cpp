@@ -38,6 +38,12 @@ const char* const PARA2[] = {
     "ALTER TABLE morvia_reads ADD COLUMN attribution TEXT",
     "ALTER TABLE morvia_reads ADD COLUMN scan_size BIGINT",
     "CREATE TABLE morvia_reports (sha256 TEXT NOT NULL, file TEXT NOT NULL, time TEXT NOT NULL)",
+    // The web front end (web/contas.h): its accounts, their sessions, and what each did.
+    "CREATE TABLE morvia_users (name TEXT PRIMARY KEY, hash TEXT NOT NULL, created TEXT NOT NULL)",
+    "CREATE TABLE morvia_sessions (token TEXT PRIMARY KEY, name TEXT NOT NULL, form TEXT NOT "
+    "NULL, expires BIGINT NOT NULL)",
+    "CREATE TABLE morvia_actions (time TEXT NOT NULL, name TEXT NOT NULL, action TEXT NOT NULL, "
+    "detail TEXT NOT NULL)",
     "UPDATE morvia_ledger SET value = '2' WHERE key = 'schema'",
 };
 

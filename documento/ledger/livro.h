@@ -19,6 +19,12 @@
 //                     serial BIGINT,                         -- verify --record
 //                     attribution TEXT, scan_size BIGINT)
 //   morvia_reports   (sha256 TEXT, file TEXT, time TEXT)     -- verify --record --report
+//   morvia_users     (name TEXT PRIMARY KEY, hash TEXT,      -- serve's accounts: an Argon2id
+//                     created TEXT)                          -- hash (crypto_pwhash_str)
+//   morvia_sessions  (token TEXT PRIMARY KEY, name TEXT,     -- the token's SHA-256, its form
+//                     form TEXT, expires BIGINT)             -- token, Unix time it ends
+//   morvia_actions   (time TEXT, name TEXT, action TEXT,     -- each sign-in, issue, read and
+//                     detail TEXT)                           -- export through serve
 //
 // A ledger of schema 1 is brought to 2 when opened (columns and tables added, nothing taken
 // away); its documents' seed and proof are read from their layout.
@@ -149,6 +155,8 @@ class LIVRO {
   // The layouts the ledger's documents were issued with, each once, in the order first used.
   std::vector<DOCUMENTOLIVRO> leiautes();
   std::string nome() const { return c_->nome(); }
+  // The connection itself, for the tables of serve's accounts (web/contas.h).
+  CONEXAO& conexao() { return *c_; }
 
  private:
   std::unique_ptr<CONEXAO> c_;

@@ -1,0 +1,170 @@
+// /read: scans, photos or PDFs uploaded in one form, read by `verify --ledger L --record
+// --report R --json` in the background; the page shows progress, then the report.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "text/visivel.h"
+#include "web/estado.h"
+#include "web/html.h"
+
+namespace {
+
+// A read takes at most this many files.
+constexpr int MAXARQUIVOS = 50;
+
+std::string formulario(const SESSAO& s) {
+  return "<form method=\"post\" action=\"/read\" enctype=\"multipart/form-data\">" +
+         campooculto(s.formulario) +
+         "<label for=\"scans\">Scans, photos or PDFs of the leaked pages (several at once)</label>"
+         "<input id=\"scans\" name=\"scans\" type=\"file\" multiple required "
+         "accept=\".pdf,.png,.jpg,.jpeg,.tif,.tiff,.bmp,.pnm,.pgm,.ppm,.pbm,.tga,image/*,"
+         "application/pdf\">"
+         "<p><button id=\"readbutton\">Read</button></p></form>";
+}
+
+std::string listadetarefas(ESTADO& e, const SESSAO& s) {
+  std::string h;
+  for (const auto& t : e.tarefas->dousuario(s.usuario, "read")) {
+    std::string nomes;
+    for (const std::string& n : t->nomes) nomes += (nomes.empty() ? "" : ", ") + n;
+    const bool acabou = e.tarefas->le(*t, [](const TAREFA& x) { return x.acabou; });
+    h += "<li><a href=\"/read/" + t->id + "\">" + escapa(nomes) + "</a>" +
+         (acabou ? "" : " (reading)") + "</li>";
+  }
+  return h.empty() ? "" : "<h2>Your recent reads</h2><ul>" + h + "</ul>";
+}
+
+// Each page read so far, from verify's JSON Lines: file, page, verdict, and the copy named.
+std::string linhaslidas(const std::vector<std::string>& linhas) {
+  std::string h = "<table id=\"pages\"><tr><th>File</th><th>Page</th><th>Verdict</th><th>Copy</th>"
+                  "<th>Recipient</th><th>Attribution</th></tr>";
+  for (const std::string& l : linhas) {
+    const nlohmann::json j = nlohmann::json::parse(l, nullptr, false);
+    if (!j.is_object()) continue;
+    const auto texto = [&](const char* k, const nlohmann::json& o) {
+      if (!o.contains(k)) return std::string();
+      return o[k].is_string() ? o[k].get<std::string>() : o[k].dump();
+    };
+    const nlohmann::json copia = j.contains("copy") && j["copy"].is_object() ? j["copy"] : nlohmann::json::object();
+    const std::string arquivo = texto("file", j);
+    h += "<tr><td>" + escapa(arquivo.substr(arquivo.find_last_of('/') + 1)) + "</td><td>" +
+         escapa(texto("page", j)) + "</td><td>" + escapa(texto("verdict", j)) + "</td><td>" +
+         escapa(texto("serial", copia)) + "</td><td>" + escapa(texto("recipient", copia)) +
+         "</td><td>" + escapa(texto("attribution", j)) + "</td></tr>";
+  }
+  return h + "</table>";
+}
+
+void mostra(ESTADO& e, const SESSAO& s, const std::shared_ptr<TAREFA>& t, httplib::Response& r) {
+  struct VISTA {
+    bool acabou, comecou;
+    int status;
+    std::vector<std::string> linhas;
+    std::string erros;
+    bool temrelatorio;
+  };
+  const VISTA v = e.tarefas->le(*t, [](const TAREFA& x) {
+    return VISTA{x.acabou, x.comecou, x.status, x.linhas, x.erros, !x.relatorio.empty()};
+  });
+  std::string h = "<p id=\"state\">";
+  if (!v.acabou) {
+    h += v.comecou ? "Reading " + std::to_string(t->esperadas) + " file(s): " +
+                         std::to_string(v.linhas.size()) + " page(s) read so far."
+                   : "Waiting for a free processor.";
+    h += "</p><progress></progress>" + linhaslidas(v.linhas);
+    return responde(r, 200, paginahtml("Reading", s.usuario, s.formulario, h, 2));
+  }
+  h += "Done: " + std::to_string(v.linhas.size()) + " page(s) read from " +
+       std::to_string(t->esperadas) + " file(s).</p>";
+  if (v.status != 0 && !v.erros.empty())
+    h += "<pre class=\"erro\">" + escapa(visivel(v.erros)) + "</pre>";
+  h += linhaslidas(v.linhas);
+  if (v.temrelatorio)
+    h += "<h2>Evidence report</h2><p><a href=\"/read/" + t->id + "/report\" download=\"report.html\">"
+         "Download the report</a></p><iframe id=\"report\" title=\"Evidence report\" src=\"/read/" +
+         t->id + "/report\"></iframe>";
+  responde(r, 200, paginahtml("Read", s.usuario, s.formulario, h));
+}
+
+void recebe(ESTADO& e, const httplib::Request& q, httplib::Response& r) {
+  SESSAO s;
+  if (!exigesessao(e, q, r, s) || !exigeformulario(q, r, s.formulario)) return;
+  std::vector<const httplib::MultipartFormData*> enviados;
+  const auto faixa = q.files.equal_range("scans");
+  for (auto i = faixa.first; i != faixa.second; ++i)
+    if (!i->second.content.empty()) enviados.push_back(&i->second);
+  if (enviados.empty() || enviados.size() > MAXARQUIVOS)
+    return responde(r, 400, paginahtml("Read a leak", s.usuario, s.formulario,
+                                       "<p class=\"erro\">Choose between 1 and " +
+                                           std::to_string(MAXARQUIVOS) + " files to read.</p>" +
+                                           formulario(s)));
+  std::string erro;
+  auto t = e.tarefas->nova(s.usuario, "read", erro);
+  if (!t) return responde(r, 500, paginahtml("Read a leak", s.usuario, s.formulario,
+                                             "<p class=\"erro\">" + escapa(erro) + "</p>"));
+  std::vector<std::string> args = {"verify"};
+  for (size_t i = 0; i < enviados.size(); i++) {
+    // Each file in a folder of its own: names that clean up alike never meet.
+    const std::string pasta = t->pasta + "/" + std::to_string(i + 1);
+    const std::string nome = nomeseguro(enviados[i]->filename, static_cast<int>(i + 1));
+    if (mkdir(pasta.c_str(), 0700) != 0 || !gravanovo(pasta + "/" + nome, enviados[i]->content)) {
+      e.tarefas->remove(t);
+      return responde(r, 500, paginahtml("Read a leak", s.usuario, s.formulario,
+                                         "<p class=\"erro\">The upload could not be kept in " +
+                                             escapa(e.tarefas->raiz()) + ": check its space.</p>"));
+    }
+    t->nomes.push_back(nome);
+    args.push_back(pasta + "/" + nome);
+  }
+  t->esperadas = static_cast<int>(enviados.size());
+  const std::string relatorio = t->pasta + "/report.html";
+  for (const char* a : {"--ledger", e.c.livro.c_str(), "--record", "--report", relatorio.c_str(), "--json"})
+    args.push_back(a);
+  if (!e.c.chave.empty()) args.insert(args.end(), {"--key", e.c.chave});
+  std::string lista;
+  for (const std::string& n : t->nomes) lista += (lista.empty() ? "" : ", ") + n;
+  anota(e, s.usuario, "read", lista);
+  e.tarefas->roda(t, args, [relatorio](TAREFA& x) {
+    std::ifstream f(relatorio, std::ios::binary);
+    std::ostringstream o;
+    o << f.rdbuf();
+    x.relatorio = o.str();
+    removepasta(x.pasta);  // the scans go as soon as their report is kept
+  });
+  redireciona(r, "/read/" + t->id);
+}
+
+}  // namespace
+
+void rotasdeleitura(httplib::Server& sv, ESTADO& e) {
+  sv.Get("/read", [&e](const httplib::Request& q, httplib::Response& r) {
+    SESSAO s;
+    if (!exigesessao(e, q, r, s)) return;
+    responde(r, 200, paginahtml("Read a leak", s.usuario, s.formulario,
+                                formulario(s) + listadetarefas(e, s)));
+  });
+  sv.Post("/read", [&e](const httplib::Request& q, httplib::Response& r) { recebe(e, q, r); });
+  sv.Get(R"(/read/([0-9a-f]{32}))", [&e](const httplib::Request& q, httplib::Response& r) {
+    SESSAO s;
+    if (!exigesessao(e, q, r, s)) return;
+    auto t = e.tarefas->busca(q.matches[1], s.usuario);
+    if (!t) return responde(r, 404, paginahtml("Not found", s.usuario, s.formulario,
+                                               "<p class=\"erro\">No such read of yours (reads "
+                                               "are kept for an hour).</p>"));
+    mostra(e, s, t, r);
+  });
+  sv.Get(R"(/read/([0-9a-f]{32})/report)", [&e](const httplib::Request& q, httplib::Response& r) {
+    SESSAO s;
+    if (!exigesessao(e, q, r, s)) return;
+    auto t = e.tarefas->busca(q.matches[1], s.usuario);
+    const std::string h = t ? e.tarefas->le(*t, [](const TAREFA& x) {
+      return x.acabou ? x.relatorio : std::string();
+    }) : std::string();
+    if (h.empty()) return responde(r, 404, paginahtml("Not found", s.usuario, s.formulario,
+                                                      "<p class=\"erro\">No report.</p>"));
+    r.set_content(h, "text/html; charset=utf-8");
+  });
+}

@@ -1,0 +1,98 @@
+// /ledger: the documents, the copies (searchable by recipient), the recorded reads, and the
+// exports, which are `ledger export --csv|--json [--reads]` run as they are.
+#include "text/minusculas.h"
+#include "text/visivel.h"
+#include "web/estado.h"
+#include "web/html.h"
+
+namespace {
+
+std::string celulas(const std::vector<std::string>& v, const char* tag = "td") {
+  std::string h = "<tr>";
+  for (const std::string& c : v) h += std::string("<") + tag + ">" + escapa(visivel(c)) + "</" + tag + ">";
+  return h + "</tr>";
+}
+
+std::string documentos(ESTADO& e) {
+  LINHAS v;
+  {
+    std::lock_guard<std::mutex> g(e.ml);
+    v = e.livro->conexao().consulta(
+        "SELECT name, sha256, pages, dpi, layout, registered FROM morvia_documents ORDER BY registered");
+  }
+  std::string h = "<h2>Documents</h2><table id=\"documents\">" +
+                  celulas({"Name", "SHA-256", "Pages", "dpi", "Layout", "Registered"}, "th");
+  for (const auto& l : v) h += celulas(l);
+  return h + "</table>";
+}
+
+std::string copias(ESTADO& e, const std::string& busca) {
+  std::vector<COPIALIVRO> cs;
+  {
+    std::lock_guard<std::mutex> g(e.ml);
+    cs = e.livro->copias();
+  }
+  const std::string b = minusculas(busca);
+  std::string h = "<h2>Copies</h2><form method=\"get\" action=\"/ledger\"><label for=\"recipient\">"
+                  "Recipient</label><input id=\"recipient\" name=\"recipient\" value=\"" +
+                  escapa(busca) + "\"> <button>Search</button></form><table id=\"copies\">" +
+                  celulas({"Serial", "Recipient", "Document", "Issued", "Status", "File"}, "th");
+  for (const COPIALIVRO& c : cs)
+    if (b.empty() || minusculas(c.destinatario).find(b) != std::string::npos)
+      h += celulas({std::to_string(c.serial), c.destinatario, c.nomedocumento, c.emitida,
+                    nomedoestado(c.estado), c.arquivo});
+  return h + "</table>";
+}
+
+std::string leituras(ESTADO& e) {
+  std::vector<LEITURALIVRO> ls;
+  {
+    std::lock_guard<std::mutex> g(e.ml);
+    ls = e.livro->leituras();
+  }
+  std::string h = "<h2>Recorded reads</h2><table id=\"reads\">" +
+                  celulas({"Time", "File", "Page", "Verdict", "Serial", "Attribution", "SHA-256"}, "th");
+  for (const LEITURALIVRO& l : ls)
+    h += celulas({l.quando, l.arquivo, std::to_string(l.pagina), l.veredito,
+                  l.serial ? std::to_string(l.serial) : "", l.atribuicao, l.sha256scan});
+  return h + "</table>";
+}
+
+// An export as `ledger export` writes it, as a download.
+void exporta(ESTADO& e, const httplib::Request& q, httplib::Response& r, bool leit, bool csv) {
+  SESSAO s;
+  if (!exigesessao(e, q, r, s)) return;
+  std::vector<std::string> args = {"ledger", "export", csv ? "--csv" : "--json", "--ledger", e.c.livro};
+  if (leit) args.push_back("--reads");
+  std::string saida, erros;
+  const int st = rodaprograma(e.c.programa, args, e.tarefas->raiz(), saida, erros);
+  if (st != 0)
+    return responde(r, 500, paginahtml("Export", s.usuario, s.formulario,
+                                       "<pre class=\"erro\">" + escapa(visivel(erros)) + "</pre>"));
+  const std::string nome = std::string(leit ? "reads" : "copies") + (csv ? ".csv" : ".jsonl");
+  anota(e, s.usuario, "export", nome);
+  r.set_header("Content-Disposition", "attachment; filename=\"" + nome + "\"");
+  r.set_content(saida, csv ? "text/csv; charset=utf-8" : "application/jsonl; charset=utf-8");
+}
+
+}  // namespace
+
+void rotasdolivro(httplib::Server& sv, ESTADO& e) {
+  sv.Get("/ledger", [&e](const httplib::Request& q, httplib::Response& r) {
+    SESSAO s;
+    if (!exigesessao(e, q, r, s)) return;
+    const std::string h =
+        "<p>Export: copies as <a href=\"/ledger/copies.csv\">CSV</a> or "
+        "<a href=\"/ledger/copies.jsonl\">JSON Lines</a>; reads as "
+        "<a href=\"/ledger/reads.csv\">CSV</a> or <a href=\"/ledger/reads.jsonl\">JSON Lines</a>.</p>" +
+        documentos(e) + copias(e, q.get_param_value("recipient")) + leituras(e);
+    responde(r, 200, paginahtml("Ledger", s.usuario, s.formulario, h));
+  });
+  for (int i = 0; i < 4; i++) {
+    const bool leit = i >= 2, csv = i % 2 == 0;
+    const std::string caminho = std::string("/ledger/") + (leit ? "reads" : "copies") + (csv ? ".csv" : ".jsonl");
+    sv.Get(caminho, [&e, leit, csv](const httplib::Request& q, httplib::Response& r) {
+      exporta(e, q, r, leit, csv);
+    });
+  }
+}

@@ -1,0 +1,68 @@
+// serve's accounts and sessions as two processes on one ledger see them (two connections):
+// a session opened by one is found by the other, on SQLite and on PostgreSQL; passwords and
+// tokens are never kept as given.
+#include "web/contas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "apoio.h"
+#include "documento/postgres_teste.h"
+
+namespace {
+
+class Contas : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (std::string(GetParam()) == "sqlite") {
+      onde_ = d_ / "ledger.sqlite";
+      return;
+    }
+    std::string porque;
+    onde_ = bancopostgres(porque);
+    if (onde_.empty()) GTEST_SKIP() << porque;
+  }
+  DIRTEMP d_;
+  std::string onde_;
+};
+
+TEST_P(Contas, DoisProcessosUmaSessao) {
+  std::unique_ptr<LIVRO> um = abrelivro(onde_, true), outro = abrelivro(onde_, false);
+  CONTAS a(*um), b(*outro);
+  ASSERT_TRUE(a.adiciona("ana", "correct horse"));
+  EXPECT_FALSE(b.adiciona("ana", "another one"));
+  EXPECT_TRUE(b.confere("ana", "correct horse"));
+  EXPECT_FALSE(b.confere("ana", "correct horsE"));
+  EXPECT_FALSE(b.confere("nobody", "correct horse"));
+  const LINHAS h = um->conexao().consulta("SELECT hash FROM morvia_users WHERE name = 'ana'");
+  ASSERT_EQ(h.size(), 1u);
+  EXPECT_EQ(h[0][0].rfind("$argon2id$", 0), 0u) << h[0][0];
+
+  SESSAO s, achada;
+  const std::string ficha = a.abre("ana", 3600, s);
+  EXPECT_EQ(ficha.size(), 64u);
+  ASSERT_TRUE(b.busca(ficha, achada));
+  EXPECT_EQ(achada.usuario, "ana");
+  EXPECT_EQ(achada.formulario, s.formulario);
+  EXPECT_TRUE(um->conexao().consulta("SELECT 1 FROM morvia_sessions WHERE token = $1", {ficha}).empty());
+  EXPECT_FALSE(b.busca(ficha.substr(0, 63) + (ficha[63] == '0' ? "1" : "0"), achada));
+  // An expired session, one closed by the other process, and those of a removed user: gone.
+  const std::string velha = a.abre("ana", -10, s);
+  EXPECT_FALSE(b.busca(velha, achada));
+  b.fecha(ficha);
+  EXPECT_FALSE(a.busca(ficha, achada));
+  const std::string outra = a.abre("ana", 3600, s);
+  ASSERT_TRUE(b.busca(outra, achada));
+  EXPECT_TRUE(b.remove("ana"));
+  EXPECT_FALSE(a.busca(outra, achada));
+  EXPECT_FALSE(a.remove("ana"));
+  a.registra("ana", "sign-in", "from 127.0.0.1");
+  EXPECT_EQ(outro->conexao().consulta("SELECT name, action, detail FROM morvia_actions"),
+            (LINHAS{{"ana", "sign-in", "from 127.0.0.1"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, Contas, ::testing::Values("sqlite", "postgres"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return i.param; });
+
+}  // namespace
