@@ -13,7 +13,7 @@
 #include "reading/degraus.h"
 #include "reading/fragmento.h"
 #include "reading/malha.h"
-#include "reading/perspectiva.h"
+#include "reading/homografia.h"
 #include "reading/quadratura.h"
 
 namespace {
@@ -254,7 +254,7 @@ class ESCALADA {
   }
 
   // Step 8: a part photographed under perspective, when the density is not known for sure: the
-  // lattice made regular by the homography its windows fit (reading/perspectiva.h), its light
+  // lattice made regular by the homography its windows fit (reading/homografia.h), its light
   // evened, then read as a part of a page at each profile, as it lies and upside down.
   void emperspectiva() {
     if (!c_.condiciona || melhor_.r.veredito == VEREDITO::VERIFICADO || cap_.renderizada ||

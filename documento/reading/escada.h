@@ -17,7 +17,7 @@
 //      the page is read as scanned at it; then as a part of a page at each profile the lattice
 //      fits, the way the lattice lies (a part turned a quarter) and upside down;
 //   8. a part photographed under perspective, when the density is not known for sure: the
-//      lattice made regular (reading/perspectiva.h) and read as a part at each profile;
+//      lattice made regular (reading/homografia.h) and read as a part at each profile;
 //   9. the conclusion: the first verified read, or the read that tells most of why none is (a
 //      photograph with no page in it says so), with what would have helped (RESULTADO's hints).
 //

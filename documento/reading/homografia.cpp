@@ -1,4 +1,4 @@
-#include "reading/perspectiva.h"
+#include "reading/homografia.h"
 
 #include <algorithm>
 #include <cmath>

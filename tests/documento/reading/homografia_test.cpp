@@ -1,7 +1,7 @@
 // A part photographed under perspective: the homography fit to the lattice's gradients in
 // windows recovers known homographies, and a synthetic lattice warped by one (turned, keystoned,
 // scaled) comes out regular: the layout's cell pitch, unturned, in every corner.
-#include "reading/perspectiva.h"
+#include "reading/homografia.h"
 
 #include <gtest/gtest.h>
 
