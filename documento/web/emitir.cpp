@@ -65,16 +65,16 @@ void mostra(ESTADO& e, const SESSAO& s, const std::shared_ptr<TAREFA>& t, httpli
   });
   const std::vector<COPIAWEB> cs = copiasfeitas(v.linhas);
   std::string h = "<p id=\"state\">" + std::to_string(cs.size()) + " of " +
-                  std::to_string(t->esperadas) + " copies of " + escapa(t->nomes.at(0)) +
+                  std::to_string(t->esperadas) + " copies of " + emhtml(t->nomes.at(0)) +
                   (v.acabou ? " issued." : " issued so far.") + "</p>";
   if (!v.acabou) h += "<progress max=\"" + std::to_string(t->esperadas) + "\" value=\"" +
                       std::to_string(cs.size()) + "\"></progress>";
   if (v.acabou && v.status != 0)
-    h += "<pre class=\"erro\">" + escapa(visivel(v.erros.empty() ? "issue failed" : v.erros)) + "</pre>";
+    h += "<pre class=\"erro\">" + emhtml(visivel(v.erros.empty() ? "issue failed" : v.erros)) + "</pre>";
   h += "<table id=\"copies\"><tr><th>Recipient</th><th>Serial</th><th>Copy</th></tr>";
   for (const COPIAWEB& c : cs)
-    h += "<tr><td>" + escapa(c.destinatario) + "</td><td>" + c.serial + "</td><td><a href=\"/issue/" +
-         t->id + "/copy/" + c.serial + "\">" + escapa(base(c.arquivo)) + "</a></td></tr>";
+    h += "<tr><td>" + emhtml(c.destinatario) + "</td><td>" + c.serial + "</td><td><a href=\"/issue/" +
+         t->id + "/copy/" + c.serial + "\">" + emhtml(base(c.arquivo)) + "</a></td></tr>";
   h += "</table>";
   if (v.acabou && !cs.empty())
     h += "<p><a id=\"zip\" href=\"/issue/" + t->id + "/copies.zip\">Download all copies (ZIP)</a></p>"
@@ -113,13 +113,13 @@ void recebe(ESTADO& e, const httplib::Request& q, httplib::Response& r) {
   std::string erro;
   auto t = e.tarefas->nova(s.usuario, "issue", erro);
   if (!t) return responde(r, 500, paginahtml("Issue copies", s.usuario, s.formulario,
-                                             "<p class=\"erro\">" + escapa(erro) + "</p>"));
+                                             "<p class=\"erro\">" + emhtml(erro) + "</p>"));
   std::string doc, csv;
   erro = guarda(q, *t, doc, csv);
   if (!erro.empty()) {
     e.tarefas->remove(t);
     return responde(r, 400, paginahtml("Issue copies", s.usuario, s.formulario,
-                                       "<p class=\"erro\">" + escapa(erro) + "</p>" + formulario(s)));
+                                       "<p class=\"erro\">" + emhtml(erro) + "</p>" + formulario(s)));
   }
   std::vector<std::string> args = {"issue", doc, "--to", csv, "--out", t->pasta + "/copies",
                                    "--ledger", e.c.livro, "--json"};
@@ -179,7 +179,7 @@ void rotasdeemissao(httplib::Server& sv, ESTADO& e) {
     if (!exigesessao(e, q, r, s)) return;
     std::string h;
     for (const auto& t : e.tarefas->dousuario(s.usuario, "issue"))
-      h += "<li><a href=\"/issue/" + t->id + "\">" + escapa(t->nomes.empty() ? t->id : t->nomes[0]) + "</a></li>";
+      h += "<li><a href=\"/issue/" + t->id + "\">" + emhtml(t->nomes.empty() ? t->id : t->nomes[0]) + "</a></li>";
     responde(r, 200, paginahtml("Issue copies", s.usuario, s.formulario,
                                 formulario(s) + (h.empty() ? "" : "<h2>Your recent issues</h2><ul>" + h + "</ul>")));
   });

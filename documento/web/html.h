@@ -4,8 +4,7 @@
 
 #include <string>
 
-// Text escaped for HTML (content and quoted attributes).
-std::string escapa(const std::string& s);
+#include "report/relatorio.h"  // emhtml: the one escaping of text from outside
 
 // The name of the hidden anti-forgery field of every form.
 constexpr const char* CAMPOFORMULARIO = "csrf";

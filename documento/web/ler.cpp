@@ -31,7 +31,7 @@ std::string listadetarefas(ESTADO& e, const SESSAO& s) {
     std::string nomes;
     for (const std::string& n : t->nomes) nomes += (nomes.empty() ? "" : ", ") + n;
     const bool acabou = e.tarefas->le(*t, [](const TAREFA& x) { return x.acabou; });
-    h += "<li><a href=\"/read/" + t->id + "\">" + escapa(nomes) + "</a>" +
+    h += "<li><a href=\"/read/" + t->id + "\">" + emhtml(nomes) + "</a>" +
          (acabou ? "" : " (reading)") + "</li>";
   }
   return h.empty() ? "" : "<h2>Your recent reads</h2><ul>" + h + "</ul>";
@@ -50,10 +50,10 @@ std::string linhaslidas(const std::vector<std::string>& linhas) {
     };
     const nlohmann::json copia = j.contains("copy") && j["copy"].is_object() ? j["copy"] : nlohmann::json::object();
     const std::string arquivo = texto("file", j);
-    h += "<tr><td>" + escapa(arquivo.substr(arquivo.find_last_of('/') + 1)) + "</td><td>" +
-         escapa(texto("page", j)) + "</td><td>" + escapa(texto("verdict", j)) + "</td><td>" +
-         escapa(texto("serial", copia)) + "</td><td>" + escapa(texto("recipient", copia)) +
-         "</td><td>" + escapa(texto("attribution", j)) + "</td></tr>";
+    h += "<tr><td>" + emhtml(arquivo.substr(arquivo.find_last_of('/') + 1)) + "</td><td>" +
+         emhtml(texto("page", j)) + "</td><td>" + emhtml(texto("verdict", j)) + "</td><td>" +
+         emhtml(texto("serial", copia)) + "</td><td>" + emhtml(texto("recipient", copia)) +
+         "</td><td>" + emhtml(texto("attribution", j)) + "</td></tr>";
   }
   return h + "</table>";
 }
@@ -80,7 +80,7 @@ void mostra(ESTADO& e, const SESSAO& s, const std::shared_ptr<TAREFA>& t, httpli
   h += "Done: " + std::to_string(v.linhas.size()) + " page(s) read from " +
        std::to_string(t->esperadas) + " file(s).</p>";
   if (v.status != 0 && !v.erros.empty())
-    h += "<pre class=\"erro\">" + escapa(visivel(v.erros)) + "</pre>";
+    h += "<pre class=\"erro\">" + emhtml(visivel(v.erros)) + "</pre>";
   h += linhaslidas(v.linhas);
   if (v.temrelatorio)
     h += "<h2>Evidence report</h2><p><a href=\"/read/" + t->id + "/report\" download=\"report.html\">"
@@ -104,7 +104,7 @@ void recebe(ESTADO& e, const httplib::Request& q, httplib::Response& r) {
   std::string erro;
   auto t = e.tarefas->nova(s.usuario, "read", erro);
   if (!t) return responde(r, 500, paginahtml("Read a leak", s.usuario, s.formulario,
-                                             "<p class=\"erro\">" + escapa(erro) + "</p>"));
+                                             "<p class=\"erro\">" + emhtml(erro) + "</p>"));
   std::vector<std::string> args = {"verify"};
   for (size_t i = 0; i < enviados.size(); i++) {
     // Each file in a folder of its own: names that clean up alike never meet.
@@ -114,7 +114,7 @@ void recebe(ESTADO& e, const httplib::Request& q, httplib::Response& r) {
       e.tarefas->remove(t);
       return responde(r, 500, paginahtml("Read a leak", s.usuario, s.formulario,
                                          "<p class=\"erro\">The upload could not be kept in " +
-                                             escapa(e.tarefas->raiz()) + ": check its space.</p>"));
+                                             emhtml(e.tarefas->raiz()) + ": check its space.</p>"));
     }
     t->nomes.push_back(nome);
     args.push_back(pasta + "/" + nome);

@@ -9,7 +9,7 @@ namespace {
 
 std::string celulas(const std::vector<std::string>& v, const char* tag = "td") {
   std::string h = "<tr>";
-  for (const std::string& c : v) h += std::string("<") + tag + ">" + escapa(visivel(c)) + "</" + tag + ">";
+  for (const std::string& c : v) h += std::string("<") + tag + ">" + emhtml(visivel(c)) + "</" + tag + ">";
   return h + "</tr>";
 }
 
@@ -35,7 +35,7 @@ std::string copias(ESTADO& e, const std::string& busca) {
   const std::string b = minusculas(busca);
   std::string h = "<h2>Copies</h2><form method=\"get\" action=\"/ledger\"><label for=\"recipient\">"
                   "Recipient</label><input id=\"recipient\" name=\"recipient\" value=\"" +
-                  escapa(busca) + "\"> <button>Search</button></form><table id=\"copies\">" +
+                  emhtml(busca) + "\"> <button>Search</button></form><table id=\"copies\">" +
                   celulas({"Serial", "Recipient", "Document", "Issued", "Status", "File"}, "th");
   for (const COPIALIVRO& c : cs)
     if (b.empty() || minusculas(c.destinatario).find(b) != std::string::npos)
@@ -68,7 +68,7 @@ void exporta(ESTADO& e, const httplib::Request& q, httplib::Response& r, bool le
   const int st = rodaprograma(e.c.programa, args, e.tarefas->raiz(), saida, erros);
   if (st != 0)
     return responde(r, 500, paginahtml("Export", s.usuario, s.formulario,
-                                       "<pre class=\"erro\">" + escapa(visivel(erros)) + "</pre>"));
+                                       "<pre class=\"erro\">" + emhtml(visivel(erros)) + "</pre>"));
   const std::string nome = std::string(leit ? "reads" : "copies") + (csv ? ".csv" : ".jsonl");
   anota(e, s.usuario, "export", nome);
   r.set_header("Content-Disposition", "attachment; filename=\"" + nome + "\"");

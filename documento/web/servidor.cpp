@@ -25,10 +25,10 @@ const char COOKIELOGIN[] = "morvia_login";  // the sign-in form's token, before 
 std::string formulariologin(const std::string& ficha, const std::string& usuario,
                             const std::string& aviso) {
   std::string h;
-  if (!aviso.empty()) h += "<p class=\"erro\" id=\"aviso\">" + escapa(aviso) + "</p>";
+  if (!aviso.empty()) h += "<p class=\"erro\" id=\"aviso\">" + emhtml(aviso) + "</p>";
   h += "<form method=\"post\" action=\"/login\">" + campooculto(ficha) +
        "<label for=\"user\">User</label><input id=\"user\" name=\"user\" autocomplete=\"username\" "
-       "value=\"" + escapa(usuario) + "\" required>"
+       "value=\"" + emhtml(usuario) + "\" required>"
        "<label for=\"password\">Password</label><input id=\"password\" name=\"password\" "
        "type=\"password\" autocomplete=\"current-password\" required>"
        "<p><button id=\"signin\">Sign in</button></p></form>";
@@ -124,7 +124,7 @@ void preparaservidor(httplib::Server& sv, ESTADO& e) {
     std::string m = r.status == 413 ? "The upload is larger than this server takes (" +
                                           std::to_string(mb) + " MB): send fewer or smaller files."
                                     : "There is no such page here.";
-    r.set_content(paginahtml(t, "", "", "<p class=\"erro\">" + escapa(m) + "</p>"),
+    r.set_content(paginahtml(t, "", "", "<p class=\"erro\">" + emhtml(m) + "</p>"),
                   "text/html; charset=utf-8");
     return httplib::Server::HandlerResponse::Handled;
   }));
@@ -137,7 +137,7 @@ void preparaservidor(httplib::Server& sv, ESTADO& e) {
     } catch (...) {
     }
     std::fprintf(stderr, "morvia-doc serve: %s\n", m.c_str());
-    responde(r, 500, paginahtml("Server error", "", "", "<p class=\"erro\">" + escapa(m) + "</p>"));
+    responde(r, 500, paginahtml("Server error", "", "", "<p class=\"erro\">" + emhtml(m) + "</p>"));
   });
 }
 
