@@ -16,20 +16,7 @@
 namespace {
 
 // The ledger's behaviour is the same on both back ends: every case runs on each.
-class Livro : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    if (std::string(GetParam()) == "sqlite") {
-      onde_ = d_ / "ledger.sqlite";
-      return;
-    }
-    std::string porque;
-    onde_ = bancopostgres(porque);
-    if (onde_.empty()) GTEST_SKIP() << porque;
-  }
-  DIRTEMP d_;
-  std::string onde_;
-};
+class Livro : public NASBASES {};
 
 DESTINATARIO pessoa(const std::string& nome) {
   DESTINATARIO d;

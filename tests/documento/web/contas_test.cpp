@@ -12,20 +12,7 @@
 
 namespace {
 
-class Contas : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    if (std::string(GetParam()) == "sqlite") {
-      onde_ = d_ / "ledger.sqlite";
-      return;
-    }
-    std::string porque;
-    onde_ = bancopostgres(porque);
-    if (onde_.empty()) GTEST_SKIP() << porque;
-  }
-  DIRTEMP d_;
-  std::string onde_;
-};
+class Contas : public NASBASES {};
 
 TEST_P(Contas, DoisProcessosUmaSessao) {
   std::unique_ptr<LIVRO> um = abrelivro(onde_, true), outro = abrelivro(onde_, false);
