@@ -311,14 +311,19 @@ class SAIDAS {
   // False when the ledger kept no page of that document (issued by an earlier morvia-doc).
   bool comparapagina(CONSULTA& c, const std::vector<uint8_t>& feicao) {
     auto guardadas = feicoes_.find(c.copia.documento);
-    if (guardadas == feicoes_.end())
-      guardadas = feicoes_.emplace(c.copia.documento, livro_->feicoes(c.copia.documento)).first;
+    if (guardadas == feicoes_.end()) {
+      // Decoded once per document: every page of a leak is compared with the same pages.
+      std::vector<std::vector<uint8_t>> fs;
+      for (const std::string& t : livro_->feicoes(c.copia.documento)) {
+        fs.emplace_back();
+        if (!feicaodotexto(t, fs.back())) fs.back().clear();
+      }
+      guardadas = feicoes_.emplace(c.copia.documento, std::move(fs)).first;
+    }
     if (guardadas->second.empty()) return false;
     if (feicao.empty()) return true;
     for (size_t k = 0; k < guardadas->second.size(); k++) {
-      std::vector<uint8_t> f;
-      if (!feicaodotexto(guardadas->second[k], f)) continue;
-      const SEMELHANCA s = compara(f, feicao);
+      const SEMELHANCA s = compara(guardadas->second[k], feicao);
       if (!s.comparavel || (c.comparada && s.r <= c.semelhanca)) continue;
       c.comparada = true;
       c.semelhanca = s.r;
@@ -422,7 +427,8 @@ class SAIDAS {
   std::vector<std::string> originais_, resumos_;
   std::vector<std::vector<std::string>> nomes_;
   std::unique_ptr<LIVRO> livro_;
-  std::map<std::string, std::vector<std::string>> feicoes_;  // each document's pages, once read
+  // Each document's pages' looks, read once (empty for a page not recorded).
+  std::map<std::string, std::vector<std::vector<uint8_t>>> feicoes_;
   std::vector<std::string> ids_;
   std::map<int, CONSULTA> arquivos_;  // the copy each file is, once looked up
   RELATORIO relatorio_;
