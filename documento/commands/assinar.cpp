@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "text/json.h"
 #include "text/visivel.h"
 #include "marca.h"
+#include "marking/escolha.h"
 #include "marking/marcacao.h"
 #include "commands/opcoes.h"
 #include "files/paginas.h"
@@ -74,16 +76,15 @@ const char* nomede(ESTADO e) {
   return "refused";
 }
 
-// A read back is weak when it used more than half of what the code corrects, or when its
-// weakest group barely agrees with its pattern: a print and a scan add errors of their own.
-constexpr double COEFFRACO = 0.2;
-
 struct PEDIDO {
   std::string entrada, saida;  // entrada: the file read (standard input's copy for "-")
   std::string nomedado;        // the input as the user named it
   SAIDA tipo = SAIDA::PDF;
-  ESQUEMA esquema;
-  VETORBIT embutido;             // the frame (or the raw bits) with the 16-bit header
+  ESQUEMA esquema;                    // as asked
+  std::map<int, VETORBIT> embutidos;  // by profile: the frame (or the raw bits) with the
+                                      // 16-bit header
+  std::vector<MANEIRA> maneiras;      // the ways a page may be marked, the asked one first
+  bool perfildado = false;            // --dpi given
   bool bitsplanos = false;       // --bits: no frame
   std::vector<int> paginas;      // pages written, from 0
   std::vector<bool> marcar;      // of each written page
@@ -109,6 +110,9 @@ struct PAGINAFEITA {
   double dpi = 0;
   CAMADA camada;       // its dots, when layered
   bool pequena = false;  // refused as too small for the layout: no profile would mark it
+  int perfil = 0;        // marked at this profile, the way named maneira
+  std::string maneira;
+  bool impressa = false;  // it reads through the print model
 };
 
 SAIDA tipodasaida(const std::string& nome) {
@@ -236,7 +240,7 @@ PEDIDO lepedido(int argc, char** argv) {
   p.esquema.semente = autoria.semente;
   p.esquema.selo = autoria.selo;
   lefuros(a, p.esquema.furos);
-  p.embutido = embutidode(a, p.esquema.dpi, autoria.selo);
+  p.embutidos[p.esquema.dpi] = embutidode(a, p.esquema.dpi, autoria.selo);
   p.bitsplanos = a.tem("--bits");
   p.json = a.tem("--json");
   p.forca = a.tem("--force");
@@ -246,6 +250,21 @@ PEDIDO lepedido(int argc, char** argv) {
   const bool pdf = comopdf(p.entrada.c_str());
   p.camada = p.tipo == SAIDA::PDF && !a.tem("--rasterize") && pdf;
   p.imagem = !pdf && !a.tem("--rasterize");
+  // A rasterized output holds its pages at one density: its profile is the one asked.
+  p.perfildado = a.tem("--dpi");
+  const bool outro = !p.perfildado && (p.camada || p.imagem);
+  p.maneiras = maneirasde(p.esquema, a.tem("--holes"), !outro);
+  if (outro) {
+    const int dpi = p.esquema.dpi == 200 ? 400 : 200;
+    try {
+      p.embutidos[dpi] = embutidode(a, dpi, autoria.selo);
+    } catch (const ERROUSO&) {
+      // The payload fits the asked profile only.
+      p.maneiras.erase(std::remove_if(p.maneiras.begin(), p.maneiras.end(),
+                                      [&](const MANEIRA& m) { return m.esquema.dpi == dpi; }),
+                       p.maneiras.end());
+    }
+  }
   const std::string senha = a.tem("--password") ? a.opcoes.at("--password") : "";
   escolhepaginas(p, a, paginasdaentrada(p, senha));
   return p;
@@ -254,6 +273,7 @@ PEDIDO lepedido(int argc, char** argv) {
 std::string empacota(const PAGINAFEITA& r) {
   FITA f;
   f.poeenum(r.estado).poe(r.pequena).poe(r.neg).poe(r.pos).poe(r.falhas).poe(r.motivo);
+  f.poe(r.perfil).poe(r.maneira).poe(r.impressa).poe(r.camada.dpi);
   const RELEITURA& l = r.lida;
   poe(f, l.r);
   f.poe(l.erros).poe(l.corrigiveis).poe(l.coefmedio);
@@ -271,32 +291,35 @@ bool desempacota(const std::string& s, PAGINAFEITA& r) {
   FITA f(s);
   RELEITURA& l = r.lida;
   return f.tiraenum(r.estado, ESTADO::RECUSADA) && f.tira(r.pequena) && f.tira(r.neg) && f.tira(r.pos) &&
-         f.tira(r.falhas) && f.tira(r.motivo) && tira(f, l.r) && f.tira(l.erros) &&
+         f.tira(r.falhas) && f.tira(r.motivo) && f.tira(r.perfil) && f.tira(r.maneira) &&
+         f.tira(r.impressa) && f.tira(r.camada.dpi) && tira(f, l.r) && f.tira(l.erros) &&
          f.tira(l.corrigiveis) && f.tira(l.coefmedio) && f.tira(l.coefminimo) && f.tira(r.bits) &&
          f.tira(r.dpi) && tiraimagem(f, r.pagina) && tirapixels(f, r.cinza) && tirapixels(f, r.cor) &&
          tiraimagem(f, r.camada.pretos) &&
          tiraimagem(f, r.camada.brancos) && f.acabou();
 }
 
-// The page's status from its read back: marked, weak with the remedy, or refused.
-void julgaleitura(const PEDIDO& p, PAGINAFEITA& r) {
-  const RELEITURA& l = r.lida;
-  if (l.r.veredito != VEREDITO::VERIFICADO) {
-    r.estado = ESTADO::RECUSADA;
-    r.motivo = "the marked page does not read back: " + motivodo(l.r);
-    // The page's own dots (dense leaders, screens) outnumber the 200 dpi layout's; the 400 dpi
-    // layout has four times the holes and reads such pages.
-    if (p.esquema.dpi == 200 && l.r.motivo == MOTIVO::SEMSINCRONIA)
-      r.motivo += "; sign it with --dpi 400";
-    return;
-  }
-  const bool fraca = (l.corrigiveis > 0 && 2 * l.erros > l.corrigiveis) ||
-                     (!p.bitsplanos && l.coefminimo < COEFFRACO);
-  r.estado = fraca ? ESTADO::FRACA : ESTADO::MARCADA;
-  if (fraca)
-    r.motivo = std::string("thin margin for printing: ") +
-               (p.esquema.dpi == 200 ? "sign with --dpi 400 or a shorter payload"
-                             : "sign with a shorter payload");
+// Whether pages are marked at the asked profile only: no other is tried.
+bool sosperfil(const PEDIDO& p) {
+  for (const MANEIRA& m : p.maneiras)
+    if (m.esquema.dpi != p.esquema.dpi) return false;
+  return true;
+}
+
+// A page marked: weak when its marked page reads back but not through the print model.
+void julgaescolha(const PEDIDO& p, const ESCOLHA& e, PAGINAFEITA& r) {
+  r.estado = e.fim == ESCOLHA::MARCADA ? ESTADO::MARCADA : ESTADO::FRACA;
+  r.perfil = p.maneiras[e.maneira].esquema.dpi;
+  r.maneira = p.maneiras[e.maneira].nome;
+  r.neg = e.relato.neg;
+  r.pos = e.relato.pos;
+  r.falhas = e.relato.falhas;
+  r.lida = e.lida;
+  r.impressa = e.impressa.r.veredito == VEREDITO::VERIFICADO;
+  if (r.estado == ESTADO::FRACA)
+    r.motivo = "it may not survive printing (through a model of an office print and a 300 dpi "
+               "scan: " + motivodo(e.impressa.r) + "): print it and check it with verify" +
+               (p.bitsplanos ? "" : ", or sign with a shorter payload");
 }
 
 // An image input's page as it will be written: in the class of its depth (1-bit for .pbm).
@@ -311,74 +334,82 @@ void guardaimagem(const PEDIDO& p, PAGINAFEITA& r, const IMGCOR& img) {
   }
 }
 
+// The page as it is, when it is written unmarked: an image input's page as stored, a rendered
+// page when not layered.
+void comoesta(const PEDIDO& p, PAGINAFEITA& r, const IMAGEMORIGINAL& o, IMGBIN& doc) {
+  if (p.imagem)
+    guardaimagem(p, r, o.cor);
+  else if (!p.camada)
+    r.pagina = std::move(doc);
+}
+
+// Page k at a profile: rendered, with its payload, and for an image input what verify would
+// read of it with the dots drawn at the image's own density.
+PAGINAEMPERFIL emperfil(const PEDIDO& p, int k, const IMAGEMORIGINAL& o, int dpi) {
+  PAGINAEMPERFIL pg;
+  pg.embutido = p.embutidos.at(dpi);
+  if (p.camada) {
+    lepdf(pg.doc, p.pdf.renderizada.c_str(), k, dpi * p.pdf.vistas[k].unidade);
+    return pg;
+  }
+  pg.doc = paginadocumento(p.entrada.c_str(), k, dpi);
+  if (!p.imagem) return pg;
+  const double densidade = o.dpi > 0 ? o.dpi : dpi;
+  const double escala = densidadetomada(o.dpi, dpi) / dpi;
+  const IMGBIN doc = pg.doc;
+  pg.vista = [&o, doc, k, dpi, densidade, escala](const IMGBIN& feita) {
+    IMGCOR final = o.cor;
+    pintapontos(final, camadade(k, dpi, doc, feita), escala);
+    return nadensidade(IMGGRY(final), densidade, dpi);
+  };
+  return pg;
+}
+
 // Marks page i in its own child: rendered (an image input's page also kept as stored), checked
-// for an earlier mark, marked and read back; its record for the parent.
+// for an earlier mark, and marked the first way that reads back; its record for the parent.
 std::string marcapagina(const PEDIDO& p, int i) {
   const int k = p.paginas[i];
-  const int dpi = p.esquema.dpi;
   PAGINAFEITA r;
-  IMGBIN doc;
   IMAGEMORIGINAL o;  // an image input's page as stored
-  double escala = 1;  // its density over the document's, as the rendering took it
-  if (p.camada) {
-    lepdf(doc, p.pdf.renderizada.c_str(), k, dpi * p.pdf.vistas[k].unidade);
-  } else {
-    doc = paginadocumento(p.entrada.c_str(), k, dpi);
-    if (p.imagem) {
-      o = imagemoriginal(p.entrada.c_str(), k);
-      r.bits = o.bits;
-      r.dpi = o.dpi > 0 ? o.dpi : dpi;
-      escala = densidadetomada(o.dpi, dpi) / dpi;
-    }
+  if (p.imagem) {
+    o = imagemoriginal(p.entrada.c_str(), k);
+    r.bits = o.bits;
+    r.dpi = o.dpi > 0 ? o.dpi : p.esquema.dpi;
   }
-  // What verify would read from a perfect scan of an image at its own density.
-  const auto vista = [&](const IMGCOR& img) { return nadensidade(IMGGRY(img), r.dpi, dpi); };
-  // The page as it is, when it is written unmarked.
-  const auto comoesta = [&] {
-    if (p.imagem)
-      guardaimagem(p, r, o.cor);
-    else if (!p.camada)
-      r.pagina = std::move(doc);
-  };
+  IMGBIN doc;
   if (!p.marcar[i]) {
     r.estado = ESTADO::NAOESCOLHIDA;
-    comoesta();
+    if (!p.camada && !p.imagem) doc = paginadocumento(p.entrada.c_str(), k, p.esquema.dpi);
+    comoesta(p, r, o, doc);
     return empacota(r);
   }
-  r.motivo = naocabe(doc, p.esquema);
-  if (!r.motivo.empty()) {
-    r.pequena = true;
-    comoesta();
+  ESCOLHA e = marcaescolhendo(
+      p.maneiras, [&](int dpi) { return emperfil(p, k, o, dpi); }, p.forca, p.bitsplanos,
+      static_cast<unsigned>(k + 1));
+  if (e.fim == ESCOLHA::PEQUENA || e.fim == ESCOLHA::JAMARCADA || e.fim == ESCOLHA::RECUSADA) {
+    r.pequena = e.fim == ESCOLHA::PEQUENA;
+    r.motivo = e.motivo;
+    if (e.fim == ESCOLHA::JAMARCADA)
+      r.motivo = std::string("the page already carries a mark (") +
+                 nomedaespecie(e.achada.especie) + ": " + visivel(e.achada.carga) +
+                 "): sign the unmarked original (a second mark over it would not read back)";
+    else if (e.fim == ESCOLHA::RECUSADA && sosperfil(p) && p.esquema.dpi == 200)
+      r.motivo += "; sign it with --dpi 400";
+    if (!p.camada && !p.imagem) doc = paginadocumento(p.entrada.c_str(), k, p.esquema.dpi);
+    comoesta(p, r, o, doc);
     return empacota(r);
   }
-  RESULTADO antes;
-  if (!p.forca && jamarcada(p.imagem ? vista(o.cor) : IMGGRY(doc), p.esquema, &antes)) {
-    r.motivo = std::string("the page already carries a mark (") + nomedaespecie(antes.especie) +
-               ": " + visivel(antes.carga) +
-               "): sign the unmarked original (a second mark over it would not read back)";
-    comoesta();
-    return empacota(r);
-  }
-  RELATOMARCA m;
-  IMGBIN feita = marcada(doc, p.embutido, p.esquema, &m);
-  r.neg = m.neg;
-  r.pos = m.pos;
-  r.falhas = m.falhas;
+  julgaescolha(p, e, r);
   if (p.imagem) {
-    // The dots drawn at the image's own density, read back as verify would read that image.
     IMGCOR final = o.cor;
-    pintapontos(final, camadade(k, doc, feita), escala);
-    r.lida = releitura(vista(final), p.embutido, p.esquema, p.bitsplanos);
-    julgaleitura(p, r);
-    guardaimagem(p, r, r.estado == ESTADO::RECUSADA ? o.cor : final);
-    return empacota(r);
+    pintapontos(final, camadade(k, r.perfil, e.doc, e.feita),
+                densidadetomada(o.dpi, r.perfil) / r.perfil);
+    guardaimagem(p, r, final);
+  } else if (p.camada) {
+    r.camada = camadade(k, r.perfil, e.doc, e.feita);
+  } else {
+    r.pagina = std::move(e.feita);
   }
-  r.lida = releitura(IMGGRY(feita), p.embutido, p.esquema, p.bitsplanos);
-  julgaleitura(p, r);
-  if (p.camada)
-    r.camada = camadade(k, doc, feita);
-  else
-    r.pagina = r.estado == ESTADO::RECUSADA ? std::move(doc) : std::move(feita);
   return empacota(r);
 }
 
@@ -450,6 +481,8 @@ std::string linhadapagina(const PEDIDO& p, int pagina, const PAGINAFEITA& r) {
   if (!p.bitsplanos)
     s += " (" + std::to_string(r.lida.erros) + " of " + std::to_string(r.lida.corrigiveis) +
          " corrections)";
+  if (r.maneira != p.maneiras[0].nome)
+    s += ", " + r.maneira + " (as asked it would not read reliably)";
   return r.estado == ESTADO::FRACA ? s + ": " + r.motivo : s;
 }
 
@@ -461,10 +494,10 @@ std::string jsondapagina(const PEDIDO& p, int pagina, const PAGINAFEITA& r) {
     j.numero("read_back", r.lida.coefmedio).numero("weakest", r.lida.coefminimo);
     j.numero("errors", r.lida.erros).numero("correctable", r.lida.corrigiveis);
   }
+  if (r.estado == ESTADO::MARCADA || r.estado == ESTADO::FRACA)
+    j.numero("dpi", r.perfil).texto("way", r.maneira).logico("survives_print", r.impressa);
   return j.texto("reason", r.motivo).linha();
 }
-
-
 
 int contaestado(const std::vector<PAGINAFEITA>& feitas, ESTADO e) {
   int n = 0;
@@ -500,7 +533,7 @@ bool escreveconferido(const PEDIDO& p, std::vector<PAGINAFEITA>& feitas, const s
         camadas.push_back(feitas[i].camada);
       }
     std::vector<size_t> ausentes;
-    if (!escreveeconfere(p.pdf, camadas, p.esquema.dpi, tmp, onde, ausentes, erro)) return false;
+    if (!escreveeconfere(p.pdf, camadas, tmp, onde, ausentes, erro)) return false;
     for (size_t a : ausentes) {
       PAGINAFEITA& r = feitas[comcamada[a]];
       r.estado = ESTADO::RECUSADA;
@@ -611,7 +644,7 @@ STATUS assinar(int argc, char** argv) {
                  "--pages%s, or copy %s through unmarked with --allow-unmarked\n",
                  recusadas.size() > 1 ? "s" : "", lista.c_str(),
                  recusadas.size() > 1 ? "them" : "it",
-                 p.esquema.dpi == 200 && !pequena ? ", try --dpi 400" : "",
+                 p.esquema.dpi == 200 && sosperfil(p) && !pequena ? ", try --dpi 400" : "",
                  recusadas.size() > 1 ? "them" : "it");
     return STATUS::FALHA;
   }
@@ -622,8 +655,16 @@ STATUS assinar(int argc, char** argv) {
   }
   const int n = static_cast<int>(feitas.size());
   const int marcadas = contaestado(feitas, ESTADO::MARCADA) + contaestado(feitas, ESTADO::FRACA);
+  int outro = 0;  // pages marked at the other profile
+  for (const PAGINAFEITA& f : feitas) outro += f.perfil != 0 && f.perfil != p.esquema.dpi;
+  std::string onde = " at " + std::to_string(p.esquema.dpi) + " dpi";
+  if (outro > 0 && outro < marcadas)
+    onde = ": " + std::to_string(marcadas - outro) + onde + ", " + std::to_string(outro) + " at " +
+           std::to_string(p.esquema.dpi == 200 ? 400 : 200) + " dpi";
+  else if (outro > 0)
+    onde = " at " + std::to_string(p.esquema.dpi == 200 ? 400 : 200) + " dpi";
   if (!p.json)
-    std::fprintf(linhas, "written: %s (%d page%s, %d marked at %d dpi)\n",
-                 visivel(p.saida).c_str(), n, n > 1 ? "s" : "", marcadas, p.esquema.dpi);
+    std::fprintf(linhas, "written: %s (%d page%s, %d marked%s)\n", visivel(p.saida).c_str(), n,
+                 n > 1 ? "s" : "", marcadas, onde.c_str());
   return STATUS::SUCESSO;
 }

@@ -35,6 +35,7 @@
 #include "commands/opcoes.h"
 #include "files/paginas.h"
 #include "frame/perfis.h"
+#include "marking/escolha.h"
 #include "marking/releitura.h"
 #include "reading/feicao.h"
 #include "reading/leiaute.h"
@@ -61,6 +62,7 @@ struct PEDIDO {
   bool fazpasta = false;     // --out is missing: made before the first copy
   PDFAMARCAR pdf;
   ESQUEMA esquema;
+  std::vector<MANEIRA> maneiras;  // the ways a page may be marked, the asked one first
   std::string leiaute;  // how the ledger names the layout: "seed 7", or "key " + fingerprint
   std::string chavenova;  // a new ledger key's file, written only once the copies can be made
   CHAVE chave;            // that key, drawn in memory
@@ -255,6 +257,8 @@ PEDIDO lepedido(int argc, char** argv) {
   if (cargamaxima(perfildoc(p.esquema.dpi).bytes, p.esquema.selo) < 4)
     throw ERROUSO{"a serial does not fit beside a signature at " + std::to_string(p.esquema.dpi) +
                   " dpi: issue with --dpi 400 or with a MAC key"};
+  // Without --dpi a page is tried at 400 dpi too, which holds more than 200 dpi.
+  p.maneiras = maneirasde(p.esquema, false, a.tem("--dpi"));
   std::string erro;
   p.destinos = a.opcoes.at("--to");
   if (!ledestinatarios(lido(p.destinos), p.pessoas, erro, p.colunanome))
@@ -327,23 +331,33 @@ std::vector<PAGINAPRONTA> preparapaginas(const PEDIDO& p) {
   return prontas;
 }
 
-// One copy's layers: each page marked with the serial and read back; "" in erro when all read.
-// Runs in the copy's own child, page after page: copies run side by side.
+// One copy's layers: each page marked with the serial the first way that reads back (and
+// through the print model, when a way does); "" in erro when all read. Runs in the copy's own
+// child, page after page: copies run side by side.
 std::vector<CAMADA> marcacopia(const PEDIDO& p, const std::vector<PAGINAPRONTA>& prontas,
                                uint64_t serial, std::string& erro) {
   CARGA c;
   cargadenumero(std::to_string(serial), c, erro);
-  const VETORBIT embutido = embutidodacarga(c, perfildoc(p.esquema.dpi).bytes, p.esquema.selo);
   std::vector<CAMADA> camadas;
   erro.clear();
   for (const PAGINAPRONTA& pg : prontas) {
-    const IMGBIN feita = marcada(pg.doc, embutido, p.esquema);
-    const RELEITURA l = releitura(IMGGRY(feita), embutido, p.esquema);
-    if (l.r.veredito != VEREDITO::VERIFICADO) {
-      erro = "page " + std::to_string(pg.k + 1) + " does not read back: " + motivodo(l.r);
+    const auto emperfil = [&](int dpi) {
+      PAGINAEMPERFIL e;
+      e.embutido = embutidodacarga(c, perfildoc(dpi).bytes, p.esquema.selo);
+      if (dpi == p.esquema.dpi)
+        e.doc = pg.doc;
+      else
+        lepdf(e.doc, p.pdf.renderizada.c_str(), pg.k, dpi * p.pdf.vistas[pg.k].unidade);
+      return e;
+    };
+    // Every page was checked for an earlier mark when it was rendered.
+    const ESCOLHA e = marcaescolhendo(p.maneiras, emperfil, true, false,
+                                      static_cast<unsigned>(pg.k + 1));
+    if (e.fim != ESCOLHA::MARCADA && e.fim != ESCOLHA::FRACA) {
+      erro = "page " + std::to_string(pg.k + 1) + " does not read back: " + e.motivo;
       return {};
     }
-    camadas.push_back(camadade(pg.k, pg.doc, feita));
+    camadas.push_back(camadade(pg.k, p.maneiras[e.maneira].esquema.dpi, e.doc, e.feita));
   }
   return camadas;
 }
@@ -353,7 +367,7 @@ std::vector<CAMADA> marcacopia(const PEDIDO& p, const std::vector<PAGINAPRONTA>&
 bool escrevecopia(const PEDIDO& p, const std::vector<CAMADA>& camadas, const std::string& tmp,
                   bool conferir, const std::string& iddocumento, std::string& erro) {
   std::vector<size_t> ausentes;
-  if (!escreveeconfere(p.pdf, camadas, p.esquema.dpi, tmp,
+  if (!escreveeconfere(p.pdf, camadas, tmp,
                        conferir ? CONFERE::NOESCRITO : CONFERE::NAO, ausentes, erro, iddocumento))
     return false;
   if (!ausentes.empty())

@@ -200,8 +200,8 @@ void poecamada(QPDF& pdf, QPDFPageObjectHelper p, const VISTA& v, const CAMADA& 
 
 }  // namespace
 
-CAMADA camadade(int pagina, const IMGBIN& original, const IMGBIN& marcada) {
-  CAMADA c{pagina, IMGBIN(original.nl(), original.nc()), IMGBIN(original.nl(), original.nc())};
+CAMADA camadade(int pagina, int dpi, const IMGBIN& original, const IMGBIN& marcada) {
+  CAMADA c{pagina, dpi, IMGBIN(original.nl(), original.nc()), IMGBIN(original.nl(), original.nc())};
   const int nw = original.nwl();
   // Bits past the last column are never dots, whatever the images hold there.
   const uint32_t fora = ~original.mascarafinal();
@@ -250,7 +250,7 @@ MATRIZ matrizdacamada(const VISTA& v, int l0, int c0, int nl, int nc, double dpi
 }
 
 void escrevecamadas(const std::string& entrada, const std::string& senha,
-                    const std::vector<CAMADA>& camadas, double dpi, const std::string& saida,
+                    const std::vector<CAMADA>& camadas, const std::string& saida,
                     bool cifra, const std::string& iddocumento) {
   QPDF pdf;
   abreqpdf(pdf, entrada, senha);
@@ -260,7 +260,7 @@ void escrevecamadas(const std::string& entrada, const std::string& senha,
     if (c.pagina < 0 || c.pagina >= static_cast<int>(paginas.size()))
       throw std::runtime_error("no page " + std::to_string(c.pagina + 1));
     QPDFPageObjectHelper p = paginas[c.pagina];
-    poecamada(pdf, p, vistade(p), c, dpi);
+    poecamada(pdf, p, vistade(p), c, c.dpi);
   }
   // The writer keeps the first half of the ID it finds, and makes the second from the content.
   if (!iddocumento.empty() && !(cifra && pdf.isEncrypted()))

@@ -11,16 +11,18 @@
 
 // The dots of one page on the grid of its rendering at dpi * unidade pixels per 72 user units:
 // pixel (l, c) of the rendering is the square of side 72 / (dpi * unidade) user units at (c, l)
-// from the shown page's top-left corner. In each mask false marks a dot pixel.
+// from the shown page's top-left corner. In each mask false marks a dot pixel. Each page keeps
+// the profile it was marked at: pages of one document may be marked at different ones.
 struct CAMADA {
   int pagina = 0;  // from 0
+  int dpi = 200;   // the profile the dots were placed at
   IMGBIN pretos;   // painted black: negative holes
   IMGBIN brancos;  // painted white: positive holes
 };
 
 // The two masks of the pixels that marking changed: black where original was white and
-// marcada is black, white where original was black and marcada is white.
-CAMADA camadade(int pagina, const IMGBIN& original, const IMGBIN& marcada);
+// marcada is black, white where original was black and marcada is white; both rendered at dpi.
+CAMADA camadade(int pagina, int dpi, const IMGBIN& original, const IMGBIN& marcada);
 
 // The dots drawn into an image of the same page at another density: pixel (l, c) of the grid is
 // the block of rows [l e, (l + 1) e) and columns [c e, (c + 1) e) of img, e = the image's
@@ -35,16 +37,17 @@ struct MATRIZ {
 };
 MATRIZ matrizdacamada(const VISTA& v, int l0, int c0, int nl, int nc, double dpi);
 
-// Writes saida: entrada with each page of camadas carrying its dots, wrapped so that no state
+// Writes saida: entrada with each page of camadas carrying its dots at its own grid, wrapped so that no state
 // the page's content leaves behind can move or colour them, tagged as an artifact. Object
 // streams and every other object are kept, and the encryption too when cifra. iddocumento, when
 // not empty, becomes the file's document ID (both halves), so that a copy is known by it after
 // its dots are removed; an encrypted output keeps its own, which its key is made from. Throws
 // std::exception on failure.
 void escrevecamadas(const std::string& entrada, const std::string& senha,
-                    const std::vector<CAMADA>& camadas, double dpi, const std::string& saida,
+                    const std::vector<CAMADA>& camadas, const std::string& saida,
                     bool cifra = true, const std::string& iddocumento = "");
 
-// Dot pixels of a page's layer (page k of pdf, rendered at dpi as its dots were placed) that
-// the rendering does not show as placed; -1 when the rendering is not that grid.
+// Dot pixels of a page's layer (page k of pdf, rendered at dpi as its dots were placed: its
+// profile times the page's unit) that the rendering does not show as placed; -1 when the
+// rendering is not that grid.
 long pontosausentes(const std::string& pdf, int k, double dpi, const CAMADA& c);

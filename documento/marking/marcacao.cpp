@@ -49,12 +49,12 @@ RELEITURA releitura(const IMGGRY& pagina, const VETORBIT& embutido, const ESQUEM
 namespace {
 
 // destino written in a child: "" in erro when it was.
-void escrevenofilho(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas, int dpi,
+void escrevenofilho(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas,
                     const std::string& destino, bool cifra, std::string& erro,
                     const std::string& iddocumento) {
   nofilho(
       [&] {
-        escrevecamadas(pdf.arquivo, pdf.senha, camadas, dpi, destino, cifra, iddocumento);
+        escrevecamadas(pdf.arquivo, pdf.senha, camadas, destino, cifra, iddocumento);
         return std::string("ok");
       },
       erro);
@@ -115,13 +115,13 @@ void confereescrito(const PDFAMARCAR& pdf, const std::string& destino, bool cifr
 
 // The layers of camadas whose dots the rendering of arquivo does not show, in order.
 std::vector<size_t> semospontos(const std::string& arquivo, const PDFAMARCAR& pdf,
-                                const std::vector<CAMADA>& camadas, int dpi) {
+                                const std::vector<CAMADA>& camadas) {
   std::vector<size_t> ausentes;
   isola(
       static_cast<int>(camadas.size()),
       [&](int i) {
         const CAMADA& c = camadas[i];
-        const double grade = dpi * pdf.vistas[c.pagina].unidade;
+        const double grade = c.dpi * pdf.vistas[c.pagina].unidade;
         const int64_t n = pontosausentes(arquivo, c.pagina, grade, c);
         return FITA().poe(n).bytes();
       },
@@ -136,11 +136,11 @@ std::vector<size_t> semospontos(const std::string& arquivo, const PDFAMARCAR& pd
 
 }  // namespace
 
-bool escreveeconfere(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas, int dpi,
+bool escreveeconfere(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas,
                      const std::string& destino, CONFERE conferir, std::vector<size_t>& ausentes,
                      std::string& erro, const std::string& iddocumento) {
   ausentes.clear();
-  escrevenofilho(pdf, camadas, dpi, destino, true, erro, iddocumento);
+  escrevenofilho(pdf, camadas, destino, true, erro, iddocumento);
   if (erro.empty()) confereescrito(pdf, destino, true, erro);
   if (!erro.empty()) return false;
   if (conferir == CONFERE::NAO) return true;
@@ -148,9 +148,9 @@ bool escreveeconfere(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas, 
   if (conferir == CONFERE::NUMACOPIA) {
     claro = temporarioao(pdf.renderizada, erro);
     if (claro.empty()) return false;
-    escrevenofilho(pdf, camadas, dpi, claro, false, erro, "");
+    escrevenofilho(pdf, camadas, claro, false, erro, "");
   }
-  if (erro.empty()) ausentes = semospontos(claro, pdf, camadas, dpi);
+  if (erro.empty()) ausentes = semospontos(claro, pdf, camadas);
   if (claro != destino) descartatemporario(claro);
   if (!erro.empty()) ausentes.clear();
   return erro.empty();

@@ -61,6 +61,7 @@ enum class CONFERE {
 };
 
 // 4. Writes destino in a child: pdf with each of camadas over its page (camadas[i].pagina),
+// at its own profile,
 // encrypted as pdf is (escrevecamadas). Then, unless conferir is NAO, renders each
 // layer's page of what was written, each in a child of its own at the grid its dots were placed
 // on, and lists in ausentes (in order) the indices of the layers whose dots do not all show: a
@@ -68,6 +69,6 @@ enum class CONFERE {
 // false with the reason in erro when nothing was written, or the copy to check could not be
 // made; ausentes is then empty.
 // iddocumento: the written file's document ID, as escrevecamadas takes it.
-bool escreveeconfere(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas, int dpi,
+bool escreveeconfere(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas,
                      const std::string& destino, CONFERE conferir, std::vector<size_t>& ausentes,
                      std::string& erro, const std::string& iddocumento = "");

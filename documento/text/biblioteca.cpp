@@ -9,6 +9,7 @@ struct GIST {
 };
 
 const GIST GISTS[] = {
+    {"Taxa de falha", "too few of the layout's holes find room among the page's content"},
     {"auto-corr", "the dots' auto-correlation is too weak to measure the layout"},
     {"Sincronizacao", "the layout could not be synchronised"},
     {"emoria", "it ran out of memory"},

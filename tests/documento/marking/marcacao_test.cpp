@@ -66,7 +66,7 @@ TEST(Marcacao, PontosQueNaoAparecemAchadosNoQueFoiEscrito) {
     EXPECT_GT(m.neg + m.pos, 1000);
     const RELEITURA l = releitura(IMGGRY(feita), embutido, e);
     EXPECT_EQ(l.r.veredito, VEREDITO::VERIFICADO) << motivodo(l.r);
-    camadas.push_back(camadade(k, pagina, feita));
+    camadas.push_back(camadade(k, e.dpi, pagina, feita));
   }
   const std::set<std::string> antes = conteudo(d.dir());
   struct CASO {
@@ -81,7 +81,7 @@ TEST(Marcacao, PontosQueNaoAparecemAchadosNoQueFoiEscrito) {
   for (const CASO& k : casos) {
     SCOPED_TRACE(static_cast<int>(k.onde));
     std::vector<size_t> ausentes = {99};
-    ASSERT_TRUE(escreveeconfere(pdf, camadas, e.dpi, d / "m.pdf", k.onde, ausentes, erro))
+    ASSERT_TRUE(escreveeconfere(pdf, camadas, d / "m.pdf", k.onde, ausentes, erro))
         << erro;
     EXPECT_EQ(ausentes, k.ausentes);
     std::set<std::string> esperado = antes;
@@ -98,7 +98,7 @@ TEST(Marcacao, PontosQueNaoAparecemAchadosNoQueFoiEscrito) {
   // A layer on a page the document does not have is not written.
   camadas[1].pagina = 5;
   std::vector<size_t> ausentes;
-  EXPECT_FALSE(escreveeconfere(pdf, camadas, e.dpi, d / "m.pdf", CONFERE::NOESCRITO, ausentes,
+  EXPECT_FALSE(escreveeconfere(pdf, camadas, d / "m.pdf", CONFERE::NOESCRITO, ausentes,
                                erro));
   EXPECT_NE(erro.find("no page 6"), std::string::npos) << erro;
   EXPECT_TRUE(ausentes.empty());

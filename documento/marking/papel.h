@@ -1,0 +1,21 @@
+// Whether a marked page is expected to survive paper: the page goes through the print-and-scan
+// model (sim/comum/impressao.h) at a typical office setting, and the scan is read back as
+// releitura reads a rendering. The model prints on a 600 dpi laser with some toner spread and
+// scans at the profile's own density, blurred, noisy and turned half a degree, which is the
+// image verify makes of a 300 dpi scan once it has brought it to that density. A page that
+// reads on its rendering but not through the model is one an ordinary print is likely to lose.
+#pragma once
+
+#include "core/imagens.h"
+#include "core/vetorbit.h"
+#include "marking/marcacao.h"
+#include "marking/releitura.h"
+
+// The marked page (1-bit, at the profile's density) printed and scanned by the model with its
+// own noise seed (the page's, so that runs repeat), read back against embutido as releitura
+// reads it.
+RELEITURA releituraimpressa(const IMGBIN& marcada, const VETORBIT& embutido, const ESQUEMA& e,
+                            bool bitsplanos, unsigned semente);
+
+// The model's scan of the page alone, for tests and the benchmark.
+IMGGRY impressaesimulada(const IMGBIN& marcada, int dpi, unsigned semente);
