@@ -112,7 +112,8 @@ struct PAGINAFEITA {
   bool pequena = false;  // refused as too small for the layout: no profile would mark it
   int perfil = 0;        // marked at this profile, the way named maneira
   std::string maneira;
-  bool impressa = false;  // it reads through the print model
+  bool impressa = false;    // it is expected to survive a print
+  bool pelomodelo = false;  // as read through the print model, not by its margin
 };
 
 SAIDA tipodasaida(const std::string& nome) {
@@ -273,7 +274,7 @@ PEDIDO lepedido(int argc, char** argv) {
 std::string empacota(const PAGINAFEITA& r) {
   FITA f;
   f.poeenum(r.estado).poe(r.pequena).poe(r.neg).poe(r.pos).poe(r.falhas).poe(r.motivo);
-  f.poe(r.perfil).poe(r.maneira).poe(r.impressa).poe(r.camada.dpi);
+  f.poe(r.perfil).poe(r.maneira).poe(r.impressa).poe(r.pelomodelo).poe(r.camada.dpi);
   const RELEITURA& l = r.lida;
   poe(f, l.r);
   f.poe(l.erros).poe(l.corrigiveis).poe(l.coefmedio);
@@ -292,7 +293,7 @@ bool desempacota(const std::string& s, PAGINAFEITA& r) {
   RELEITURA& l = r.lida;
   return f.tiraenum(r.estado, ESTADO::RECUSADA) && f.tira(r.pequena) && f.tira(r.neg) && f.tira(r.pos) &&
          f.tira(r.falhas) && f.tira(r.motivo) && f.tira(r.perfil) && f.tira(r.maneira) &&
-         f.tira(r.impressa) && f.tira(r.camada.dpi) && tira(f, l.r) && f.tira(l.erros) &&
+         f.tira(r.impressa) && f.tira(r.pelomodelo) && f.tira(r.camada.dpi) && tira(f, l.r) && f.tira(l.erros) &&
          f.tira(l.corrigiveis) && f.tira(l.coefmedio) && f.tira(l.coefminimo) && f.tira(r.bits) &&
          f.tira(r.dpi) && tiraimagem(f, r.pagina) && tirapixels(f, r.cinza) && tirapixels(f, r.cor) &&
          tiraimagem(f, r.camada.pretos) &&
@@ -315,7 +316,8 @@ void julgaescolha(const PEDIDO& p, const ESCOLHA& e, PAGINAFEITA& r) {
   r.pos = e.relato.pos;
   r.falhas = e.relato.falhas;
   r.lida = e.lida;
-  r.impressa = e.impressa.r.veredito == VEREDITO::VERIFICADO;
+  r.impressa = e.fim == ESCOLHA::MARCADA;
+  r.pelomodelo = e.pelomodelo;
   if (r.estado == ESTADO::FRACA)
     r.motivo = "it may not survive printing (through a model of an office print and a 300 dpi "
                "scan: " + motivodo(e.impressa.r) + "): print it and check it with verify" +
@@ -495,7 +497,8 @@ std::string jsondapagina(const PEDIDO& p, int pagina, const PAGINAFEITA& r) {
     j.numero("errors", r.lida.erros).numero("correctable", r.lida.corrigiveis);
   }
   if (r.estado == ESTADO::MARCADA || r.estado == ESTADO::FRACA)
-    j.numero("dpi", r.perfil).texto("way", r.maneira).logico("survives_print", r.impressa);
+    j.numero("dpi", r.perfil).texto("way", r.maneira).logico("survives_print", r.impressa)
+        .texto("print_check", r.pelomodelo ? "model" : "margin");
   return j.texto("reason", r.motivo).linha();
 }
 

@@ -27,6 +27,14 @@ const VARIANTE VARIANTES[] = {
     {"at 400 dpi with close-set holes", 400, {5, 8, 3, 2}},
 };
 
+// A read back with no byte wrong and its weakest group well matched to its pattern: on 246
+// pages of six Debian manuals, every such page (229) read after ghostscript's 600 dpi print and
+// printscan's typical setting, and every one marked at 200 dpi with a toner three times as
+// heavy too (bench/manuais_bench.sh). The print model, which costs as much as the marking, is
+// run for the others.
+constexpr double COEFCLARO = 0.25;
+bool margemclara(const RELEITURA& l) { return l.erros == 0 && l.coefminimo >= COEFCLARO; }
+
 // The page marked in a child of its own, as the library ends the process when too few of the
 // layout's holes find room on it: false with the reason in porque then.
 bool marcanofilho(const IMGBIN& doc, const VETORBIT& embutido, const ESQUEMA& e, IMGBIN& feita,
@@ -134,9 +142,13 @@ ESCOLHA marcaescolhendo(const std::vector<MANEIRA>& maneiras,
       if (r.motivo.empty()) r.motivo = "the marked page does not read back: " + motivodo(t.lida.r);
       continue;
     }
-    t.impressa = releituraimpressa(t.feita, p.embutido, e, bitsplanos, semente);
     t.doc = p.doc;
-    t.fim = t.impressa.r.veredito == VEREDITO::VERIFICADO ? ESCOLHA::MARCADA : ESCOLHA::FRACA;
+    t.pelomodelo = !margemclara(t.lida);
+    if (t.pelomodelo)
+      t.impressa =
+          releituraimpressa(t.feita, p.embutido, e, bitsplanos, semente, t.lida.r.condicionamento);
+    t.fim = !t.pelomodelo || t.impressa.r.veredito == VEREDITO::VERIFICADO ? ESCOLHA::MARCADA
+                                                                            : ESCOLHA::FRACA;
     if (t.fim == ESCOLHA::MARCADA) return t;
     if (!temfraca) fraca = std::move(t), temfraca = true;
   }

@@ -44,7 +44,8 @@ struct ESCOLHA {
   IMGBIN doc, feita;    // the page at that way's profile, before and after
   RELATOMARCA relato;
   RELEITURA lida;       // its read back
-  RELEITURA impressa;   // its read through the print model
+  bool pelomodelo = false;  // its margin was not clear: it was read through the print model
+  RELEITURA impressa;      // that read
   RESULTADO achada;     // JAMARCADA: the mark found
   std::string motivo;   // PEQUENA: why no way fits; RECUSADA: why the way asked for does not read
 };

@@ -42,8 +42,8 @@ IMGBIN marcada(const IMGBIN& pagina, const VETORBIT& embutido, const ESQUEMA& e,
 }
 
 RELEITURA releitura(const IMGGRY& pagina, const VETORBIT& embutido, const ESQUEMA& e,
-                    bool bitsplanos) {
-  return relepagina(pagina, e.dpi, e.semente, e.selo, embutido, bitsplanos);
+                    bool bitsplanos, CONDICIONAMENTO desde) {
+  return relepagina(pagina, e.dpi, e.semente, e.selo, embutido, bitsplanos, desde);
 }
 
 namespace {

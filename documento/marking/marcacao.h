@@ -49,8 +49,10 @@ IMGBIN marcada(const IMGBIN& pagina, const VETORBIT& embutido, const ESQUEMA& e,
 // 3. A marked page (at the profile's density, grey) read back as verify would read a perfect
 // scan of it, against embutido; with bitsplanos, plain bits verify when they read back exactly.
 // A page is called marked only when this verifies.
+// desde: CONTEUDO starts with the page's own dots painted over (a print of a page whose
+// rendering needed that is read so too).
 RELEITURA releitura(const IMGGRY& pagina, const VETORBIT& embutido, const ESQUEMA& e,
-                    bool bitsplanos = false);
+                    bool bitsplanos = false, CONDICIONAMENTO desde = CONDICIONAMENTO::NENHUM);
 
 // Where to check that the written dots show.
 enum class CONFERE {

@@ -4,9 +4,11 @@
 
 namespace {
 
-// The office print the model stands for: a 600 dpi laser whose toner spreads a printer pixel
+// The office print the model stands for: a laser whose toner spreads a pixel of its 600 dpi grid
 // and grows black a little, a flatbed's blur at 300 dpi, its noise in grey levels, and a sheet
-// laid half a degree askew.
+// laid half a degree askew. The toner is laid on the page's own grid, its spread scaled to it:
+// at 600 dpi the model costs three times the read it predicts, and the spread of one 600 dpi
+// pixel hardly moves an edge at either grid.
 struct IMPRESSAO {
   int dpi;
   double espalhamento, ganho, borrao, ruido, giro;
@@ -18,8 +20,8 @@ constexpr IMPRESSAO TIPICA = {600, 1, 0.05, 0.7, 3, 0.5};
 IMGGRY impressaesimulada(const IMGBIN& marcada, int dpi, unsigned semente) {
   PARAMSCAN p;
   p.dpidoc = dpi;
-  p.dpiimpressora = TIPICA.dpi;
-  p.toner = TIPICA.espalhamento;
+  p.dpiimpressora = dpi;
+  p.toner = TIPICA.espalhamento * dpi / TIPICA.dpi;
   p.ganho = TIPICA.ganho;
   p.dpiscan = dpi;
   p.borrao = TIPICA.borrao * dpi / 300.0;  // measured at a 300 dpi scan
@@ -30,6 +32,6 @@ IMGGRY impressaesimulada(const IMGBIN& marcada, int dpi, unsigned semente) {
 }
 
 RELEITURA releituraimpressa(const IMGBIN& marcada, const VETORBIT& embutido, const ESQUEMA& e,
-                            bool bitsplanos, unsigned semente) {
-  return releitura(impressaesimulada(marcada, e.dpi, semente), embutido, e, bitsplanos);
+                            bool bitsplanos, unsigned semente, CONDICIONAMENTO lida) {
+  return releitura(impressaesimulada(marcada, e.dpi, semente), embutido, e, bitsplanos, lida);
 }

@@ -64,7 +64,9 @@ int degraudoconteudo() {
 }  // namespace
 
 RELEITURA relepagina(const IMGGRY& pagina, int dpi, int semente, const SELO& selo,
-                     const VETORBIT& embutido, bool bitsplanos) {
+                     const VETORBIT& embutido, bool bitsplanos, CONDICIONAMENTO desde) {
+  if (desde == CONDICIONAMENTO::CONTEUDO)
+    return releuma(pagina, degraudoconteudo(), dpi, semente, selo, embutido, bitsplanos);
   RELEITURA rl = releuma(pagina, 0, dpi, semente, selo, embutido, bitsplanos);
   if (rl.r.veredito == VEREDITO::VERIFICADO) return rl;
   // verify paints the page's own dots over when a page does not read as it is; so does this.

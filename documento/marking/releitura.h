@@ -25,6 +25,8 @@ struct RELEITURA {
 // Reads the page's frame (a page at the document's density) with the layout of semente at the
 // profile of dpi, each read in a child process of its own. embutido is what was embedded
 // (16-bit header then the frame or the plain bits), or empty to read a frame of the profile's
-// size; plain bits are verified when they read back exactly.
+// size; plain bits are verified when they read back exactly. desde CONTEUDO skips the read of
+// the page as it is.
 RELEITURA relepagina(const IMGGRY& pagina, int dpi, int semente, const SELO& selo,
-                     const VETORBIT& embutido, bool bitsplanos);
+                     const VETORBIT& embutido, bool bitsplanos,
+                     CONDICIONAMENTO desde = CONDICIONAMENTO::NENHUM);
