@@ -10,6 +10,7 @@
 
 #include "apoio.h"
 #include "documento/linhasjson.h"
+#include "documento/paginasdificeis.h"
 #include "ledger/destinatarios.h"
 #include "ledger/livro.h"
 #include "pares.h"
@@ -136,6 +137,35 @@ TEST_P(Emissao, CopiasImpressasNomeiamODestinatario) {
   ASSERT_EQ(l.status, 0) << l.err;
   EXPECT_EQ(linhasjson(l.out).size(), 3u);
   EXPECT_EQ(doc({"ledger", "check", "--ledger", livro_}).status, 0);
+}
+
+// A table of contents whose dotted leaders hide the 200 dpi layout: each copy marks it at
+// 400 dpi, printed and scanned it names its recipient and is attributed to its page.
+TEST_P(Emissao, SumarioMarcadoA400NomeiaODestinatario) {
+  EXIGE("gs", "ghostscript");
+  const DIRTEMP& d = d_;
+  const std::string pdf = paginadificil(d, "toc");
+  escrevearquivo(d / "to.csv", "name\nAna\nBruno\n");
+  SAIDA s = doc(com({"issue", pdf, "--to", d / "to.csv", "--out", d / "out", "--ledger", livro_,
+                     "--json"}));
+  ASSERT_EQ(s.status, 0) << s.out << s.err;
+  const std::vector<nlohmann::json> cs = linhasjson(s.out);
+  ASSERT_EQ(cs.size(), 2u);
+  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pgmraw -r600 -sOutputFile=gs.pgm " +
+           cs[1]["file"].get<std::string>(),
+       d);
+  ASSERT_EQ(executa(programa("printscan"),
+                    {d / "gs.pgm", d / "scan.png", "--dpi-doc", "600", "--dpi-scan", "300",
+                     "--toner", "1", "--ganho", "0.05", "--borrao", "0.7", "--ruido", "3", "--rot",
+                     "0.5"})
+                .status,
+            0);
+  const nlohmann::json r =
+      linhasjson(doc(com({"verify", d / "scan.png", "--ledger", livro_, "--json"})).out).at(0);
+  EXPECT_EQ(r["verdict"], "verified") << r;
+  EXPECT_EQ(r["dpi"], 400) << r;
+  EXPECT_EQ(r["copy"]["recipient"], "Bruno") << r;
+  EXPECT_EQ(r["attribution"], "attributed") << r;
 }
 
 // Bad input stops the run before any copy: nothing in the folder, the ledger as it was.

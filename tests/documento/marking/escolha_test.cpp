@@ -8,65 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "apoio.h"
 #include "documento/linhasjson.h"
+#include "documento/paginasdificeis.h"
 #include "pares.h"
 
 namespace {
-
-// The page drawers: each a PostScript procedure over a page of its size (points).
-const char PROCEDIMENTOS[] = R"(
-/leaders { % x y xend: dots every 3 points from x to xend on line y
-  /xe exch def /yy exch def 3 xe { yy moveto (.) show } for } def
-/toc {
-  /Helvetica-Bold findfont 18 scalefont setfont 72 770 moveto (Table of Contents) show
-  /Times-Roman findfont 10 scalefont setfont
-  0 1 44 { /i exch def /y 740 i 15 mul sub def
-    72 y moveto (Section ) show i 10 string cvs show ( of the manual) show
-    currentpoint pop 6 add y 500 leaders
-    510 y moveto i 3 mul 1 add 10 string cvs show } for } def
-/index {
-  /Times-Roman findfont 9 scalefont setfont
-  0 1 1 { /col exch def 0 1 62 { /i exch def
-    /x 60 col 260 mul add def /y 780 i 12 mul sub def
-    x y moveto (entry ) show i col 63 mul add 10 string cvs show
-    currentpoint pop 4 add y x 220 add leaders
-    x 228 add y moveto i 7 mul col add 10 string cvs show } for } for } def
-/dense {
-  /Times-Roman findfont 7 scalefont setfont
-  0 1 100 { /i exch def 30 810 i 8 mul sub moveto
-    (Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod tempor incididunt ut labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud exercitation ullamco laboris nisi ut) show } for } def
-/lines {
-  /Times-Roman findfont 11 scalefont setfont
-  0 1 44 { /i exch def 72 780 i 13 mul sub moveto
-    (The quick brown fox jumps over the lazy dog, again and again, 0123456789.) show } for } def
-/small {
-  /Times-Roman findfont 9 scalefont setfont
-  0 1 30 { /i exch def 30 560 i 16 mul sub moveto
-    (A small page, line ) show i 10 string cvs show (, with some words on it.) show } for } def
-)";
-
-struct FOLHA {
-  const char* nome;
-  const char* procedimento;
-  int largura, altura;  // points
-};
-
-// A one-page PDF drawn by ghostscript.
-std::string fazpdf(const DIRTEMP& d, const FOLHA& f) {
-  const std::string ps = d / (std::string(f.nome) + ".ps");
-  std::ofstream(ps) << "%!PS\n" << PROCEDIMENTOS << f.procedimento << "\nshowpage\n";
-  const std::string pdf = d / (std::string(f.nome) + ".pdf");
-  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -dDEVICEWIDTHPOINTS=" +
-           std::to_string(f.largura) + " -dDEVICEHEIGHTPOINTS=" + std::to_string(f.altura) +
-           " -dFIXEDMEDIA -sOutputFile=" + pdf + " " + ps,
-       d);
-  return pdf;
-}
 
 SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
 
@@ -114,21 +64,22 @@ std::vector<std::string> marcaeimprime(const DIRTEMP& d, const std::string& pdf,
 TEST(Escolha, PaginasDificeisMarcadasEImpressas) {
   EXIGE("gs", "ghostscript");
   struct CASO {
-    FOLHA folha;
+    const char* pagina;
+    int largura, altura;  // a sheet of its own, in points
     const char* maneira;  // the way the page needs
   };
   const CASO casos[] = {
-      {{"toc", "toc", 595, 842}, "at 400 dpi"},
-      {{"index", "index", 595, 842}, "at 400 dpi"},
-      {{"dense", "dense", 595, 842}, "at 400 dpi with close-set holes"},
-      {{"lines", "lines", 595, 842}, "asked"},
-      {{"a5", "small", 420, 595}, "asked"},
+      {"toc", 0, 0, "at 400 dpi"},
+      {"index", 0, 0, "at 400 dpi"},
+      {"dense", 0, 0, "at 400 dpi with close-set holes"},
+      {"lines", 0, 0, "asked"},
+      {"small", 420, 595, "asked"},  // A5
   };
   DIRTEMP d;
   for (const CASO& c : casos) {
-    SCOPED_TRACE(c.folha.nome);
-    const std::vector<std::string> m = marcaeimprime(d, fazpdf(d, c.folha), c.folha.nome);
-    EXPECT_EQ(m, std::vector<std::string>{c.maneira});
+    SCOPED_TRACE(c.pagina);
+    const std::string pdf = paginadificil(d, c.pagina, c.largura, c.altura);
+    EXPECT_EQ(marcaeimprime(d, pdf, c.pagina), std::vector<std::string>{c.maneira});
   }
 }
 
@@ -151,13 +102,12 @@ TEST(Escolha, PaginasDeManuaisImpressas) {
 TEST(Escolha, RecusasComOQueFunciona) {
   EXIGE("gs", "ghostscript");
   DIRTEMP d;
-  SAIDA s = doc({"sign", fazpdf(d, {"a6", "small", 298, 420}), d / "m.pdf", "--number", "77"});
+  SAIDA s = doc({"sign", paginadificil(d, "small", 298, 420), d / "m.pdf", "--number", "77"});
   EXPECT_EQ(s.status, 1);
   EXPECT_NE(s.out.find("too small for the mark (105 x 148 mm)"), std::string::npos) << s.out;
   EXPECT_NE(s.out.find("print it on a larger sheet"), std::string::npos) << s.out;
   EXPECT_EQ(s.err.find("--dpi 400"), std::string::npos) << s.err;
-  s = doc({"sign", fazpdf(d, {"toc", "toc", 595, 842}), d / "m.pdf", "--number", "77",
-           "--rasterize"});
+  s = doc({"sign", paginadificil(d, "toc"), d / "m.pdf", "--number", "77", "--rasterize"});
   EXPECT_EQ(s.status, 1);
   EXPECT_NE(s.out.find("sign it with --dpi 400"), std::string::npos) << s.out;
 }
