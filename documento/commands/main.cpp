@@ -1,10 +1,13 @@
 // morvia-doc: marks the pages of a document with a checked, error-corrected payload and reads it
 // back from scans of the printout.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 
 #include "commands/comandos.h"
 #include "core/aborta.h"
+#include "core/limites.h"
 #include "commands/opcoes.h"
 #include "isolation/isolamento.h"
 #include "text/visivel.h"
@@ -23,6 +26,23 @@ const COMANDO COMANDOS[] = {
     {"capacity", capacidade}, {"keygen", gerachave}, {"issue", emitir},
     {"ledger", livros},       {"serve", servir},
 };
+
+// Pages are held and worked in memory many times over their decoded size: an image or a
+// rendering past this many pixels is refused before it is decoded. MORVIA_MAX_MEGAPIXELS
+// lowers or raises it, up to the library's own limit.
+constexpr long long MEGAPIXELSPADRAO = 150;
+
+void fixalimitedepixels() {
+  long long mp = MEGAPIXELSPADRAO;
+  if (const char* v = std::getenv("MORVIA_MAX_MEGAPIXELS")) {
+    char* fim = nullptr;
+    mp = std::strtoll(v, &fim, 10);
+    if (!*v || *fim || mp < 1 || mp * 1000000 > MAXPIXELS)
+      throw ERROUSO{"MORVIA_MAX_MEGAPIXELS must be a whole number of megapixels from 1 to " +
+                    std::to_string(MAXPIXELS / 1000000)};
+  }
+  baixalimitedepixels(mp * 1000000);
+}
 
 bool pedeajuda(int argc, char** argv) {
   for (int i = 1; i < argc; i++)
@@ -47,6 +67,7 @@ int main(int argc, char** argv) {
   }
   try {
     if (argc < 2) throw ERROUSO{"no command given"};
+    fixalimitedepixels();
     for (const COMANDO& c : COMANDOS)
       if (!std::strcmp(argv[1], c.nome)) return static_cast<int>(c.roda(argc, argv));
     throw ERROUSO{std::string("unknown command '") + argv[1] + "'"};

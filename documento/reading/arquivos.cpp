@@ -9,6 +9,7 @@
 #include "frame/chave.h"
 #include "isolation/fita.h"
 #include "isolation/isolamento.h"
+#include "text/biblioteca.h"
 #include "files/estruturapdf.h"
 #include "reading/leitura.h"
 
@@ -49,6 +50,7 @@ void conta(const std::vector<int>& quais, std::vector<std::string*>& nomes,
           return;
         }
         x.erro.detalhe = d.ok ? "it holds no page" : detalhedofim(d);
+        if (!d.ok && d.fim == FIM::FALHOU && alemdolimite(d.erro)) x.erro.motivo = MOTIVO::GRANDE;
         x.erro.fase = FASE::ARQUIVO;
       },
       fiosdamaquina());

@@ -84,6 +84,7 @@ LEITURA recebe(const TAREFAFEITA& d, const RESULTADO& base) {
   FITA f(d.dados);
   if ((d.ok || d.fim == FIM::FALHOU) && tiraregistro(f, l) && f.acabou()) {
     if (!d.ok && l.r.detalhe.empty()) l.r.detalhe = detalhedofim(d);
+    if (!d.ok && alemdolimite(d.erro)) l.r.motivo = MOTIVO::GRANDE;
     return l;
   }
   // The read did not end: nothing is known of a mark.

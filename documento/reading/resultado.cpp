@@ -29,6 +29,7 @@ const TEXTOMOTIVO MOTIVOS[] = {
     {MOTIVO::LANCAMENTO,    "no_process",       "no process could be started to read the page"},
     {MOTIVO::MORTO,         "killed",           "the reading of the page was killed by a signal from outside the run"},
     {MOTIVO::PERDIDO,       "lost",             "the reading of the page ended without a result"},
+    {MOTIVO::GRANDE,        "too_large",        "the image is larger than the limit on decoded pixels (150 megapixels unless MORVIA_MAX_MEGAPIXELS sets another, up to 400)"},
 };
 
 const char* const VEREDITOS[] = {"verified", "unverified", "no mark", "error"};
@@ -112,7 +113,7 @@ bool tira(FITA& f, RESULTADO& r) {
   RESULTADO x;
   const bool ok =
       f.tira(x.arquivo) && f.tira(x.pagina) && f.tiraenum(x.veredito, VEREDITO::ERRO) &&
-      f.tiraenum(x.motivo, MOTIVO::PERDIDO) && f.tiraenum(x.fase, FASE::FIM) &&
+      f.tiraenum(x.motivo, MOTIVO::GRANDE) && f.tiraenum(x.fase, FASE::FIM) &&
       f.tiraenum(x.especie, ESPECIE::HEX) && f.tira(x.carga) && f.tira(x.bits) &&
       f.tira(x.corrigidos) && f.tira(x.detalhe) && f.tira(x.dpiscan) && f.tira(x.dpi) &&
       f.tira(x.dpiachado) && f.tira(x.dicachave) &&

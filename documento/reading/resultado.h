@@ -34,6 +34,7 @@ enum class MOTIVO {
   LANCAMENTO,     // no process could be started for the page
   MORTO,          // the reading was killed by a signal the run did not send
   PERDIDO,        // the reading ended without handing back its record
+  GRANDE,         // the image is larger than the decoded-pixel limit
 };
 
 // Where a page's reading had got to when it ended.

@@ -8,14 +8,18 @@ struct GIST {
   const char* ingles;
 };
 
+const char GRANDE[] =
+    "the image is larger than the limit on decoded pixels (150 megapixels unless "
+    "MORVIA_MAX_MEGAPIXELS sets another, up to 400)";
+
 const GIST GISTS[] = {
     {"Taxa de falha", "too few of the layout's holes find room among the page's content"},
     {"auto-corr", "the dots' auto-correlation is too weak to measure the layout"},
     {"Sincronizacao", "the layout could not be synchronised"},
     {"emoria", "it ran out of memory"},
     {"pequeno demais", "the page is too small for the layout"},
-    {"grande demais", "the image is too large"},
-    {"muito grande", "the image is too large"},
+    {"grande demais", GRANDE},
+    {"muito grande", GRANDE},
     {"Tamanho invalido", "an image has an invalid size"},
     {"Pagina inexistente", "the page is not in the file"},
     {"Leitura", "the file could not be read"},
@@ -26,6 +30,11 @@ const GIST GISTS[] = {
 };
 
 }  // namespace
+
+bool alemdolimite(const std::string& linha) {
+  return linha.find("grande demais") != std::string::npos ||
+         linha.find("muito grande") != std::string::npos;
+}
 
 std::string relatoemingles(const std::string& linha) {
   for (const GIST& g : GISTS)

@@ -5,6 +5,9 @@
 
 #include <string>
 
+// Whether the library's report is that of an image past the decoded-pixel limit.
+bool alemdolimite(const std::string& linha);
+
 // The gist of the library's report linha, in English: "the image library stopped: the dots'
 // auto-correlation is too weak", or "...: an internal check failed" for a report it does not
 // know.

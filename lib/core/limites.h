@@ -16,8 +16,18 @@ inline bool produto(long long a, long long b, long long lim, long long& r) {
   return r <= lim;
 }
 
-// Whether an image of nl x nc pixels is within MAXPIXELS (and each side within an int).
+// The limit this process decodes and renders up to: MAXPIXELS unless a program lowers it for
+// its own runs (a front end whose pages are worked in memory many times over). Only lowered.
+inline long long& limitedepixels() {
+  static long long limite = MAXPIXELS;
+  return limite;
+}
+inline void baixalimitedepixels(long long n) {
+  if (n > 0 && n < limitedepixels()) limitedepixels() = n;
+}
+
+// Whether an image of nl x nc pixels is within the limit (and each side within an int).
 inline bool pixelsaceitos(long long nl, long long nc) {
   long long n;
-  return nl <= INT_MAX && nc <= INT_MAX && produto(nl, nc, MAXPIXELS, n);
+  return nl <= INT_MAX && nc <= INT_MAX && produto(nl, nc, limitedepixels(), n);
 }

@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "core/aborta.h"
+#include "core/limites.h"
 #include "core/arquivo.h"
 #include "core/conversao.h"
 #include "core/imagens.h"
@@ -121,6 +122,11 @@ PASSO decodifica(FILE* f, I* img, long long tam, bool confere) {
   d.mem->max_memory_to_use = limitememoria(tam);
   jpeg_stdio_src(&d, f);
   jpeg_read_header(&d, TRUE);
+  // A lowered limit is checked before decoding; the usual one is the plausibility's below.
+  if (limitedepixels() < MAXPIXELS && !pixelsaceitos(d.image_height, d.image_width)) {
+    jpeg_destroy_decompress(&d);
+    aborta("Erro LeJpg - Imagem grande demais");
+  }
   if (confere && implausivel(d, tam)) {
     const bool demais = pixels(d) > MAXIMPLAUSIVEL;
     jpeg_destroy_decompress(&d);

@@ -226,7 +226,7 @@ N decodifica(TIFFABERTO& a, const PAGINA& p, long long limite, const char* nome)
 // libtiff's own conversion, composited on white (its alpha comes premultiplied).
 IMGCOR decodificargba(TIFFABERTO& a, const PAGINA& p, const char* nome) {
   long long n;
-  if (!produto(p.nl, p.nc, MAXPIXELS / 4, n)) aborta(GRANDE, nome);
+  if (!produto(p.nl, p.nc, limitedepixels() / 4, n)) aborta(GRANDE, nome);
   std::vector<uint32_t> px(static_cast<size_t>(n));
   // Asked for in the page's own orientation, the conversion keeps the stored order.
   const int o = p.orient >= 1 && p.orient <= 8 ? p.orient : ORIENTATION_TOPLEFT;

@@ -313,3 +313,40 @@ TEST(Entradas, ForcaNaoMarcaPorCimaDeOutraMarca) {
 }
 
 }  // namespace
+
+namespace {
+
+// An image whose decoded size passes the limit is refused before it is decoded, in English,
+// naming the limit and how to move it: a 13000 x 13000 PNG of a few hundred kilobytes that
+// decoded would be 169 megapixels. The limit is moved only to a number of megapixels.
+TEST(Entradas, ImagemAlemDoLimiteRecusadaAntesDeDecodificar) {
+  if (!tem("pbmmake") || !tem("pnmtopng")) GTEST_SKIP() << "needs netpbm";
+  DIRTEMP d;
+  ASSERT_EQ(executa("/bin/sh", {"-c", "pbmmake -white 13000 13000 | pnmtopng > big.png"}, d.dir())
+                .status,
+            0);
+  const std::vector<std::string> comandos[] = {
+      {"verify", d / "big.png"},
+      {"sign", d / "big.png", d / "m.png", "--number", "1"},
+  };
+  for (const std::vector<std::string>& c : comandos) {
+    SAIDA s = doc(c);
+    EXPECT_EQ(s.status, 1) << s.out << s.err;
+    EXPECT_NE((s.out + s.err).find("larger than the limit on decoded pixels (150 megapixels "
+                                   "unless MORVIA_MAX_MEGAPIXELS sets another"),
+              std::string::npos)
+        << s.out << s.err;
+  }
+  for (const char* v : {"0", "401", "12x", ""}) {
+    SAIDA s = executa("/bin/sh", {"-c", std::string("MORVIA_MAX_MEGAPIXELS='") + v + "' " +
+                                           programa("morvia-doc") + " verify big.png"},
+                      d.dir());
+    EXPECT_EQ(s.status, 1) << v;
+    EXPECT_NE(s.err.find("MORVIA_MAX_MEGAPIXELS must be a whole number of megapixels from 1 to "
+                         "400"),
+              std::string::npos)
+        << s.err;
+  }
+}
+
+}  // namespace

@@ -147,7 +147,9 @@ TEST(Biblioteca, DetalheDeUmaLeituraParadaEmIngles) {
   TAREFAFEITA morto;
   morto.fim = FIM::FALHOU;
   morto.erro = "Erro LePng - Imagem grande demais";
-  EXPECT_EQ(recebe(morto, erro).r.detalhe, "the image library stopped: the image is too large");
+  EXPECT_EQ(recebe(morto, erro).r.detalhe,
+            "the image library stopped: the image is larger than the limit on decoded pixels (150 "
+            "megapixels unless MORVIA_MAX_MEGAPIXELS sets another, up to 400)");
 }
 
 }  // namespace
