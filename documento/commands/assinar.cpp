@@ -283,21 +283,21 @@ std::string empacota(const PAGINAFEITA& r) {
   poeimagem(f, r.pagina);
   poepixels(f, r.cinza);
   poepixels(f, r.cor);
-  poeimagem(f, r.camada.pretos);
-  poeimagem(f, r.camada.brancos);
+  f.poe(r.camada.pretos.bytes()).poe(r.camada.brancos.bytes());
   return f.bytes();
 }
 
 bool desempacota(const std::string& s, PAGINAFEITA& r) {
   FITA f(s);
+  std::string pretos, brancos;
   RELEITURA& l = r.lida;
   return f.tiraenum(r.estado, ESTADO::RECUSADA) && f.tira(r.pequena) && f.tira(r.neg) && f.tira(r.pos) &&
          f.tira(r.falhas) && f.tira(r.motivo) && f.tira(r.perfil) && f.tira(r.maneira) &&
          f.tira(r.impressa) && f.tira(r.pelomodelo) && f.tira(r.camada.dpi) && tira(f, l.r) && f.tira(l.erros) &&
          f.tira(l.corrigiveis) && f.tira(l.coefmedio) && f.tira(l.coefminimo) && f.tira(r.bits) &&
          f.tira(r.dpi) && tiraimagem(f, r.pagina) && tirapixels(f, r.cinza) && tirapixels(f, r.cor) &&
-         tiraimagem(f, r.camada.pretos) &&
-         tiraimagem(f, r.camada.brancos) && f.acabou();
+         f.tira(pretos) && r.camada.pretos.debytes(pretos) && f.tira(brancos) &&
+         r.camada.brancos.debytes(brancos) && f.acabou();
 }
 
 // Whether pages are marked at the asked profile only: no other is tried.

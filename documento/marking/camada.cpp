@@ -188,8 +188,9 @@ void poecamada(QPDF& pdf, QPDFPageObjectHelper p, const VISTA& v, const CAMADA& 
     xo = xo.shallowCopy();  // the dictionary may be shared with other pages
   recursos.replaceKey("/XObject", xo);
   int sufixo = 0;
-  const std::string pontos = desenha(pdf, recursos, xo, sufixo, c.pretos, v, dpi, "/MvDotsK", "0 g") +
-                             desenha(pdf, recursos, xo, sufixo, c.brancos, v, dpi, "/MvDotsW", "1 g");
+  const std::string pontos =
+      desenha(pdf, recursos, xo, sufixo, c.pretos.imagem(), v, dpi, "/MvDotsK", "0 g") +
+      desenha(pdf, recursos, xo, sufixo, c.brancos.imagem(), v, dpi, "/MvDotsW", "1 g");
   // A new line first: the content may end inside a comment.
   const std::string fim = "\n" + e.fecha + "\n" + std::string(e.texto ? "ET\n" : "") +
                           repete("EMC\n", e.marcados) + repete("Q\n", e.abertos + 1) +
@@ -201,7 +202,7 @@ void poecamada(QPDF& pdf, QPDFPageObjectHelper p, const VISTA& v, const CAMADA& 
 }  // namespace
 
 CAMADA camadade(int pagina, int dpi, const IMGBIN& original, const IMGBIN& marcada) {
-  CAMADA c{pagina, dpi, IMGBIN(original.nl(), original.nc()), IMGBIN(original.nl(), original.nc())};
+  IMGBIN pretos(original.nl(), original.nc()), brancos(original.nl(), original.nc());
   const int nw = original.nwl();
   // Bits past the last column are never dots, whatever the images hold there.
   const uint32_t fora = ~original.mascarafinal();
@@ -209,17 +210,18 @@ CAMADA camadade(int pagina, int dpi, const IMGBIN& original, const IMGBIN& marca
     for (int w = 0; w < nw; w++) {
       const uint32_t o = original.lin[l][w], m = marcada.lin[l][w];
       const uint32_t f = w == nw - 1 ? fora : 0;
-      c.pretos.lin[l][w] = ~o | m | f;   // false where white became black
-      c.brancos.lin[l][w] = o | ~m | f;  // false where black became white
+      pretos.lin[l][w] = ~o | m | f;   // false where white became black
+      brancos.lin[l][w] = o | ~m | f;  // false where black became white
     }
-  return c;
+  return CAMADA{pagina, dpi, MASCARA(pretos), MASCARA(brancos)};
 }
 
 void pintapontos(IMGCOR& img, const CAMADA& c, double escala) {
   const auto de = [&](int k, int n) { return std::min(n, static_cast<int>(std::floor(k * escala))); };
-  for (int l = 0; l < c.pretos.nl(); l++)
-    for (int k = 0; k < c.pretos.nc(); k++) {
-      const bool preto = !c.pretos.pega(l, k), branco = !c.brancos.pega(l, k);
+  const IMGBIN pretos = c.pretos.imagem(), brancos = c.brancos.imagem();
+  for (int l = 0; l < pretos.nl(); l++)
+    for (int k = 0; k < pretos.nc(); k++) {
+      const bool preto = !pretos.pega(l, k), branco = !brancos.pega(l, k);
       if (!preto && !branco) continue;
       const COR cor = preto ? COR(0, 0, 0) : COR(255, 255, 255);
       for (int y = de(l, img.nl()); y < de(l + 1, img.nl()); y++)
@@ -283,13 +285,14 @@ long pontosausentes(const std::string& pdf, int k, double dpi, const CAMADA& c) 
   IMGBIN b;
   lepdf(b, pdf.c_str(), k, dpi);
   if (b.nl() != c.pretos.nl() || b.nc() != c.pretos.nc()) return -1;
+  const IMGBIN pretos = c.pretos.imagem(), brancos = c.brancos.imagem();
   long n = 0;
   const int nw = b.nwl();
   for (int l = 0; l < b.nl(); l++)
     for (int w = 0; w < nw; w++) {
       const uint32_t dentro = w == nw - 1 ? b.mascarafinal() : ~0u;
-      n += __builtin_popcount(~c.pretos.lin[l][w] & b.lin[l][w] & dentro) +
-           __builtin_popcount(~c.brancos.lin[l][w] & ~b.lin[l][w] & dentro);
+      n += __builtin_popcount(~pretos.lin[l][w] & b.lin[l][w] & dentro) +
+           __builtin_popcount(~brancos.lin[l][w] & ~b.lin[l][w] & dentro);
     }
   return n;
 }

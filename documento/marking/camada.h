@@ -8,6 +8,7 @@
 
 #include "core/imagens.h"
 #include "files/estruturapdf.h"
+#include "marking/mascara.h"
 
 // The dots of one page on the grid of its rendering at dpi * unidade pixels per 72 user units:
 // pixel (l, c) of the rendering is the square of side 72 / (dpi * unidade) user units at (c, l)
@@ -15,9 +16,9 @@
 // the profile it was marked at: pages of one document may be marked at different ones.
 struct CAMADA {
   int pagina = 0;  // from 0
-  int dpi = 200;   // the profile the dots were placed at
-  IMGBIN pretos;   // painted black: negative holes
-  IMGBIN brancos;  // painted white: positive holes
+  int dpi = 200;     // the profile the dots were placed at
+  MASCARA pretos;    // painted black: negative holes
+  MASCARA brancos;   // painted white: positive holes
 };
 
 // The two masks of the pixels that marking changed: black where original was white and
