@@ -53,7 +53,8 @@ bool marcanofilho(const IMGBIN& doc, const VETORBIT& embutido, const ESQUEMA& e,
   if (erro.empty() && f.tira(relato.neg) && f.tira(relato.pos) && f.tira(relato.falhas) &&
       tiraimagem(f, feita) && f.acabou())
     return true;
-  porque = "the page could not be marked: " + (erro.empty() ? "its result was lost" : relatoemingles(erro));
+  porque = "the page could not be marked: " +
+           (erro.empty() ? std::string("its result was lost") : relatoemingles(erro));
   return false;
 }
 

@@ -27,12 +27,13 @@ const DEGRAU DEGRAUS[] = {
     {CONDICIONAMENTO::NENHUM, false, nullptr, nullptr, "", ""},
     {CONDICIONAMENTO::PAGINAFUNDO, true, fundo, moldurada, "the page lies on a darker surface",
      "photograph or scan the whole page, flat, and crop nothing off it"},
-    // Tried on every page the read as scanned does not verify: the page's own dots (thin
-    // strokes worn to dots by the printer, leaders, screens) are common, and no cheap measure
-    // of the page tells them apart from noise. It has no words of its own.
+    // Tried on every page the read as scanned does not verify, after the rungs of a symptom
+    // measured: the page's own dots (thin strokes worn to dots by the printer, leaders,
+    // screens) are common, and no cheap measure of the page tells them apart from noise. It has
+    // no words of its own.
     {CONDICIONAMENTO::CONTEUDO, false,
      [](const IMGGRY& g, int, const DIAGNOSTICO&) { return semconteudo(g, RAIOCONTEUDO).pagina; },
-     [](const DIAGNOSTICO&) { return true; }, "", ""},
+     [](const DIAGNOSTICO&) { return true; }, "", "", true},
     {CONDICIONAMENTO::FUNDO, false, fundo, [](const DIAGNOSTICO& d) { return d.desnivel >= 0.08; },
      "the light is uneven across the page",
      "scan with the lid closed, or photograph the page in even light without shadows"},
@@ -61,9 +62,12 @@ const DEGRAU DEGRAUS[] = {
 const int NDEGRAUS = static_cast<int>(std::size(DEGRAUS));
 
 std::vector<int> ordemdaescada(const DIAGNOSTICO& d) {
+  // A symptom measured names the likeliest rung: a noisy scan needs its median before its own
+  // dots are painted over, which costs a read that the noise makes fail.
+  const auto passo = [&](int k) { return DEGRAUS[k].geral ? 1 : DEGRAUS[k].sintoma(d) ? 0 : 2; };
   std::vector<int> ordem;
-  for (int passo = 0; passo < 2; passo++)
+  for (int p = 0; p < 3; p++)
     for (int k = 1; k < NDEGRAUS; k++)
-      if (DEGRAUS[k].sintoma(d) == (passo == 0)) ordem.push_back(k);
+      if (passo(k) == p) ordem.push_back(k);
   return ordem;
 }
