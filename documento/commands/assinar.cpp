@@ -348,12 +348,9 @@ void comoesta(const PEDIDO& p, PAGINAFEITA& r, const IMAGEMORIGINAL& o, IMGBIN& 
 // Page k at a profile: rendered, with its payload, and for an image input what verify would
 // read of it with the dots drawn at the image's own density.
 PAGINAEMPERFIL emperfil(const PEDIDO& p, int k, const IMAGEMORIGINAL& o, int dpi) {
+  if (p.camada) return pdfemperfil(p.pdf, k, dpi, p.embutidos.at(dpi));
   PAGINAEMPERFIL pg;
   pg.embutido = p.embutidos.at(dpi);
-  if (p.camada) {
-    lepdf(pg.doc, p.pdf.renderizada.c_str(), k, dpi * p.pdf.vistas[k].unidade);
-    return pg;
-  }
   pg.doc = paginadocumento(p.entrada.c_str(), k, dpi);
   if (!p.imagem) return pg;
   const double densidade = o.dpi > 0 ? o.dpi : dpi;

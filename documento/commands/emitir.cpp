@@ -283,7 +283,8 @@ PEDIDO lepedido(int argc, char** argv) {
 // A page as rendered for every copy.
 struct PAGINAPRONTA {
   int k = 0;
-  IMGBIN doc;
+  IMGGRY cinza;        // rendered in grey, as verify reads it
+  IMGBIN doc;          // that rendering thresholded, as it is marked
   std::string feicao;  // its look, as the ledger keeps it
 };
 
@@ -295,19 +296,14 @@ std::vector<PAGINAPRONTA> preparapaginas(const PEDIDO& p) {
       static_cast<int>(p.paginas.size()),
       [&](int i) {
         const int k = p.paginas[i];
-        IMGBIN doc;
-        lepdf(doc, p.pdf.renderizada.c_str(), k, p.esquema.dpi * p.pdf.vistas[k].unidade);
+        IMGGRY cinza;
+        lepdf(cinza, p.pdf.renderizada.c_str(), k, p.esquema.dpi * p.pdf.vistas[k].unidade);
+        const IMGBIN doc(cinza);
         FITA f;
         const std::string pequena = naocabe(doc, p.esquema);
-        f.poe(pequena).poe(pequena.empty() && jamarcada(IMGGRY(doc), p.esquema));
-        poeimagem(f, doc);
-        std::string feicao;
-        if (pequena.empty()) {
-          IMGGRY cinza;
-          lepdf(cinza, p.pdf.renderizada.c_str(), k, p.esquema.dpi * p.pdf.vistas[k].unidade);
-          feicao = textodafeicao(feicaodapagina(cinza));
-        }
-        f.poe(feicao);
+        f.poe(pequena).poe(pequena.empty() && jamarcada(cinza, p.esquema));
+        poepixels(f, cinza);
+        f.poe(pequena.empty() ? textodafeicao(feicaodapagina(cinza)) : std::string());
         return f.bytes();
       },
       [&](int i, const TAREFAFEITA& d) {
@@ -315,13 +311,16 @@ std::vector<PAGINAPRONTA> preparapaginas(const PEDIDO& p) {
         bool marcada = false;
         std::string pequena;
         prontas[i].k = p.paginas[i];
-        if (!d.ok || !f.tira(pequena) || !f.tira(marcada) || !tiraimagem(f, prontas[i].doc) ||
+        if (!d.ok || !f.tira(pequena) || !f.tira(marcada) || !tirapixels(f, prontas[i].cinza) ||
             !f.tira(prontas[i].feicao) || !f.acabou()) {
           if (falha.empty())
             falha = "page " + std::to_string(p.paginas[i] + 1) + " cannot be rendered";
         } else if (!pequena.empty() && falha.empty()) {
           falha = "page " + std::to_string(p.paginas[i] + 1) + ": " + pequena;
-        } else if (marcada && falha.empty()) {
+        } else {
+          prontas[i].doc = IMGBIN(prontas[i].cinza);
+        }
+        if (marcada && falha.empty()) {
           falha = "page " + std::to_string(p.paginas[i] + 1) +
                   " already carries a mark of this layout: issue copies of the unmarked original";
         }
@@ -342,12 +341,12 @@ std::vector<CAMADA> marcacopia(const PEDIDO& p, const std::vector<PAGINAPRONTA>&
   erro.clear();
   for (const PAGINAPRONTA& pg : prontas) {
     const auto emperfil = [&](int dpi) {
+      const VETORBIT embutido = embutidodacarga(c, perfildoc(dpi).bytes, p.esquema.selo);
+      if (dpi != p.esquema.dpi) return pdfemperfil(p.pdf, pg.k, dpi, embutido);
       PAGINAEMPERFIL e;
-      e.embutido = embutidodacarga(c, perfildoc(dpi).bytes, p.esquema.selo);
-      if (dpi == p.esquema.dpi)
-        e.doc = pg.doc;
-      else
-        lepdf(e.doc, p.pdf.renderizada.c_str(), pg.k, dpi * p.pdf.vistas[pg.k].unidade);
+      e.embutido = embutido;
+      e.doc = pg.doc;
+      e.vista = [&pg](const IMGBIN& feita) { return compontos(pg.cinza, pg.doc, feita); };
       return e;
     };
     // Every page was checked for an earlier mark when it was rendered.

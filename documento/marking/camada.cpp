@@ -216,6 +216,21 @@ CAMADA camadade(int pagina, int dpi, const IMGBIN& original, const IMGBIN& marca
   return CAMADA{pagina, dpi, MASCARA(pretos), MASCARA(brancos)};
 }
 
+IMGGRY compontos(const IMGGRY& cinza, const IMGBIN& doc, const IMGBIN& feita) {
+  IMGGRY g = cinza;
+  const int nw = doc.nwl();
+  for (int l = 0; l < doc.nl(); l++)
+    for (int w = 0; w < nw; w++) {
+      uint32_t d = doc.lin[l][w] ^ feita.lin[l][w];
+      if (w == nw - 1) d &= doc.mascarafinal();
+      for (; d; d &= d - 1) {
+        const int c = 32 * w + (31 - __builtin_ctz(d));  // the word's first column in its top bit
+        g.lin[l][c] = feita.pega(l, c) ? 255 : 0;
+      }
+    }
+  return g;
+}
+
 void pintapontos(IMGCOR& img, const CAMADA& c, double escala) {
   const auto de = [&](int k, int n) { return std::min(n, static_cast<int>(std::floor(k * escala))); };
   const IMGBIN pretos = c.pretos.imagem(), brancos = c.brancos.imagem();

@@ -25,6 +25,11 @@ struct CAMADA {
 // marcada is black, white where original was black and marcada is white; both rendered at dpi.
 CAMADA camadade(int pagina, int dpi, const IMGBIN& original, const IMGBIN& marcada);
 
+// A grey rendering of a page (on the grid doc was thresholded from) with the pixels marking
+// changed from doc to feita painted black or white: the page a renderer shows once its layer is
+// drawn over it, as verify reads it.
+IMGGRY compontos(const IMGGRY& cinza, const IMGBIN& doc, const IMGBIN& feita);
+
 // The dots drawn into an image of the same page at another density: pixel (l, c) of the grid is
 // the block of rows [l e, (l + 1) e) and columns [c e, (c + 1) e) of img, e = the image's
 // density over the grid's, painted black or white.

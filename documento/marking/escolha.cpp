@@ -4,7 +4,9 @@
 
 #include "isolation/fita.h"
 #include "isolation/fitaimagem.h"
+#include "io/pdf.h"
 #include "isolation/isolamento.h"
+#include "marking/camada.h"
 #include "marking/papel.h"
 #include "text/biblioteca.h"
 
@@ -59,6 +61,16 @@ bool marcanofilho(const IMGBIN& doc, const VETORBIT& embutido, const ESQUEMA& e,
 }
 
 }  // namespace
+
+PAGINAEMPERFIL pdfemperfil(const PDFAMARCAR& pdf, int k, int dpi, const VETORBIT& embutido) {
+  IMGGRY cinza;
+  lepdf(cinza, pdf.renderizada.c_str(), k, dpi * pdf.vistas[k].unidade);
+  PAGINAEMPERFIL pg;
+  pg.embutido = embutido;
+  pg.doc = IMGBIN(cinza);  // as the 1-bit rendering thresholds it
+  pg.vista = [cinza, doc = pg.doc](const IMGBIN& feita) { return compontos(cinza, doc, feita); };
+  return pg;
+}
 
 std::vector<MANEIRA> maneirasde(const ESQUEMA& pedido, bool furosdados, bool perfildado) {
   std::vector<MANEIRA> ms = {{pedido, "asked"}};

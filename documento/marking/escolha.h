@@ -13,6 +13,7 @@
 #include "core/imagens.h"
 #include "core/vetorbit.h"
 #include "marca.h"
+#include "marking/abertura.h"
 #include "marking/marcacao.h"
 #include "marking/releitura.h"
 #include "reading/resultado.h"
@@ -36,6 +37,11 @@ struct PAGINAEMPERFIL {
   // own density); empty to read the marked page itself.
   std::function<IMGGRY(const IMGBIN& feita)> vista;
 };
+
+// Page k of pdf at the profile dpi, with embutido: rendered once in grey, marked on that
+// rendering thresholded, and read back as that rendering with the dots drawn over it, which is
+// what a renderer shows of the written page and verify reads.
+PAGINAEMPERFIL pdfemperfil(const PDFAMARCAR& pdf, int k, int dpi, const VETORBIT& embutido);
 
 // How marking a page ended.
 struct ESCOLHA {
