@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double DPI = 9;
+constexpr int DPI = 9;
 constexpr int MAIORLADO = 300;
 
 // A mask of the page's grid at DPI with a dot wherever the pattern's bit says, one in eight.
@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
   try {
     vistas = abrepdf(entrada, "").vistas;
     for (int k = 0; k < static_cast<int>(vistas.size()) && k < 4; k++)
-      camadas.push_back(CAMADA{k, mascara(vistas[k], dados[0]), mascara(vistas[k], dados[0] + 3)});
-    escrevecamadas(entrada, "", camadas, DPI, saida);
+      camadas.push_back(CAMADA{k, DPI, MASCARA(mascara(vistas[k], dados[0])),
+                               MASCARA(mascara(vistas[k], dados[0] + 3))});
+    escrevecamadas(entrada, "", camadas, saida);
   } catch (const std::exception&) {
     std::remove(saida.c_str());
     return 0;
