@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -24,17 +25,25 @@ int ruidodopapel(const IMGGRY& img, int limiar) {
 }
 
 // Gradient magnitudes in half grey levels per pixel (|(dx, dy)| with central differences, not
-// yet halved), rounded, up to 2 * 255 * sqrt(2).
+// yet halved), rounded, up to 2 * 255 * sqrt(2). The rounded root of every |dx|, |dy| pair is
+// looked up: a square root per pixel cost more than the rest of the diagnosis.
 double gradientealto(const IMGGRY& img) {
+  static const std::vector<uint16_t> raiz = [] {
+    std::vector<uint16_t> t(256 * 256);
+    for (int x = 0; x < 256; x++)
+      for (int y = 0; y < 256; y++)
+        t[x * 256 + y] = static_cast<uint16_t>(std::lround(std::sqrt(static_cast<double>(x * x + y * y))));
+    return t;
+  }();
   std::vector<long> h(722);
   long n = 0;
   for (int l = 1; l + 1 < img.nl(); l++) {
     const BYTE *a = img.lin[l - 1], *b = img.lin[l], *c = img.lin[l + 1];
     for (int k = 1; k + 1 < img.nc(); k++) {
-      const int dx = b[k + 1] - b[k - 1], dy = c[k] - a[k];
-      h[std::lround(std::sqrt(static_cast<double>(dx * dx + dy * dy)))]++;
-      n++;
+      const int dx = std::abs(b[k + 1] - b[k - 1]), dy = std::abs(c[k] - a[k]);
+      h[raiz[dx * 256 + dy]]++;
     }
+    n += std::max(img.nc() - 2, 0);
   }
   return n ? quantil(h, n, 0.995) / 2.0 : 0;
 }
@@ -54,9 +63,17 @@ int moldurade(const IMGGRY& img) {
   std::vector<long> h(256);
   long n = 0;
   for (int l = 0; l < img.nl(); l++) {
-    const bool borda = l < w || l >= img.nl() - w;
-    for (int c = 0; c < img.nc(); c++)
-      if (borda || c < w || c >= img.nc() - w) h[img.lin[l][c]]++, n++;
+    const BYTE* linha = img.lin[l];
+    if (l < w || l >= img.nl() - w) {
+      for (int c = 0; c < img.nc(); c++) h[linha[c]]++;
+      n += img.nc();
+      continue;
+    }
+    // The side strips only, each pixel once even where they meet on a narrow image.
+    for (int c = 0; c < img.nc(); c++) {
+      if (c == w && img.nc() - w > w) c = img.nc() - w;
+      h[linha[c]]++, n++;
+    }
   }
   return quantil(h, n, 0.5);
 }

@@ -16,8 +16,13 @@ IMGFLT quantisdosblocos(const IMGGRY& img, int janela) {
   for (int i = 0; i < bl; i++) {
     for (auto& v : h) std::fill(v.begin(), v.end(), 0);
     const int fim = std::min(img.nl(), (i + 1) * janela);
-    for (int l = i * janela; l < fim; l++)
-      for (int c = 0; c < img.nc(); c++) h[c / janela][img.lin[l][c]]++;
+    for (int l = i * janela; l < fim; l++) {
+      const BYTE* linha = img.lin[l];
+      for (int j = 0; j < bc; j++) {
+        long* hj = h[j].data();
+        for (int c = j * janela, f = std::min(img.nc(), c + janela); c < f; c++) hj[linha[c]]++;
+      }
+    }
     for (int j = 0; j < bc; j++) {
       const int n = (fim - i * janela) * (std::min(img.nc(), (j + 1) * janela) - j * janela);
       q.lin[i][j] = static_cast<FLT>(quantil(h[j], n, 0.9));

@@ -166,4 +166,24 @@ TEST(Diagnostica, SemContrasteNemBordas) {
   EXPECT_EQ(diagnostica(IMGGRY(1, 1, 9)).borrao, 0);
 }
 
+
+// The frame's median against its definition: every pixel within w = max(1, min(nl, nc) / 100)
+// of an edge, once, on images too narrow for the side strips not to meet.
+TEST(Diagnostica, MolduraIgualADefinicao) {
+  std::mt19937 gerador(5);
+  for (const auto& [nl, nc] : std::vector<std::pair<int, int>>{
+           {1, 1}, {2, 500}, {150, 3}, {250, 250}, {301, 4}, {700, 205}}) {
+    IMGGRY g(nl, nc);
+    for (int k = 0; k < g.n(); k++) g.data[k] = static_cast<BYTE>(gerador() % 256);
+    const int w = std::max(1, std::min(nl, nc) / 100);
+    std::vector<BYTE> moldura;
+    for (int l = 0; l < nl; l++)
+      for (int c = 0; c < nc; c++)
+        if (l < w || l >= nl - w || c < w || c >= nc - w) moldura.push_back(g.lin[l][c]);
+    std::sort(moldura.begin(), moldura.end());
+    // The level at which half the frame is reached.
+    EXPECT_EQ(diagnostica(g).moldura, moldura[(moldura.size() - 1) / 2]) << nl << " x " << nc;
+  }
+}
+
 }  // namespace
