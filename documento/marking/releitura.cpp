@@ -54,23 +54,16 @@ RELEITURA releuma(const IMGGRY& pagina, int degrau, int dpi, int semente, const 
   return rl;
 }
 
-// The rung of the ladder that paints the page's own dots over.
-int degraudoconteudo() {
-  for (int k = 0; k < NDEGRAUS; k++)
-    if (DEGRAUS[k].condicionamento == CONDICIONAMENTO::CONTEUDO) return k;
-  return 0;
-}
-
 }  // namespace
 
 RELEITURA relepagina(const IMGGRY& pagina, int dpi, int semente, const SELO& selo,
                      const VETORBIT& embutido, bool bitsplanos, CONDICIONAMENTO desde) {
   if (desde == CONDICIONAMENTO::CONTEUDO)
-    return releuma(pagina, degraudoconteudo(), dpi, semente, selo, embutido, bitsplanos);
+    return releuma(pagina, degraude(CONDICIONAMENTO::CONTEUDO), dpi, semente, selo, embutido, bitsplanos);
   RELEITURA rl = releuma(pagina, 0, dpi, semente, selo, embutido, bitsplanos);
   if (rl.r.veredito == VEREDITO::VERIFICADO) return rl;
   // verify paints the page's own dots over when a page does not read as it is; so does this.
   RELEITURA limpa =
-      releuma(pagina, degraudoconteudo(), dpi, semente, selo, embutido, bitsplanos);
+      releuma(pagina, degraude(CONDICIONAMENTO::CONTEUDO), dpi, semente, selo, embutido, bitsplanos);
   return limpa.r.veredito == VEREDITO::VERIFICADO ? limpa : rl;
 }

@@ -61,6 +61,12 @@ const DEGRAU DEGRAUS[] = {
 };
 const int NDEGRAUS = static_cast<int>(std::size(DEGRAUS));
 
+int degraude(CONDICIONAMENTO c) {
+  for (int k = 0; k < NDEGRAUS; k++)
+    if (DEGRAUS[k].condicionamento == c) return k;
+  return 0;
+}
+
 std::vector<int> ordemdaescada(const DIAGNOSTICO& d) {
   // A symptom measured names the likeliest rung: a noisy scan needs its median before its own
   // dots are painted over, which costs a read that the noise makes fail.

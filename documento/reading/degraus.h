@@ -27,6 +27,9 @@ struct DEGRAU {
 extern const DEGRAU DEGRAUS[];
 extern const int NDEGRAUS;
 
+// The rung that conditions the page as c does.
+int degraude(CONDICIONAMENTO c);
+
 // The rungs after the first: those with a symptom measured in d, the general one, the rest.
 std::vector<int> ordemdaescada(const DIAGNOSTICO& d);
 

@@ -21,6 +21,9 @@ namespace {
 // How near the lattice's density must come to a known one for a profile to agree with it.
 constexpr double CONCORDANCIAMALHA = 0.05;
 
+// The measured noise (DIAGNOSTICO::ruido) from which a scan is not read as scanned first.
+constexpr int RUIDOSEMLEITURA = 7;
+
 // The page as a profile sees it, and its diagnosis, each made when first needed.
 struct NOPERFIL {
   int dpi = 0;
@@ -144,8 +147,19 @@ class ESCALADA {
   }
 
  private:
-  // Step 1.
-  bool comoescaneada() { return tenta(0, 0); }
+  // Step 1. A scan this noisy does not read as scanned: of 198 generated pages printed and
+  // scanned by printscan with noise 4 to 18 (some blurred or heavier toned), none of the 36
+  // whose noise measured 7 or more did, and 1 of the 36 at 6. Its median is read first; the
+  // read as scanned still follows when that fails, so no read is lost, only one saved.
+  bool comoescaneada() {
+    if (c_.condiciona && !cap_.renderizada) {
+      prepara(perfis_[0]);
+      if (ruidodaimagem(perfis_[0].pagina) >= RUIDOSEMLEITURA &&
+          tenta(0, degraude(CONDICIONAMENTO::MEDIANA)))
+        return true;
+    }
+    return tenta(0, 0);
+  }
 
   // Step 2: only while both profiles are in play, and before the other is tried.
   bool degrausdoprimeiro() {

@@ -95,3 +95,11 @@ DIAGNOSTICO diagnostica(const IMGGRY& img) {
   if (g > 0) d.borrao = contraste / (std::sqrt(2 * 3.14159265358979323846) * g);
   return d;
 }
+
+int ruidodaimagem(const IMGGRY& img) {
+  if (img.n() == 0) return 0;
+  const std::vector<long> h = histograma(img);
+  const int papel = quantil(h, img.n(), 0.90), toner = quantil(h, img.n(), 0.01);
+  const int contraste = papel - toner;
+  return contraste < 16 ? 0 : ruidodopapel(img, papel - contraste / 10);
+}

@@ -23,3 +23,6 @@ struct DIAGNOSTICO {
 // An empty image, or one with less than 16 levels between paper and toner, has ruido 0,
 // desnivel 0 and borrao 0.
 DIAGNOSTICO diagnostica(const IMGGRY& img);
+
+// diagnostica(img).ruido alone, at a fraction of the whole diagnosis's cost.
+int ruidodaimagem(const IMGGRY& img);
