@@ -58,12 +58,12 @@ RELEITURA releuma(const IMGGRY& pagina, int degrau, int dpi, int semente, const 
 
 RELEITURA relepagina(const IMGGRY& pagina, int dpi, int semente, const SELO& selo,
                      const VETORBIT& embutido, bool bitsplanos, CONDICIONAMENTO desde) {
+  const int conteudo = degraude(CONDICIONAMENTO::CONTEUDO);
   if (desde == CONDICIONAMENTO::CONTEUDO)
-    return releuma(pagina, degraude(CONDICIONAMENTO::CONTEUDO), dpi, semente, selo, embutido, bitsplanos);
+    return releuma(pagina, conteudo, dpi, semente, selo, embutido, bitsplanos);
   RELEITURA rl = releuma(pagina, 0, dpi, semente, selo, embutido, bitsplanos);
   if (rl.r.veredito == VEREDITO::VERIFICADO) return rl;
   // verify paints the page's own dots over when a page does not read as it is; so does this.
-  RELEITURA limpa =
-      releuma(pagina, degraude(CONDICIONAMENTO::CONTEUDO), dpi, semente, selo, embutido, bitsplanos);
+  RELEITURA limpa = releuma(pagina, conteudo, dpi, semente, selo, embutido, bitsplanos);
   return limpa.r.veredito == VEREDITO::VERIFICADO ? limpa : rl;
 }

@@ -32,7 +32,8 @@ double gradientealto(const IMGGRY& img) {
     std::vector<uint16_t> t(256 * 256);
     for (int x = 0; x < 256; x++)
       for (int y = 0; y < 256; y++)
-        t[x * 256 + y] = static_cast<uint16_t>(std::lround(std::sqrt(static_cast<double>(x * x + y * y))));
+        t[x * 256 + y] =
+            static_cast<uint16_t>(std::lround(std::sqrt(static_cast<double>(x * x + y * y))));
     return t;
   }();
   std::vector<long> h(722);

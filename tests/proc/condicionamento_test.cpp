@@ -141,7 +141,8 @@ TEST(Diagnostica, RuidoMedidoNoPapel) {
   EXPECT_LT(pouco, 4);
   EXPECT_GE(muito, 4);
   // Measured alone, as the ladder does before its first read, it is the same measure.
-  for (double r : {0.0, 3.0, 10.0, 20.0}) EXPECT_EQ(ruidodaimagem(barras(1, r)), diagnostica(barras(1, r)).ruido);
+  for (double r : {0.0, 3.0, 10.0, 20.0})
+    EXPECT_EQ(ruidodaimagem(barras(1, r)), diagnostica(barras(1, r)).ruido);
   EXPECT_EQ(ruidodaimagem(IMGGRY(20, 30, 200)), 0);
   EXPECT_EQ(ruidodaimagem(IMGGRY()), 0);
 }
