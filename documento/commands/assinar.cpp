@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <algorithm>
 #include <array>
@@ -364,6 +365,20 @@ PAGINAEMPERFIL emperfil(const PEDIDO& p, int k, const IMAGEMORIGINAL& o, int dpi
   return pg;
 }
 
+// A layered page's dots, checked on its page written alone with them (pontosaparecem): a page
+// whose content stops renderers before the dots is refused; with --allow-unmarked the parent
+// copies it without its layer.
+void confereospontos(const PEDIDO& p, PAGINAFEITA& r) {
+  bool aparecem = false;
+  std::string erro;
+  if (pontosaparecem(p.pdf, r.camada, aparecem, erro) && aparecem) return;
+  r.estado = ESTADO::RECUSADA;
+  r.motivo = !erro.empty() ? erro
+                           : "the dots do not show on the written page (its content stops "
+                             "renderers before they are drawn): leave it out with --pages, or "
+                             "sign with --rasterize";
+}
+
 // Marks page i in its own child: rendered (an image input's page also kept as stored), checked
 // for an earlier mark, and marked the first way that reads back; its record for the parent.
 std::string marcapagina(const PEDIDO& p, int i) {
@@ -406,6 +421,7 @@ std::string marcapagina(const PEDIDO& p, int i) {
     guardaimagem(p, r, final);
   } else if (p.camada) {
     r.camada = camadade(k, r.perfil, e.doc, e.feita);
+    confereospontos(p, r);
   } else {
     r.pagina = std::move(e.feita);
   }
@@ -512,49 +528,36 @@ void deixasemmarca(const PEDIDO& p, PAGINAFEITA& r) {
     r.estado = ESTADO::SEMMARCA;
 }
 
-// Writes the output to tmp and, for a layered PDF, renders each marked page from what was
-// written: a page whose content stops renderers before the dots (a syntax error that makes
-// them abandon the page) is refused, or with --allow-unmarked copied without its layer.
-bool escreveconferido(const PEDIDO& p, std::vector<PAGINAFEITA>& feitas, const std::string& tmp,
-                      std::string& erro) {
+// Writes the output to tmp: a layered PDF with the layers of the pages marked, whose dots were
+// seen to show as each page was marked.
+bool escrevesaida(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas,
+                      const std::string& tmp, std::string& erro) {
   if (!p.camada) {
     nofilho([&] { return escreve(p, feitas, tmp), std::string("ok"); }, erro);
     return erro.empty();
   }
-  // An encrypted output, or one from a copy qpdf rewrote, is checked on a clear copy the
-  // renderer opens.
-  const CONFERE onde = p.pdf.renderizada != p.entrada ? CONFERE::NUMACOPIA : CONFERE::NOESCRITO;
-  for (;;) {
-    std::vector<size_t> comcamada;  // the pages of feitas whose layers are written
-    std::vector<CAMADA> camadas;
-    for (size_t i = 0; i < feitas.size(); i++)
-      if (feitas[i].estado == ESTADO::MARCADA || feitas[i].estado == ESTADO::FRACA) {
-        comcamada.push_back(i);
-        camadas.push_back(feitas[i].camada);
-      }
-    std::vector<size_t> ausentes;
-    if (!escreveeconfere(p.pdf, camadas, tmp, onde, ausentes, erro)) return false;
-    for (size_t a : ausentes) {
-      PAGINAFEITA& r = feitas[comcamada[a]];
-      r.estado = ESTADO::RECUSADA;
-      r.motivo = "the dots do not show on the written page (its content stops renderers "
-                 "before they are drawn): leave it out with --pages, or sign with "
-                 "--rasterize";
-      deixasemmarca(p, r);
-    }
-    if (ausentes.empty() || contaestado(feitas, ESTADO::RECUSADA) > 0) return true;
-  }
+  std::vector<CAMADA> camadas;
+  for (const PAGINAFEITA& f : feitas)
+    if (f.estado == ESTADO::MARCADA || f.estado == ESTADO::FRACA) camadas.push_back(f.camada);
+  std::vector<size_t> ausentes;
+  return escreveeconfere(p.pdf, camadas, tmp, CONFERE::NAO, ausentes, erro);
 }
 
 // Every page to mark marked, each in a child of its own; pages kept as they are need no
-// rendering when the dots go in a layer. A page whose child fails is refused.
-std::vector<PAGINAFEITA> marcapaginas(const PEDIDO& p) {
+// rendering when the dots go in a layer. A page whose child fails is refused. pronta(i, r) is
+// called for each page in order as soon as it and those before it are final.
+std::vector<PAGINAFEITA> marcapaginas(
+    const PEDIDO& p, const std::function<void(int, const PAGINAFEITA&)>& pronta) {
   std::vector<int> tarefas;
   for (int i = 0; i < static_cast<int>(p.paginas.size()); i++)
     if (p.marcar[i] || !p.camada) tarefas.push_back(i);
   std::vector<PAGINAFEITA> feitas(p.paginas.size());
   for (size_t i = 0; i < feitas.size(); i++)
     if (!p.marcar[i]) feitas[i].estado = ESTADO::NAOESCOLHIDA;
+  size_t proxima = 0;  // the first page whose line is not out: pages left out are final at once
+  const auto ate = [&](size_t fim) {
+    for (; proxima < fim; proxima++) pronta(static_cast<int>(proxima), feitas[proxima]);
+  };
   isola(
       static_cast<int>(tarefas.size()), [&](int t) { return marcapagina(p, tarefas[t]); },
       [&](int t, const TAREFAFEITA& d) {
@@ -570,21 +573,22 @@ std::vector<PAGINAFEITA> marcapaginas(const PEDIDO& p) {
         }
         r.camada.pagina = p.paginas[i];
         deixasemmarca(p, r);
+        ate(i + 1);
       },
       fiosdamaquina());
+  ate(feitas.size());
   return feitas;
 }
 
 // Writes the output when no page is refused and puts it in place (or on standard output):
 // true when it is there. No temporary file is left either way.
-bool publicasaida(const PEDIDO& p, std::vector<PAGINAFEITA>& feitas, std::string& erro) {
+bool publicasaida(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas, std::string& erro) {
   std::string tmp;
   bool escrito = false;
   if (contaestado(feitas, ESTADO::RECUSADA) == 0) {
     tmp = temporarioao(p.saida == "-" ? pastatemporaria() + "/morvia-doc.pdf" : p.saida, erro);
-    escrito = !tmp.empty() && escreveconferido(p, feitas, tmp, erro);
+    escrito = !tmp.empty() && escrevesaida(p, feitas, tmp, erro);
   }
-  escrito = escrito && contaestado(feitas, ESTADO::RECUSADA) == 0;
   if (escrito && p.saida == "-") {
     escrito = copiaparasaida(tmp, erro);
   } else if (escrito) {
@@ -595,19 +599,21 @@ bool publicasaida(const PEDIDO& p, std::vector<PAGINAFEITA>& feitas, std::string
   return escrito;
 }
 
-// Every page's line, and with --json the summary, to linhas.
-void imprimepaginas(FILE* linhas, const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas,
-                    bool escrito) {
-  const int n = static_cast<int>(p.paginas.size());
-  for (int i = 0; i < n; i++) {
-    const std::string l = p.json ? jsondapagina(p, p.paginas[i], feitas[i])
-                                 : linhadapagina(p, p.paginas[i], feitas[i]);
-    std::fprintf(linhas, "%s\n", l.c_str());
-  }
+// A page's line to linhas, at once: a reader sees each page as it is final.
+void imprimepagina(FILE* linhas, const PEDIDO& p, int i, const PAGINAFEITA& r) {
+  const std::string l = p.json ? jsondapagina(p, p.paginas[i], r)
+                               : linhadapagina(p, p.paginas[i], r);
+  std::fprintf(linhas, "%s\n", l.c_str());
+  std::fflush(linhas);
+}
+
+// With --json, the summary, to linhas.
+void imprimeresumo(FILE* linhas, const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas,
+                   bool escrito) {
   if (!p.json) return;
   OBJETOJSON j;
   j.logico("summary", true).texto("output", p.saida).logico("written", escrito);
-  j.numero("pages", n)
+  j.numero("pages", static_cast<int>(p.paginas.size()))
       .numero("marked", contaestado(feitas, ESTADO::MARCADA) + contaestado(feitas, ESTADO::FRACA))
       .numero("weak", contaestado(feitas, ESTADO::FRACA));
   j.numero("copied_unmarked", contaestado(feitas, ESTADO::SEMMARCA));
@@ -619,14 +625,15 @@ void imprimepaginas(FILE* linhas, const PEDIDO& p, const std::vector<PAGINAFEITA
 
 STATUS assinar(int argc, char** argv) {
   const PEDIDO p = lepedido(argc, argv);
-  std::vector<PAGINAFEITA> feitas = marcapaginas(p);
-  std::string erro;
-  const bool escrito = publicasaida(p, feitas, erro);
   // With the document on standard output, the lines go to standard error.
   FILE* linhas = p.saida == "-" ? stderr : stdout;
-  // Every page's line once its dots are known to show in the written file, and after the file
-  // is in place or gone: a reader that closes the pipe early leaves no temporary file behind.
-  imprimepaginas(linhas, p, feitas, escrito);
+  // Each page's line as soon as the page is final, its dots seen to show; a reader that closes
+  // the pipe ends the run (isolation/isolamento.h), before any output file is begun.
+  std::vector<PAGINAFEITA> feitas =
+      marcapaginas(p, [&](int i, const PAGINAFEITA& r) { imprimepagina(linhas, p, i, r); });
+  std::string erro;
+  const bool escrito = publicasaida(p, feitas, erro);
+  imprimeresumo(linhas, p, feitas, escrito);
   std::fflush(linhas);
   std::vector<int> recusadas;
   bool pequena = false;  // another profile fails a page too small the same way

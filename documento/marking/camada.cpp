@@ -266,24 +266,9 @@ MATRIZ matrizdacamada(const VISTA& v, int l0, int c0, int nl, int nc, double dpi
                 a[2] * sx + a[3] * sy + t[1]};
 }
 
-void escrevecamadas(const std::string& entrada, const std::string& senha,
-                    const std::vector<CAMADA>& camadas, const std::string& saida,
-                    bool cifra, const std::string& iddocumento) {
-  QPDF pdf;
-  abreqpdf(pdf, entrada, senha);
-  QPDFPageDocumentHelper doc(pdf);
-  std::vector<QPDFPageObjectHelper> paginas = doc.getAllPages();
-  for (const CAMADA& c : camadas) {
-    if (c.pagina < 0 || c.pagina >= static_cast<int>(paginas.size()))
-      throw std::runtime_error("no page " + std::to_string(c.pagina + 1));
-    QPDFPageObjectHelper p = paginas[c.pagina];
-    poecamada(pdf, p, vistade(p), c, c.dpi);
-  }
-  // The writer keeps the first half of the ID it finds, and makes the second from the content.
-  if (!iddocumento.empty() && !(cifra && pdf.isEncrypted()))
-    pdf.getTrailer().replaceKey("/ID", QPDFObjectHandle::newArray(
-                                           {QPDFObjectHandle::newString(iddocumento),
-                                            QPDFObjectHandle::newString(iddocumento)}));
+namespace {
+
+void gravapdf(QPDF& pdf, const std::string& saida, bool cifra) {
   QPDFWriter w(pdf);
   FILE* f = abresaidapdf(saida);
   w.setOutputFile(saida.c_str(), f, false);
@@ -294,6 +279,50 @@ void escrevecamadas(const std::string& entrada, const std::string& senha,
   w.setPreserveEncryption(cifra);
   w.write();
   fechasaidapdf(f);
+}
+
+QPDFObjectHandle paginadacamada(const std::vector<QPDFPageObjectHelper>& paginas,
+                                const CAMADA& c) {
+  if (c.pagina < 0 || c.pagina >= static_cast<int>(paginas.size()))
+    throw std::runtime_error("no page " + std::to_string(c.pagina + 1));
+  return paginas[c.pagina].getObjectHandle();
+}
+
+}  // namespace
+
+void escrevecamadas(const std::string& entrada, const std::string& senha,
+                    const std::vector<CAMADA>& camadas, const std::string& saida,
+                    bool cifra, const std::string& iddocumento) {
+  QPDF pdf;
+  abreqpdf(pdf, entrada, senha);
+  QPDFPageDocumentHelper doc(pdf);
+  std::vector<QPDFPageObjectHelper> paginas = doc.getAllPages();
+  for (const CAMADA& c : camadas) {
+    QPDFPageObjectHelper p(paginadacamada(paginas, c));
+    poecamada(pdf, p, vistade(p), c, c.dpi);
+  }
+  // The writer keeps the first half of the ID it finds, and makes the second from the content.
+  if (!iddocumento.empty() && !(cifra && pdf.isEncrypted()))
+    pdf.getTrailer().replaceKey("/ID", QPDFObjectHandle::newArray(
+                                           {QPDFObjectHandle::newString(iddocumento),
+                                            QPDFObjectHandle::newString(iddocumento)}));
+  gravapdf(pdf, saida, cifra);
+}
+
+void escrevepaginacomcamada(const std::string& entrada, const std::string& senha,
+                            const CAMADA& c, const std::string& saida) {
+  QPDF pdf;
+  abreqpdf(pdf, entrada, senha);
+  QPDFPageDocumentHelper doc(pdf);
+  std::vector<QPDFPageObjectHelper> paginas = doc.getAllPages();
+  QPDFPageObjectHelper p(paginadacamada(paginas, c));
+  poecamada(pdf, p, vistade(p), c, c.dpi);
+  // The other pages go, the last first (each removal renumbers only the pages after it); what
+  // only they use is not written. Removing a page gives the pages that stay what they inherited
+  // from the page tree.
+  for (size_t k = paginas.size(); k-- > 0;)
+    if (static_cast<int>(k) != c.pagina) doc.removePage(paginas[k]);
+  gravapdf(pdf, saida, false);
 }
 
 long pontosausentes(const std::string& pdf, int k, double dpi, const CAMADA& c) {

@@ -53,6 +53,11 @@ void escrevecamadas(const std::string& entrada, const std::string& senha,
                     const std::vector<CAMADA>& camadas, const std::string& saida,
                     bool cifra = true, const std::string& iddocumento = "");
 
+// Writes saida, in the clear: the page of c alone, as escrevecamadas writes it with its dots,
+// and whatever it uses (its page is page 0 there). Throws std::exception on failure.
+void escrevepaginacomcamada(const std::string& entrada, const std::string& senha,
+                            const CAMADA& c, const std::string& saida);
+
 // Dot pixels of a page's layer (page k of pdf, rendered at dpi as its dots were placed: its
 // profile times the page's unit) that the rendering does not show as placed; -1 when the
 // rendering is not that grid.

@@ -2,8 +2,11 @@
 //   1. jamarcada: a page rendered for marking is read for an earlier mark of this layout;
 //   2. marcada: the page is marked with the payload;
 //   3. releitura: the marked page is read back as verify would read it;
-//   4. escreveeconfere: a PDF is written with its pages' layers, and what was written is
-//      rendered again to find the pages whose dots do not show.
+//   4. pontosaparecem: a marked page is written alone with its layer and rendered, to see that
+//      its dots show;
+//   5. escreveeconfere: a PDF is written with its pages' layers, and (for a caller that has not
+//      checked its pages one by one) what was written is rendered again to find the pages whose
+//      dots do not show.
 // The commands keep their policy: which pages, what a weak read back is, what is printed.
 #pragma once
 
@@ -54,6 +57,15 @@ IMGBIN marcada(const IMGBIN& pagina, const VETORBIT& embutido, const ESQUEMA& e,
 RELEITURA releitura(const IMGGRY& pagina, const VETORBIT& embutido, const ESQUEMA& e,
                     bool bitsplanos = false, CONDICIONAMENTO desde = CONDICIONAMENTO::NENHUM);
 
+// 4. Whether the dots of camada show where they were placed: its page alone written with them
+// (escrevepaginacomcamada, in the clear), then rendered at the grid they were placed on, each in
+// a child. A renderer draws a page from its own content and what that uses, so a content that
+// stops it before the dots, or a rendering that ends or is not that grid, does the same to the
+// page in the whole file: a page's check needs no other page, and can be made as soon as it is
+// marked. false with the reason in erro when the check could not be made.
+bool pontosaparecem(const PDFAMARCAR& pdf, const CAMADA& camada, bool& aparecem,
+                    std::string& erro);
+
 // Where to check that the written dots show.
 enum class CONFERE {
   NAO,         // not at all
@@ -62,7 +74,7 @@ enum class CONFERE {
                // file is encrypted or was rendered from a rewritten copy
 };
 
-// 4. Writes destino in a child: pdf with each of camadas over its page (camadas[i].pagina),
+// 5. Writes destino in a child: pdf with each of camadas over its page (camadas[i].pagina),
 // at its own profile,
 // encrypted as pdf is (escrevecamadas). Then, unless conferir is NAO, renders each
 // layer's page of what was written, each in a child of its own at the grid its dots were placed

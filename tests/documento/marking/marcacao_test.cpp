@@ -1,11 +1,13 @@
 // The marking steps as sign and issue run them: a page marked reads back and is then found to
 // carry a mark; a page whose content stops the renderer before its dots is found out by
-// rendering what was written, by the steps themselves and by both commands.
+// rendering it written alone with them, or what was written, by the steps themselves and by
+// both commands.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
@@ -68,6 +70,22 @@ TEST(Marcacao, PontosQueNaoAparecemAchadosNoQueFoiEscrito) {
     EXPECT_EQ(l.r.veredito, VEREDITO::VERIFICADO) << motivodo(l.r);
     camadas.push_back(camadade(k, e.dpi, pagina, feita));
   }
+  // Each page on its own, as sign checks a page once it is marked: the first's dots do not show,
+  // the second's do, and the page written to check them is gone after.
+  const std::string pasta = d / "tmp";
+  ASSERT_EQ(mkdir(pasta.c_str(), 0700), 0);
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string tmpantes = tmpdir ? tmpdir : "";
+  setenv("TMPDIR", pasta.c_str(), 1);
+  for (int k = 0; k < 2; k++) {
+    bool aparecem = k == 0;
+    EXPECT_TRUE(pontosaparecem(pdf, camadas[k], aparecem, erro)) << erro;
+    EXPECT_EQ(aparecem, k == 1) << k;
+  }
+  if (tmpdir) setenv("TMPDIR", tmpantes.c_str(), 1);
+  else unsetenv("TMPDIR");
+  EXPECT_TRUE(conteudo(pasta).empty());
+  rmdir(pasta.c_str());
   const std::set<std::string> antes = conteudo(d.dir());
   struct CASO {
     CONFERE onde;
