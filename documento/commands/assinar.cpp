@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <cstdlib>
 #include <algorithm>
 #include <array>
@@ -93,6 +94,8 @@ struct PEDIDO {
   bool imagem = false;           // an image input: its pages keep their density and depth
   bool json = false, forca = false, semmarca = false;
   PDFAMARCAR pdf;                // a layered input, opened
+  std::shared_ptr<PAGINASSOLTAS> soltas;  // and read once for its pages' checks, before the
+                                          // pages' children fork
 };
 
 // What the child that marks a page hands back.
@@ -181,6 +184,11 @@ int paginasdaentrada(PEDIDO& p, const std::string& senha) {
   if (p.camada) {
     p.pdf = abreparamarcar(QUEMMARCA::ASSINAR, p.nomedado, p.entrada, senha, p.forca);
     renderizavel(QUEMMARCA::ASSINAR, p.nomedado, p.pdf);
+    try {
+      p.soltas = std::make_shared<PAGINASSOLTAS>(p.pdf.arquivo, p.pdf.senha);
+    } catch (const std::exception& e) {
+      throw ERROARQUIVO{p.nomedado + ": the file cannot be read: " + e.what()};
+    }
     return static_cast<int>(p.pdf.vistas.size());
   }
   std::string erro;
@@ -284,7 +292,7 @@ std::string empacota(const PAGINAFEITA& r) {
   poeimagem(f, r.pagina);
   poepixels(f, r.cinza);
   poepixels(f, r.cor);
-  f.poe(r.camada.pretos.bytes()).poe(r.camada.brancos.bytes());
+  f.poe(r.camada.pretos.bytes()).poe(r.camada.brancos.bytes()).poe(r.camada.pronta);
   return f.bytes();
 }
 
@@ -298,7 +306,7 @@ bool desempacota(const std::string& s, PAGINAFEITA& r) {
          f.tira(l.corrigiveis) && f.tira(l.coefmedio) && f.tira(l.coefminimo) && f.tira(r.bits) &&
          f.tira(r.dpi) && tiraimagem(f, r.pagina) && tirapixels(f, r.cinza) && tirapixels(f, r.cor) &&
          f.tira(pretos) && r.camada.pretos.debytes(pretos) && f.tira(brancos) &&
-         r.camada.brancos.debytes(brancos) && f.acabou();
+         r.camada.brancos.debytes(brancos) && f.tira(r.camada.pronta) && f.acabou();
 }
 
 // Whether pages are marked at the asked profile only: no other is tried.
@@ -371,7 +379,7 @@ PAGINAEMPERFIL emperfil(const PEDIDO& p, int k, const IMAGEMORIGINAL& o, int dpi
 void confereospontos(const PEDIDO& p, PAGINAFEITA& r) {
   bool aparecem = false;
   std::string erro;
-  if (pontosaparecem(p.pdf, r.camada, aparecem, erro) && aparecem) return;
+  if (pontosaparecem(*p.soltas, p.pdf, r.camada, aparecem, erro) && aparecem) return;
   r.estado = ESTADO::RECUSADA;
   r.motivo = !erro.empty() ? erro
                            : "the dots do not show on the written page (its content stops "

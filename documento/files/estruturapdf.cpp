@@ -54,6 +54,8 @@ VISTA vistade(QPDFPageObjectHelper p) {
     v.giro = static_cast<int>((g.getIntValue() % 360 + 360) % 360);
   const double u = numero(p.getObjectHandle().getKey("/UserUnit"), 1);
   v.unidade = u > 0 && u <= 75000 ? u : 1;
+  v.objeto = p.getObjectHandle().getObjectID();
+  v.geracao = p.getObjectHandle().getGeneration();
   return v;
 }
 
@@ -114,10 +116,10 @@ FILE* abresaidapdf(const std::string& saida) {
   return f;
 }
 
-void fechasaidapdf(FILE* f) {
+void fechasaidapdf(FILE* f, bool duravel) {
   errno = 0;
   const bool antes = !std::ferror(f);  // a write of the writer's failed (its errno is gone)
-  bool ok = antes && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+  bool ok = antes && std::fflush(f) == 0 && (!duravel || fsync(fileno(f)) == 0);
   int e = errno;
   struct statvfs v;
   if (!ok && e == 0 && fstatvfs(fileno(f), &v) == 0 && v.f_bavail == 0) e = ENOSPC;

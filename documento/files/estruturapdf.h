@@ -18,6 +18,7 @@ struct VISTA {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   int giro = 0;
   double unidade = 1;
+  int objeto = 0, geracao = 0;  // the page's object in the file: to find it without the others
 };
 
 // An encrypted PDF that the password given (or none) does not open.
@@ -46,8 +47,9 @@ void decifra(const std::string& entrada, const std::string& senha, const std::st
 // qpdf's writer ignores a failed last flush (a full disk leaves a short or empty file): the
 // output is opened here, handed to the writer, then flushed to the disk and closed, each step
 // checked. Both throw std::runtime_error ("the disk is full (no space left on device)").
+// duravel false: a file read once and thrown away is not waited onto the disk.
 std::FILE* abresaidapdf(const std::string& saida);
-void fechasaidapdf(std::FILE* f);
+void fechasaidapdf(std::FILE* f, bool duravel = true);
 
 // For the layer's writer: a QPDF opened as abrepdf opens one (SENHAERRADA for a password that
 // does not open it), and a page's view.

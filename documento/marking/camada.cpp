@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -26,6 +30,7 @@
 #include "files/estruturapdf.h"
 #include "io/linhabits.h"
 #include "io/pdf.h"
+#include "isolation/fita.h"
 
 namespace {
 
@@ -37,17 +42,6 @@ std::string comprime(const std::string& s) {
     throw std::runtime_error("cannot compress the layer");
   z.resize(n);
   return z;
-}
-
-// An image mask of the page's grid, Flate-compressed: 0 paints, 1 leaves the page as it is.
-QPDFObjectHandle mascara(QPDF& pdf, const IMGBIN& m) {
-  QPDFObjectHandle x = pdf.newStream();
-  x.replaceDict(QPDFObjectHandle::parse(
-      "<< /Type /XObject /Subtype /Image /ImageMask true /Interpolate false /Width " +
-      std::to_string(m.nc()) + " /Height " + std::to_string(m.nl()) + " >>"));
-  x.replaceStreamData(comprime(bytesdaimagem(m)), QPDFObjectHandle::newName("/FlateDecode"),
-                      QPDFObjectHandle::newNull());
-  return x;
 }
 
 std::string repete(const char* s, int n) {
@@ -157,46 +151,101 @@ IMGBIN recorte(const IMGBIN& m, const RETANGULO& r) {
   return s;
 }
 
+// What a layer adds to its page, made from the page's content and the dots: the states saved
+// before the content, the content after it, and the dots' masks (name in the page's resources,
+// size, Flate-compressed bits).
+struct PRONTA {
+  int abaixo = 0;
+  std::string fim;
+  struct IMAGEM {
+    std::string nome;
+    int nl = 0, nc = 0;
+    std::string bits;
+  };
+  std::vector<IMAGEM> imagens;
+};
+
 // Draws the dots of one mask: only the rectangle that holds them, so that renderers decode and
 // paint as little as the dots need.
-std::string desenha(QPDF& pdf, QPDFObjectHandle recursos, QPDFObjectHandle xo, int& sufixo,
-                    const IMGBIN& m, const VISTA& v, double dpi, const char* prefixo,
-                    const char* cor) {
-  RETANGULO r = caixadospontos(m);
-  if (r.nl == 0) return "";
+std::string desenha(QPDFObjectHandle recursos, int& sufixo, const IMGBIN& m, const VISTA& v,
+                    double dpi, const char* prefixo, const char* cor, PRONTA& r) {
+  RETANGULO q = caixadospontos(m);
+  if (q.nl == 0) return "";
   // A blank pixel around the dots, for renderers that round an image's edges outwards.
-  r = RETANGULO{r.l0 - 1, r.c0 - 1, r.nl + 2, r.nc + 2};
+  q = RETANGULO{q.l0 - 1, q.c0 - 1, q.nl + 2, q.nc + 2};
   const std::string nome = recursos.getUniqueResourceName(prefixo, sufixo);
-  xo.replaceKey(nome, mascara(pdf, recorte(m, r)));
-  const MATRIZ t = matrizdacamada(v, r.l0, r.c0, r.nl, r.nc, dpi);
+  r.imagens.push_back({nome, q.nl, q.nc, comprime(bytesdaimagem(recorte(m, q)))});
+  const MATRIZ t = matrizdacamada(v, q.l0, q.c0, q.nl, q.nc, dpi);
   std::string s = "q ";
   for (double x : {t.a, t.b, t.c, t.d, t.e, t.f}) s += numerotexto(x) + " ";
   return s + "cm " + cor + " " + nome + " Do Q\n";
 }
 
-void poecamada(QPDF& pdf, QPDFPageObjectHelper p, const VISTA& v, const CAMADA& c, double dpi) {
+PRONTA prepara(QPDFPageObjectHelper p, const VISTA& v, const CAMADA& c) {
   const ESTADO e = estadofinal(p);
+  QPDFObjectHandle recursos = p.getAttribute("/Resources", false);
+  if (!recursos.isDictionary()) recursos = QPDFObjectHandle::newDictionary();
+  PRONTA r;
+  int sufixo = 0;
+  const std::string pontos =
+      desenha(recursos, sufixo, c.pretos.imagem(), v, c.dpi, "/MvDotsK", "0 g", r) +
+      desenha(recursos, sufixo, c.brancos.imagem(), v, c.dpi, "/MvDotsW", "1 g", r);
+  r.abaixo = e.abaixo;
+  // A new line first: the content may end inside a comment.
+  r.fim = "\n" + e.fecha + "\n" + std::string(e.texto ? "ET\n" : "") +
+          repete("EMC\n", e.marcados) + repete("Q\n", e.abertos + 1) + "/Artifact BMC\n" + pontos +
+          "EMC\n";
+  return r;
+}
+
+std::string empacota(const PRONTA& r) {
+  FITA f;
+  f.poe(r.abaixo).poe(r.fim).poe(static_cast<uint64_t>(r.imagens.size()));
+  for (const PRONTA::IMAGEM& i : r.imagens) f.poe(i.nome).poe(i.nl).poe(i.nc).poe(i.bits);
+  return f.bytes();
+}
+
+PRONTA desempacota(const std::string& s) {
+  FITA f(s);
+  PRONTA r;
+  uint64_t n = 0;
+  bool ok = f.tira(r.abaixo) && f.tira(r.fim) && f.tira(n) && n <= 2;
+  for (uint64_t k = 0; ok && k < n; k++) {
+    PRONTA::IMAGEM i;
+    ok = f.tira(i.nome) && f.tira(i.nl) && f.tira(i.nc) && f.tira(i.bits);
+    r.imagens.push_back(i);
+  }
+  if (!ok || !f.acabou()) throw std::runtime_error("the layer's record is damaged");
+  return r;
+}
+
+// Adds what was made for the page to it: its states saved first, the masks among its resources
+// (the dictionary that holds them copied, as other pages may share it), the dots after it.
+void aplica(QPDF& pdf, QPDFPageObjectHelper p, const PRONTA& r) {
   QPDFObjectHandle recursos = p.getAttribute("/Resources", true);
   if (!recursos.isDictionary()) {
     recursos = QPDFObjectHandle::newDictionary();
     p.getObjectHandle().replaceKey("/Resources", recursos);
   }
   QPDFObjectHandle xo = recursos.getKey("/XObject");
-  if (!xo.isDictionary())
-    xo = QPDFObjectHandle::newDictionary();
-  else
-    xo = xo.shallowCopy();  // the dictionary may be shared with other pages
+  xo = xo.isDictionary() ? xo.shallowCopy() : QPDFObjectHandle::newDictionary();
   recursos.replaceKey("/XObject", xo);
-  int sufixo = 0;
-  const std::string pontos =
-      desenha(pdf, recursos, xo, sufixo, c.pretos.imagem(), v, dpi, "/MvDotsK", "0 g") +
-      desenha(pdf, recursos, xo, sufixo, c.brancos.imagem(), v, dpi, "/MvDotsW", "1 g");
-  // A new line first: the content may end inside a comment.
-  const std::string fim = "\n" + e.fecha + "\n" + std::string(e.texto ? "ET\n" : "") +
-                          repete("EMC\n", e.marcados) + repete("Q\n", e.abertos + 1) +
-                          "/Artifact BMC\n" + pontos + "EMC\n";
-  p.addPageContents(pdf.newStream(repete("q\n", e.abaixo + 1)), true);
-  p.addPageContents(pdf.newStream(fim), false);
+  for (const PRONTA::IMAGEM& i : r.imagens) {
+    QPDFObjectHandle x = pdf.newStream();
+    x.replaceDict(QPDFObjectHandle::parse(
+        "<< /Type /XObject /Subtype /Image /ImageMask true /Interpolate false /Width " +
+        std::to_string(i.nc) + " /Height " + std::to_string(i.nl) + " >>"));
+    x.replaceStreamData(i.bits, QPDFObjectHandle::newName("/FlateDecode"),
+                        QPDFObjectHandle::newNull());
+    xo.replaceKey(i.nome, x);
+  }
+  p.addPageContents(pdf.newStream(repete("q\n", r.abaixo + 1)), true);
+  p.addPageContents(pdf.newStream(r.fim), false);
+}
+
+// The page's layer: as made once for it (CAMADA::pronta), or made now.
+void poecamada(QPDF& pdf, QPDFPageObjectHelper p, const CAMADA& c) {
+  aplica(pdf, p, c.pronta.empty() ? prepara(p, vistade(p), c) : desempacota(c.pronta));
 }
 
 }  // namespace
@@ -268,7 +317,7 @@ MATRIZ matrizdacamada(const VISTA& v, int l0, int c0, int nl, int nc, double dpi
 
 namespace {
 
-void gravapdf(QPDF& pdf, const std::string& saida, bool cifra) {
+void gravapdf(QPDF& pdf, const std::string& saida, bool cifra, bool duravel) {
   QPDFWriter w(pdf);
   FILE* f = abresaidapdf(saida);
   w.setOutputFile(saida.c_str(), f, false);
@@ -278,7 +327,7 @@ void gravapdf(QPDF& pdf, const std::string& saida, bool cifra) {
   w.setObjectStreamMode(qpdf_o_preserve);
   w.setPreserveEncryption(cifra);
   w.write();
-  fechasaidapdf(f);
+  fechasaidapdf(f, duravel);
 }
 
 QPDFObjectHandle paginadacamada(const std::vector<QPDFPageObjectHelper>& paginas,
@@ -299,30 +348,123 @@ void escrevecamadas(const std::string& entrada, const std::string& senha,
   std::vector<QPDFPageObjectHelper> paginas = doc.getAllPages();
   for (const CAMADA& c : camadas) {
     QPDFPageObjectHelper p(paginadacamada(paginas, c));
-    poecamada(pdf, p, vistade(p), c, c.dpi);
+    poecamada(pdf, p, c);
   }
   // The writer keeps the first half of the ID it finds, and makes the second from the content.
   if (!iddocumento.empty() && !(cifra && pdf.isEncrypted()))
     pdf.getTrailer().replaceKey("/ID", QPDFObjectHandle::newArray(
                                            {QPDFObjectHandle::newString(iddocumento),
                                             QPDFObjectHandle::newString(iddocumento)}));
-  gravapdf(pdf, saida, cifra);
+  gravapdf(pdf, saida, cifra, true);
 }
 
-void escrevepaginacomcamada(const std::string& entrada, const std::string& senha,
-                            const CAMADA& c, const std::string& saida) {
-  QPDF pdf;
-  abreqpdf(pdf, entrada, senha);
-  QPDFPageDocumentHelper doc(pdf);
-  std::vector<QPDFPageObjectHelper> paginas = doc.getAllPages();
-  QPDFPageObjectHelper p(paginadacamada(paginas, c));
-  poecamada(pdf, p, vistade(p), c, c.dpi);
-  // The other pages go, the last first (each removal renumbers only the pages after it); what
-  // only they use is not written. Removing a page gives the pages that stay what they inherited
-  // from the page tree.
-  for (size_t k = paginas.size(); k-- > 0;)
-    if (static_cast<int>(k) != c.pagina) doc.removePage(paginas[k]);
-  gravapdf(pdf, saida, false);
+namespace {
+
+// What a page inherits from the tree above it when it does not say it itself.
+const char* const HERDADOS[] = {"/Resources", "/MediaBox", "/CropBox", "/Rotate"};
+
+// Whether a page has a form field: its look may come from the document's form.
+bool temcampo(QPDFObjectHandle pagina) {
+  QPDFObjectHandle annots = pagina.getKey("/Annots");
+  if (!annots.isArray()) return false;
+  for (QPDFObjectHandle a : annots.getArrayAsVector())
+    if (a.isDictionary() && (a.getKey("/Subtype").isNameAndEquals("/Widget") || a.hasKey("/FT")))
+      return true;
+  return false;
+}
+
+// h, of another document, in so: its indirect objects copied, its direct ones made anew.
+QPDFObjectHandle copiade(QPDF& so, QPDFObjectHandle h) {
+  if (h.isIndirect()) return so.copyForeignObject(h);
+  if (h.isArray()) {
+    std::vector<QPDFObjectHandle> itens;
+    for (QPDFObjectHandle i : h.getArrayAsVector()) itens.push_back(copiade(so, i));
+    return QPDFObjectHandle::newArray(itens);
+  }
+  if (h.isDictionary()) {
+    QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
+    for (const std::string& k : h.getKeys()) d.replaceKey(k, copiade(so, h.getKey(k)));
+    return d;
+  }
+  return QPDFObjectHandle::parse(h.unparse());  // a number, a name, a string, null
+}
+
+bool mesmavista(const VISTA& a, const VISTA& b) {
+  return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.giro == b.giro &&
+         a.unidade == b.unidade;
+}
+
+}  // namespace
+
+struct PAGINASSOLTAS::DADOS {
+  std::string entrada, senha;
+  void* mapa = MAP_FAILED;
+  size_t tamanho = 0;
+  std::unique_ptr<QPDF> pdf;
+  ~DADOS() {
+    pdf.reset();  // before the bytes it reads go
+    if (mapa != MAP_FAILED) munmap(mapa, tamanho);
+  }
+};
+
+PAGINASSOLTAS::PAGINASSOLTAS(const std::string& entrada, const std::string& senha)
+    : d_(new DADOS) {
+  d_->entrada = entrada;
+  d_->senha = senha;
+  const int fd = open(entrada.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0 || st.st_size <= 0) {
+    const int e = errno;
+    if (fd >= 0) close(fd);
+    throw std::runtime_error(fd < 0 ? std::strerror(e) : "the file is empty");
+  }
+  d_->tamanho = static_cast<size_t>(st.st_size);
+  d_->mapa = mmap(nullptr, d_->tamanho, PROT_READ, MAP_PRIVATE, fd, 0);
+  const int e = errno;
+  close(fd);
+  if (d_->mapa == MAP_FAILED) throw std::runtime_error(std::strerror(e));
+  d_->pdf.reset(new QPDF);
+  d_->pdf->setSuppressWarnings(true);
+  d_->pdf->processMemoryFile(entrada.c_str(), static_cast<const char*>(d_->mapa), d_->tamanho,
+                             senha.empty() ? nullptr : senha.c_str());
+  // Every copy from a document walks its page list first: made once, here, for every child.
+  QPDFPageDocumentHelper(*d_->pdf).getAllPages();
+}
+
+PAGINASSOLTAS::~PAGINASSOLTAS() = default;
+
+int PAGINASSOLTAS::escreve(const VISTA& vista, CAMADA& c, const std::string& saida) {
+  QPDFObjectHandle p = d_->pdf->getObject(QPDFObjGen(vista.objeto, vista.geracao));
+  if (p.isDictionary() && !temcampo(p)) {
+    QPDF so;
+    so.emptyPDF();
+    // Copied as an object, not as a page: links to other pages come out null, and its tree
+    // comes along only to give it what it inherits.
+    QPDFObjectHandle copia = so.copyForeignObject(p);
+    std::set<QPDFObjGen> vistos;  // a tree that loops is followed once round
+    for (QPDFObjectHandle no = copia.getKey("/Parent");
+         no.isDictionary() && vistos.insert(no.getObjGen()).second; no = no.getKey("/Parent"))
+      for (const char* k : HERDADOS)
+        if (!copia.hasKey(k) && no.hasKey(k)) copia.replaceKey(k, no.getKey(k));
+    copia.removeKey("/Parent");
+    copia.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    QPDFPageDocumentHelper doc(so);
+    doc.addPage(QPDFPageObjectHelper(copia), false);
+    QPDFPageObjectHelper pagina = doc.getAllPages()[0];
+    // Found where it was, it is the page the dots were placed on: the same view.
+    if (mesmavista(vistade(pagina), vista)) {
+      // Optional content decides what the page's content shows.
+      QPDFObjectHandle oc = d_->pdf->getRoot().getKey("/OCProperties");
+      if (oc.isDictionary()) so.getRoot().replaceKey("/OCProperties", copiade(so, oc));
+      // Made once here, in the page's child, and added as it is to the whole document.
+      if (c.pronta.empty()) c.pronta = empacota(prepara(pagina, vistade(pagina), c));
+      poecamada(so, pagina, c);
+      gravapdf(so, saida, false, false);  // read once, to check the dots, and removed
+      return 0;
+    }
+  }
+  escrevecamadas(d_->entrada, d_->senha, {c}, saida, false);
+  return c.pagina;
 }
 
 long pontosausentes(const std::string& pdf, int k, double dpi, const CAMADA& c) {

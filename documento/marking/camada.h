@@ -3,6 +3,7 @@
 // exact pixels of the rendering they were placed on.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct CAMADA {
   int dpi = 200;     // the profile the dots were placed at
   MASCARA pretos;    // painted black: negative holes
   MASCARA brancos;   // painted white: positive holes
+  // What writing the layer adds to its page (the content that closes the page's own and draws
+  // the dots, the compressed masks), once made from the page: empty until then.
+  std::string pronta;
 };
 
 // The two masks of the pixels that marking changed: black where original was white and
@@ -53,10 +57,32 @@ void escrevecamadas(const std::string& entrada, const std::string& senha,
                     const std::vector<CAMADA>& camadas, const std::string& saida,
                     bool cifra = true, const std::string& iddocumento = "");
 
-// Writes saida, in the clear: the page of c alone, as escrevecamadas writes it with its dots,
-// and whatever it uses (its page is page 0 there). Throws std::exception on failure.
-void escrevepaginacomcamada(const std::string& entrada, const std::string& senha,
-                            const CAMADA& c, const std::string& saida);
+// A PDF opened once to write its pages one at a time, each alone with its dots, to check that
+// they show. Opened in the parent before the pages' children fork: each child writes from its
+// own copy of what was read, and the file is read from memory (mapped), never through a file
+// position the children would share.
+class PAGINASSOLTAS {
+ public:
+  // Throws std::exception when entrada does not open with senha.
+  PAGINASSOLTAS(const std::string& entrada, const std::string& senha);
+  ~PAGINASSOLTAS();
+  PAGINASSOLTAS(const PAGINASSOLTAS&) = delete;
+  PAGINASSOLTAS& operator=(const PAGINASSOLTAS&) = delete;
+
+  // Writes saida, in the clear: the page vista tells (found by its object), alone with the dots
+  // of c, and all it shows of itself (its content and resources, what it inherits, its
+  // annotations, the document's optional content) but nothing that ties it to other pages. A
+  // page with form fields, whose look may come from the document's form, or one not found as
+  // vista tells, goes in the whole document with those dots alone. Returns the page's index in
+  // saida. Throws std::exception on failure.
+  // What the layer adds to the page is made here when c has not got it yet (CAMADA::pronta),
+  // for the whole document's writer to add as it is.
+  int escreve(const VISTA& vista, CAMADA& c, const std::string& saida);
+
+ private:
+  struct DADOS;
+  std::unique_ptr<DADOS> d_;
+};
 
 // Dot pixels of a page's layer (page k of pdf, rendered at dpi as its dots were placed: its
 // profile times the page's unit) that the rendering does not show as placed; -1 when the

@@ -136,8 +136,8 @@ std::vector<size_t> semospontos(const std::string& arquivo, const PDFAMARCAR& pd
 
 }  // namespace
 
-bool pontosaparecem(const PDFAMARCAR& pdf, const CAMADA& camada, bool& aparecem,
-                    std::string& erro) {
+bool pontosaparecem(PAGINASSOLTAS& soltas, const PDFAMARCAR& pdf, CAMADA& camada,
+                    bool& aparecem, std::string& erro) {
   aparecem = false;
   // The page is the user's: a private file in the temporary folder, gone when the check is.
   const std::string tmp = temporarioao(pastatemporaria() + "/morvia-doc-page.pdf", erro);
@@ -145,21 +145,12 @@ bool pontosaparecem(const PDFAMARCAR& pdf, const CAMADA& camada, bool& aparecem,
     erro = "no temporary file to check its dots in: " + erro;
     return false;
   }
-  nofilho(
-      [&] {
-        escrevepaginacomcamada(pdf.arquivo, pdf.senha, camada, tmp);
-        return std::string("ok");
-      },
-      erro);
-  if (erro.empty()) {
-    const double grade = camada.dpi * pdf.vistas[camada.pagina].unidade;
-    std::string caiu;  // a renderer that falls on the page shows no dots
-    FITA f(nofilho([&] { return FITA().poe(int64_t(pontosausentes(tmp, 0, grade, camada))).bytes(); },
-                   caiu));
-    int64_t n = -1;
-    aparecem = caiu.empty() && f.tira(n) && f.acabou() && n == 0;
-  } else {
-    erro = "the page could not be written alone to check its dots: " + erro;
+  try {
+    const VISTA& v = pdf.vistas.at(camada.pagina);
+    const int k = soltas.escreve(v, camada, tmp);
+    aparecem = pontosausentes(tmp, k, camada.dpi * v.unidade, camada) == 0;
+  } catch (const std::exception& e) {
+    erro = std::string("the page could not be written alone to check its dots: ") + e.what();
   }
   descartatemporario(tmp);
   return erro.empty();

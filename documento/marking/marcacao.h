@@ -58,13 +58,15 @@ RELEITURA releitura(const IMGGRY& pagina, const VETORBIT& embutido, const ESQUEM
                     bool bitsplanos = false, CONDICIONAMENTO desde = CONDICIONAMENTO::NENHUM);
 
 // 4. Whether the dots of camada show where they were placed: its page alone written with them
-// (escrevepaginacomcamada, in the clear), then rendered at the grid they were placed on, each in
-// a child. A renderer draws a page from its own content and what that uses, so a content that
-// stops it before the dots, or a rendering that ends or is not that grid, does the same to the
-// page in the whole file: a page's check needs no other page, and can be made as soon as it is
-// marked. false with the reason in erro when the check could not be made.
-bool pontosaparecem(const PDFAMARCAR& pdf, const CAMADA& camada, bool& aparecem,
-                    std::string& erro);
+// (soltas, opened on pdf's file), then rendered at the grid they were placed on. A
+// renderer draws a page from its own content and what that uses, so a content that stops it
+// before the dots, or a rendering that ends or is not that grid, does the same to the page in
+// the whole file: a page's check needs no other page, and can be made as soon as it is marked.
+// Call it in the page's child: a renderer may fall on a page. false with the reason in erro
+// when the check could not be made.
+// camada gets what its writing adds to the page (CAMADA::pronta), made once here.
+bool pontosaparecem(PAGINASSOLTAS& soltas, const PDFAMARCAR& pdf, CAMADA& camada,
+                    bool& aparecem, std::string& erro);
 
 // Where to check that the written dots show.
 enum class CONFERE {

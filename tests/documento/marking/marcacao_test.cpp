@@ -77,9 +77,10 @@ TEST(Marcacao, PontosQueNaoAparecemAchadosNoQueFoiEscrito) {
   const char* tmpdir = std::getenv("TMPDIR");
   const std::string tmpantes = tmpdir ? tmpdir : "";
   setenv("TMPDIR", pasta.c_str(), 1);
+  PAGINASSOLTAS soltas(pdf.arquivo, pdf.senha);
   for (int k = 0; k < 2; k++) {
     bool aparecem = k == 0;
-    EXPECT_TRUE(pontosaparecem(pdf, camadas[k], aparecem, erro)) << erro;
+    EXPECT_TRUE(pontosaparecem(soltas, pdf, camadas[k], aparecem, erro)) << erro;
     EXPECT_EQ(aparecem, k == 1) << k;
   }
   if (tmpdir) setenv("TMPDIR", tmpantes.c_str(), 1);
