@@ -435,33 +435,32 @@ PAGINASSOLTAS::~PAGINASSOLTAS() = default;
 
 int PAGINASSOLTAS::escreve(const VISTA& vista, CAMADA& c, const std::string& saida) {
   QPDFObjectHandle p = d_->pdf->getObject(QPDFObjGen(vista.objeto, vista.geracao));
-  if (p.isDictionary() && !temcampo(p)) {
+  // Found where it was, it is the page the dots were placed on: the same view.
+  const bool achada = p.isDictionary() && mesmavista(vistade(QPDFPageObjectHelper(p)), vista);
+  // What the layer adds to it is made once, here in the page's child, and added as it is to
+  // the whole document.
+  if (achada && c.pronta.empty()) c.pronta = empacota(prepara(QPDFPageObjectHelper(p), vista, c));
+  if (achada && !temcampo(p)) {
     QPDF so;
     so.emptyPDF();
-    // Copied as an object, not as a page: links to other pages come out null, and its tree
-    // comes along only to give it what it inherits.
+    // Copied as an object, not as a page: links to other pages come out null, and it comes
+    // without its tree; what it inherits from the tree is set on it.
     QPDFObjectHandle copia = so.copyForeignObject(p);
     std::set<QPDFObjGen> vistos;  // a tree that loops is followed once round
-    for (QPDFObjectHandle no = copia.getKey("/Parent");
+    for (QPDFObjectHandle no = p.getKey("/Parent");
          no.isDictionary() && vistos.insert(no.getObjGen()).second; no = no.getKey("/Parent"))
       for (const char* k : HERDADOS)
-        if (!copia.hasKey(k) && no.hasKey(k)) copia.replaceKey(k, no.getKey(k));
+        if (!copia.hasKey(k) && no.hasKey(k)) copia.replaceKey(k, copiade(so, no.getKey(k)));
     copia.removeKey("/Parent");
     copia.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
     QPDFPageDocumentHelper doc(so);
     doc.addPage(QPDFPageObjectHelper(copia), false);
-    QPDFPageObjectHelper pagina = doc.getAllPages()[0];
-    // Found where it was, it is the page the dots were placed on: the same view.
-    if (mesmavista(vistade(pagina), vista)) {
-      // Optional content decides what the page's content shows.
-      QPDFObjectHandle oc = d_->pdf->getRoot().getKey("/OCProperties");
-      if (oc.isDictionary()) so.getRoot().replaceKey("/OCProperties", copiade(so, oc));
-      // Made once here, in the page's child, and added as it is to the whole document.
-      if (c.pronta.empty()) c.pronta = empacota(prepara(pagina, vistade(pagina), c));
-      poecamada(so, pagina, c);
-      gravapdf(so, saida, false, false);  // read once, to check the dots, and removed
-      return 0;
-    }
+    // Optional content decides what the page's content shows.
+    QPDFObjectHandle oc = d_->pdf->getRoot().getKey("/OCProperties");
+    if (oc.isDictionary()) so.getRoot().replaceKey("/OCProperties", copiade(so, oc));
+    poecamada(so, doc.getAllPages()[0], c);
+    gravapdf(so, saida, false, false);  // read once, to check the dots, and removed
+    return 0;
   }
   escrevecamadas(d_->entrada, d_->senha, {c}, saida, false);
   return c.pagina;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <nlohmann/json.hpp>
@@ -430,3 +431,108 @@ TEST(Camada, ImagensGuardamDensidadeEProfundidade) {
 }
 
 }  // namespace
+
+namespace {
+
+QPDFObjectHandle fluxo(QPDF& q, const std::string& conteudo) {
+  return QPDFObjectHandle::newStream(&q, conteudo);
+}
+
+// Three letter pages under a node of the page tree that gives them their font, their box and
+// a quarter turn. Page 1 has a link to page 3 with a visible border and a square drawn by its
+// appearance; page 2 has content in an optional group that is off; page 3 has a form field.
+void geraarvore(const std::string& nome) {
+  QPDF q;
+  q.emptyPDF();
+  QPDFObjectHandle fonte = q.makeIndirectObject(
+      QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+  QPDFObjectHandle grupo =
+      q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (hidden) >>"));
+  QPDFObjectHandle recursos = QPDFObjectHandle::newDictionary();
+  recursos.replaceKey("/Font", QPDFObjectHandle::newDictionary({{"/F1", fonte}}));
+  recursos.replaceKey("/Properties", QPDFObjectHandle::newDictionary({{"/oc1", grupo}}));
+  QPDFObjectHandle meio = q.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Pages /MediaBox [0 0 612 792] /Rotate 90 /Kids [] /Count 3 >>"));
+  meio.replaceKey("/Resources", recursos);
+  std::vector<QPDFObjectHandle> paginas;
+  const char* conteudos[] = {
+      "BT /F1 48 Tf 72 600 Td (One) Tj ET 0 g 72 72 300 300 re f",
+      "BT /F1 48 Tf 72 600 Td (Two) Tj ET /OC /oc1 BDC 0 g 72 72 300 300 re f EMC",
+      "BT /F1 48 Tf 72 600 Td (Three) Tj ET 0 g 300 100 200 200 re f"};
+  for (const char* c : conteudos) {
+    QPDFObjectHandle p = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
+    p.replaceKey("/Parent", meio);
+    p.replaceKey("/Contents", fluxo(q, c));
+    paginas.push_back(p);
+  }
+  meio.replaceKey("/Kids", QPDFObjectHandle::newArray(paginas));
+  QPDFObjectHandle raiz = q.getRoot().getKey("/Pages");
+  raiz.replaceKey("/Kids", QPDFObjectHandle::newArray({meio}));
+  raiz.replaceKey("/Count", QPDFObjectHandle::newInteger(3));
+  meio.replaceKey("/Parent", raiz);
+  QPDFObjectHandle ap = fluxo(q, "0.5 g 0 0 150 100 re f");
+  ap.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  ap.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+  ap.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 150 100]"));
+  QPDFObjectHandle link = q.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Annot /Subtype /Link /Rect [400 400 560 460] /Border [0 0 6] /C [0 0 0] >>"));
+  link.replaceKey("/Dest", QPDFObjectHandle::newArray({paginas[2], QPDFObjectHandle::newName("/Fit")}));
+  QPDFObjectHandle quadrado = q.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Annot /Subtype /Square /Rect [350 150 500 250] /F 4 >>"));
+  quadrado.replaceKey("/AP", QPDFObjectHandle::newDictionary({{"/N", ap}}));
+  quadrado.replaceKey("/P", paginas[0]);
+  paginas[0].replaceKey("/Annots", QPDFObjectHandle::newArray({link, quadrado}));
+  QPDFObjectHandle campo = q.makeIndirectObject(QPDFObjectHandle::parse(
+      "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ana) /Rect [72 400 300 440] "
+      "/F 4 /DA (/Helv 12 Tf 0 g) >>"));
+  campo.replaceKey("/P", paginas[2]);
+  paginas[2].replaceKey("/Annots", QPDFObjectHandle::newArray({campo}));
+  q.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::parse("<< /NeedAppearances true >>"));
+  q.getRoot().getKey("/AcroForm").replaceKey("/Fields", QPDFObjectHandle::newArray({campo}));
+  QPDFObjectHandle oc = QPDFObjectHandle::newDictionary();
+  oc.replaceKey("/OCGs", QPDFObjectHandle::newArray({grupo}));
+  oc.replaceKey("/D", QPDFObjectHandle::newDictionary(
+                          {{"/OFF", QPDFObjectHandle::newArray({grupo})}}));
+  q.getRoot().replaceKey("/OCProperties", oc);
+  QPDFWriter w(q, nome.c_str());
+  w.write();
+}
+
+}  // namespace
+
+// A page written alone to check its dots renders as it does in the whole document with them:
+// what it inherits, its annotations and the document's optional content come with it; a link
+// does not bring the page it points to; a page with a form field goes in the whole document.
+TEST(Camada, PaginaSoltaComoNoDocumentoInteiro) {
+  DIRTEMP d;
+  const std::string nome = d / "arvore.pdf";
+  geraarvore(nome);
+  const PDFABERTO aberto = abrepdf(nome, "");
+  ASSERT_EQ(aberto.vistas.size(), 3u);
+  PAGINASSOLTAS soltas(nome, "");
+  for (int k = 0; k < 3; k++) {
+    SCOPED_TRACE(k + 1);
+    IMGBIN pagina;
+    lepdf(pagina, nome.c_str(), k, 200);
+    // Dots of both kinds, on white and on black, every 40 pixels.
+    IMGBIN feita = pagina;
+    for (int l = 20; l + 3 < pagina.nl(); l += 40)
+      for (int c = 20; c + 3 < pagina.nc(); c += 40)
+        for (int i = 0; i < 3; i++)
+          for (int j = 0; j < 3; j++) feita.poe(l + i, c + j, !pagina.pega(l + i, c + j));
+    CAMADA c = camadade(k, 200, pagina, feita);
+    const std::string so = d / "so.pdf", todo = d / "todo.pdf";
+    const int indice = soltas.escreve(aberto.vistas[k], c, so);
+    EXPECT_EQ(indice, k == 2 ? 2 : 0);
+    EXPECT_FALSE(c.pronta.empty());
+    EXPECT_EQ(npaginaspdf(so.c_str()), k == 2 ? 3 : 1);
+    escrevecamadas(nome, "", {c}, todo, false);
+    IMGGRY a, b;
+    lepdf(a, so.c_str(), indice, 200);
+    lepdf(b, todo.c_str(), k, 200);
+    ASSERT_TRUE(a.nl() == b.nl() && a.nc() == b.nc());
+    EXPECT_EQ(std::memcmp(a.data, b.data, a.n()), 0);
+    // The dots an annotation covers are missed alike.
+    EXPECT_EQ(pontosausentes(so, indice, 200, c), pontosausentes(todo, k, 200, c));
+  }
+}
