@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <functional>
-#include <memory>
 #include <cstdlib>
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -539,7 +539,7 @@ void deixasemmarca(const PEDIDO& p, PAGINAFEITA& r) {
 // Writes the output to tmp: a layered PDF with the layers of the pages marked, whose dots were
 // seen to show as each page was marked.
 bool escrevesaida(const PEDIDO& p, const std::vector<PAGINAFEITA>& feitas,
-                      const std::string& tmp, std::string& erro) {
+                  const std::string& tmp, std::string& erro) {
   if (!p.camada) {
     nofilho([&] { return escreve(p, feitas, tmp), std::string("ok"); }, erro);
     return erro.empty();

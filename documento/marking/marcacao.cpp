@@ -48,18 +48,6 @@ RELEITURA releitura(const IMGGRY& pagina, const VETORBIT& embutido, const ESQUEM
 
 namespace {
 
-// destino written in a child: "" in erro when it was.
-void escrevenofilho(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas,
-                    const std::string& destino, bool cifra, std::string& erro,
-                    const std::string& iddocumento) {
-  nofilho(
-      [&] {
-        escrevecamadas(pdf.arquivo, pdf.senha, camadas, destino, cifra, iddocumento);
-        return std::string("ok");
-      },
-      erro);
-}
-
 // The pages of arquivo (opened with senha) whose content streams do not all decode, from 0;
 // throws when the file itself does not open cleanly.
 std::set<int> naodecodificam(const std::string& arquivo, const std::string& senha, bool limpo) {
@@ -88,13 +76,12 @@ std::set<int> naodecodificam(const std::string& arquivo, const std::string& senh
 
 // Whether destino, just written from pdf, reads as pdf does: it opens without repair and every
 // page whose content decodes in pdf decodes in it. "" in erro when it does.
-void confereescrito(const PDFAMARCAR& pdf, const std::string& destino, bool cifra,
-                    std::string& erro) {
+void confereescrito(const PDFAMARCAR& pdf, const std::string& destino, std::string& erro) {
   const std::string r = nofilho(
       [&] {
         std::set<int> escritas;
         try {
-          escritas = naodecodificam(destino, cifra ? pdf.senha : "", true);
+          escritas = naodecodificam(destino, pdf.senha, true);
         } catch (const std::exception&) {
           return std::string("the written file does not open cleanly: it is cut short or damaged");
         }
@@ -160,18 +147,14 @@ bool escreveeconfere(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas,
                      const std::string& destino, CONFERE conferir, std::vector<size_t>& ausentes,
                      std::string& erro, const std::string& iddocumento) {
   ausentes.clear();
-  escrevenofilho(pdf, camadas, destino, true, erro, iddocumento);
-  if (erro.empty()) confereescrito(pdf, destino, true, erro);
+  nofilho(
+      [&] {
+        escrevecamadas(pdf.arquivo, pdf.senha, camadas, destino, true, iddocumento);
+        return std::string("ok");
+      },
+      erro);
+  if (erro.empty()) confereescrito(pdf, destino, erro);
   if (!erro.empty()) return false;
-  if (conferir == CONFERE::NAO) return true;
-  std::string claro = destino;
-  if (conferir == CONFERE::NUMACOPIA) {
-    claro = temporarioao(pdf.renderizada, erro);
-    if (claro.empty()) return false;
-    escrevenofilho(pdf, camadas, claro, false, erro, "");
-  }
-  if (erro.empty()) ausentes = semospontos(claro, pdf, camadas);
-  if (claro != destino) descartatemporario(claro);
-  if (!erro.empty()) ausentes.clear();
-  return erro.empty();
+  if (conferir == CONFERE::NOESCRITO) ausentes = semospontos(destino, pdf, camadas);
+  return true;
 }

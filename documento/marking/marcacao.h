@@ -68,22 +68,16 @@ RELEITURA releitura(const IMGGRY& pagina, const VETORBIT& embutido, const ESQUEM
 bool pontosaparecem(PAGINASSOLTAS& soltas, const PDFAMARCAR& pdf, CAMADA& camada,
                     bool& aparecem, std::string& erro);
 
-// Where to check that the written dots show.
-enum class CONFERE {
-  NAO,         // not at all
-  NOESCRITO,   // on the file written
-  NUMACOPIA,   // on a clear copy written beside pdf.renderizada, removed after: the written
-               // file is encrypted or was rendered from a rewritten copy
-};
+// Where to check that the written dots show: not at all (pages checked one by one as they
+// were marked), or on the file written.
+enum class CONFERE { NAO, NOESCRITO };
 
 // 5. Writes destino in a child: pdf with each of camadas over its page (camadas[i].pagina),
-// at its own profile,
-// encrypted as pdf is (escrevecamadas). Then, unless conferir is NAO, renders each
+// at its own profile, encrypted as pdf is (escrevecamadas). Then, with NOESCRITO, renders each
 // layer's page of what was written, each in a child of its own at the grid its dots were placed
 // on, and lists in ausentes (in order) the indices of the layers whose dots do not all show: a
 // content that stops the renderer before them, a rendering that ends or is not that grid.
-// false with the reason in erro when nothing was written, or the copy to check could not be
-// made; ausentes is then empty.
+// false with the reason in erro when nothing was written; ausentes is then empty.
 // iddocumento: the written file's document ID, as escrevecamadas takes it.
 bool escreveeconfere(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas,
                      const std::string& destino, CONFERE conferir, std::vector<size_t>& ausentes,

@@ -95,7 +95,6 @@ TEST(Marcacao, PontosQueNaoAparecemAchadosNoQueFoiEscrito) {
   const CASO casos[] = {
       {CONFERE::NAO, {}},
       {CONFERE::NOESCRITO, {0}},
-      {CONFERE::NUMACOPIA, {0}},  // the copy, written beside the input, is gone after
   };
   for (const CASO& k : casos) {
     SCOPED_TRACE(static_cast<int>(k.onde));
