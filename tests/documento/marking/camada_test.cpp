@@ -438,27 +438,37 @@ QPDFObjectHandle fluxo(QPDF& q, const std::string& conteudo) {
   return QPDFObjectHandle::newStream(&q, conteudo);
 }
 
-// Three letter pages under a node of the page tree that gives them their font, their box and
-// a quarter turn. Page 1 has a link to page 3 with a visible border and a square drawn by its
-// appearance; page 2 has content in an optional group that is off; page 3 has a form field.
+// A form drawing a grey square, for the pages to inherit.
+QPDFObjectHandle forma(QPDF& q, const char* conteudo, const char* caixa) {
+  QPDFObjectHandle f = fluxo(q, conteudo);
+  f.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  f.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+  f.getDict().replaceKey("/BBox", QPDFObjectHandle::parse(caixa));
+  return f;
+}
+
+// Three letter pages under a node of the page tree that gives them their resources (a form),
+// their box and a quarter turn. Page 1 has a link to page 3 with a visible border and a square
+// drawn by its appearance; page 2 has content in an optional group that is off; page 3 has a
+// form field (a check box, drawn by its appearance). No text: a font the document does not
+// embed would be looked up on the system.
 void geraarvore(const std::string& nome) {
   QPDF q;
   q.emptyPDF();
-  QPDFObjectHandle fonte = q.makeIndirectObject(
-      QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
   QPDFObjectHandle grupo =
       q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (hidden) >>"));
   QPDFObjectHandle recursos = QPDFObjectHandle::newDictionary();
-  recursos.replaceKey("/Font", QPDFObjectHandle::newDictionary({{"/F1", fonte}}));
+  recursos.replaceKey("/XObject", QPDFObjectHandle::newDictionary(
+                                      {{"/Fm1", forma(q, "0.3 g 0 0 100 100 re f", "[0 0 100 100]")}}));
   recursos.replaceKey("/Properties", QPDFObjectHandle::newDictionary({{"/oc1", grupo}}));
   QPDFObjectHandle meio = q.makeIndirectObject(QPDFObjectHandle::parse(
       "<< /Type /Pages /MediaBox [0 0 612 792] /Rotate 90 /Kids [] /Count 3 >>"));
   meio.replaceKey("/Resources", recursos);
   std::vector<QPDFObjectHandle> paginas;
   const char* conteudos[] = {
-      "BT /F1 48 Tf 72 600 Td (One) Tj ET 0 g 72 72 300 300 re f",
-      "BT /F1 48 Tf 72 600 Td (Two) Tj ET /OC /oc1 BDC 0 g 72 72 300 300 re f EMC",
-      "BT /F1 48 Tf 72 600 Td (Three) Tj ET 0 g 300 100 200 200 re f"};
+      "q 1 0 0 1 72 600 cm /Fm1 Do Q 0 g 72 72 300 300 re f",
+      "q 1 0 0 1 72 600 cm /Fm1 Do Q /OC /oc1 BDC 0 g 72 72 300 300 re f EMC",
+      "q 1 0 0 1 72 600 cm /Fm1 Do Q 0 g 300 100 200 200 re f"};
   for (const char* c : conteudos) {
     QPDFObjectHandle p = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page >>"));
     p.replaceKey("/Parent", meio);
@@ -470,25 +480,27 @@ void geraarvore(const std::string& nome) {
   raiz.replaceKey("/Kids", QPDFObjectHandle::newArray({meio}));
   raiz.replaceKey("/Count", QPDFObjectHandle::newInteger(3));
   meio.replaceKey("/Parent", raiz);
-  QPDFObjectHandle ap = fluxo(q, "0.5 g 0 0 150 100 re f");
-  ap.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-  ap.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-  ap.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 150 100]"));
   QPDFObjectHandle link = q.makeIndirectObject(QPDFObjectHandle::parse(
       "<< /Type /Annot /Subtype /Link /Rect [400 400 560 460] /Border [0 0 6] /C [0 0 0] >>"));
-  link.replaceKey("/Dest", QPDFObjectHandle::newArray({paginas[2], QPDFObjectHandle::newName("/Fit")}));
+  link.replaceKey("/Dest",
+                  QPDFObjectHandle::newArray({paginas[2], QPDFObjectHandle::newName("/Fit")}));
   QPDFObjectHandle quadrado = q.makeIndirectObject(QPDFObjectHandle::parse(
       "<< /Type /Annot /Subtype /Square /Rect [350 150 500 250] /F 4 >>"));
-  quadrado.replaceKey("/AP", QPDFObjectHandle::newDictionary({{"/N", ap}}));
+  quadrado.replaceKey("/AP", QPDFObjectHandle::newDictionary(
+                                 {{"/N", forma(q, "0.5 g 0 0 150 100 re f", "[0 0 150 100]")}}));
   quadrado.replaceKey("/P", paginas[0]);
   paginas[0].replaceKey("/Annots", QPDFObjectHandle::newArray({link, quadrado}));
   QPDFObjectHandle campo = q.makeIndirectObject(QPDFObjectHandle::parse(
-      "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ana) /Rect [72 400 300 440] "
-      "/F 4 /DA (/Helv 12 Tf 0 g) >>"));
+      "<< /Type /Annot /Subtype /Widget /FT /Btn /T (agreed) /V /Yes /AS /Yes "
+      "/Rect [72 400 120 448] /F 4 >>"));
+  QPDFObjectHandle marcado = forma(q, "0 g 4 4 40 40 re f", "[0 0 48 48]");
+  campo.replaceKey("/AP", QPDFObjectHandle::newDictionary(
+                              {{"/N", QPDFObjectHandle::newDictionary({{"/Yes", marcado}})}}));
   campo.replaceKey("/P", paginas[2]);
   paginas[2].replaceKey("/Annots", QPDFObjectHandle::newArray({campo}));
-  q.getRoot().replaceKey("/AcroForm", QPDFObjectHandle::parse("<< /NeedAppearances true >>"));
-  q.getRoot().getKey("/AcroForm").replaceKey("/Fields", QPDFObjectHandle::newArray({campo}));
+  QPDFObjectHandle formulario = QPDFObjectHandle::newDictionary();
+  formulario.replaceKey("/Fields", QPDFObjectHandle::newArray({campo}));
+  q.getRoot().replaceKey("/AcroForm", formulario);
   QPDFObjectHandle oc = QPDFObjectHandle::newDictionary();
   oc.replaceKey("/OCGs", QPDFObjectHandle::newArray({grupo}));
   oc.replaceKey("/D", QPDFObjectHandle::newDictionary(
