@@ -206,7 +206,9 @@ TEST_P(Atribuicao, CamadaSobrepostaNaoAtribuida) {
           "/Contents", QPDFObjectHandle::newArray(
                            {c.getArrayItem(0), c.getArrayItem(c.getArrayNItems() - 1)}));
     }
-    QPDFWriter w(q, (d_ / "camada.pdf").c_str());
+    // qpdf keeps the name it is given, not a copy: it must outlive the writer.
+    const std::string nome = d_ / "camada.pdf";
+    QPDFWriter w(q, nome.c_str());
     w.write();
   }
   roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sPAPERSIZE=letter -dFIXEDMEDIA "
@@ -266,7 +268,8 @@ TEST_P(Atribuicao, CopiaEmPdfReconhecidaSemOsPontos) {
       ASSERT_TRUE(c.isArray());
       c.eraseItem(c.getArrayNItems() - 1);  // the layer: the last stream of each page
     }
-    QPDFWriter w(q, (d_ / "sem.pdf").c_str());
+    const std::string nome = d_ / "sem.pdf";  // kept by qpdf as given
+    QPDFWriter w(q, nome.c_str());
     w.write();
   }
   SAIDA s = doc(com({"verify", d_ / "sem.pdf", "--ledger", livro_, "--json"}));
