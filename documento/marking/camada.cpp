@@ -330,13 +330,6 @@ void gravapdf(QPDF& pdf, const std::string& saida, bool cifra, bool duravel) {
   fechasaidapdf(f, duravel);
 }
 
-QPDFObjectHandle paginadacamada(const std::vector<QPDFPageObjectHelper>& paginas,
-                                const CAMADA& c) {
-  if (c.pagina < 0 || c.pagina >= static_cast<int>(paginas.size()))
-    throw std::runtime_error("no page " + std::to_string(c.pagina + 1));
-  return paginas[c.pagina].getObjectHandle();
-}
-
 }  // namespace
 
 void escrevecamadas(const std::string& entrada, const std::string& senha,
@@ -347,8 +340,9 @@ void escrevecamadas(const std::string& entrada, const std::string& senha,
   QPDFPageDocumentHelper doc(pdf);
   std::vector<QPDFPageObjectHelper> paginas = doc.getAllPages();
   for (const CAMADA& c : camadas) {
-    QPDFPageObjectHelper p(paginadacamada(paginas, c));
-    poecamada(pdf, p, c);
+    if (c.pagina < 0 || c.pagina >= static_cast<int>(paginas.size()))
+      throw std::runtime_error("no page " + std::to_string(c.pagina + 1));
+    poecamada(pdf, paginas[c.pagina], c);
   }
   // The writer keeps the first half of the ID it finds, and makes the second from the content.
   if (!iddocumento.empty() && !(cifra && pdf.isEncrypted()))
