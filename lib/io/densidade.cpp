@@ -88,11 +88,6 @@ DENSIDADE jpeg(const char* nome) {
 
 }  // namespace
 
-double dpiaceito(double dpi) {
-  if (!(dpi >= 10) || !(dpi < 1e6)) return 0;
-  return std::round(dpi);
-}
-
 DENSIDADE densidade(const char* nome, int pagina) {
   if (ehpdf(nome)) {
     const double d = dpipdf(nome, pagina);

@@ -3,6 +3,8 @@
 // image over the page's size.
 #pragma once
 
+#include <cmath>
+
 struct DENSIDADE {
   double x = 0, y = 0;  // dots per inch; 0 when the file records none
   bool conhecida() const { return x > 0 && y > 0; }
@@ -13,5 +15,9 @@ struct DENSIDADE {
 // 10 dpi (a 1 x 1 resolution), is no density.
 DENSIDADE densidade(const char* nome, int pagina = 0);
 
-// Rounds a density in dots per inch; 0 for none.
-double dpiaceito(double dpi);
+// Rounds a density in dots per inch; 0 for none. Here, not beside densidade: the image readers
+// use it, and a program that reads no PDF must not link the PDF readers densidade calls.
+inline double dpiaceito(double dpi) {
+  if (!(dpi >= 10) || !(dpi < 1e6)) return 0;
+  return std::round(dpi);
+}

@@ -120,3 +120,12 @@ TEST(Entrada, BannerPrimeiro) {
   EXPECT_EQ(s.out.substr(0, inicio.size()), inicio);
   EXPECT_EQ(sembanner(s.out), CONTAGEM);
 }
+
+// morvia reads no PDF: the PDF libraries, which took most of its start-up, are not loaded.
+TEST(Entrada, NaoCarregaAsBibliotecasDePdf) {
+  ASSERT_TRUE(tem("readelf"));
+  SAIDA s = executa("/bin/sh", {"-c", std::string("readelf -d '") + MORVIA_BIN + "'"});
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_NE(s.out.find("(NEEDED)"), std::string::npos);
+  for (const char* lib : {"poppler", "qpdf"}) EXPECT_EQ(s.out.find(lib), std::string::npos) << lib;
+}
