@@ -35,7 +35,7 @@
 namespace {
 
 // Deflate at its smallest setting but with a shorter match search: a layer's mask is rows of
-// the same sparse holes, on which the full search costs ten times as much for 7 % fewer bytes.
+// the same sparse holes, on which the full search costs six times as much for 6 % fewer bytes.
 std::string comprime(const std::string& s) {
   z_stream z{};
   if (deflateInit(&z, 9) != Z_OK) throw std::runtime_error("cannot compress the layer");
