@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -102,36 +103,60 @@ std::string semescape(std::string s) {
   return s;
 }
 
-// The man page's synopsis, its options and the README's usage block list every option of each
-// command's row, under that command; the README names every reason code.
-TEST(Ajuda, ManualEReadmeConcordamComATabela) {
+// The options named in texto: every "--word".
+std::set<std::string> opcoesnomeadas(const std::string& texto) {
+  std::set<std::string> r;
+  const std::regex opcao("--[a-z][a-z-]*");
+  for (std::sregex_iterator i(texto.begin(), texto.end(), opcao), fim; i != fim; ++i)
+    r.insert(i->str());
+  return r;
+}
+
+// The man page's synopsis and the user's guide's usage block list every option of each
+// command's row under that command, and none it does not take; the man page's options describe
+// every option of the table and no other; the guide names every reason code.
+TEST(Ajuda, ManualEGuiaConcordamComATabela) {
   const std::string man = semescape(fonte("man/morvia-doc.1"));
-  const std::string readme = fonte("README.md");
+  const std::string guia = fonte("docs/user-guide.md");
   const std::string sinopse = trecho(man, ".SH SYNOPSIS", ".SH DESCRIPTION");
   const std::string opcoesman = trecho(man, ".SH OPTIONS", ".SH ENVIRONMENT");
-  const std::string uso = trecho(readme, "morvia-doc sign INPUT OUTPUT", "```");
+  const std::string uso = trecho(guia, "morvia-doc sign INPUT OUTPUT", "```");
   ASSERT_FALSE(sinopse.empty());
+  ASSERT_FALSE(opcoesman.empty());
   ASSERT_FALSE(uso.empty());
+  std::set<std::string> todas;
   for (const COMANDODOC& c : comandosdoc()) {
     SCOPED_TRACE(c.nome);
     const std::string nome = std::string("morvia-doc ") + c.nome;
     const std::string noman = trecho(sinopse, ".B " + nome, ".br");
-    const std::string noreadme = trecho(uso, nome, "morvia-doc ");
+    const std::string noguia = trecho(uso, nome, "morvia-doc ");
     ASSERT_FALSE(noman.empty());
-    ASSERT_FALSE(noreadme.empty());
+    ASSERT_FALSE(noguia.empty());
+    std::set<std::string> suas;
     for (const OPCAO& o : c.opcoes) {
+      suas.insert(o.nome);
       EXPECT_NE(noman.find(o.nome), std::string::npos) << o.nome << " not in the synopsis";
-      EXPECT_NE(noreadme.find(o.nome), std::string::npos) << o.nome << " not in the README";
+      EXPECT_NE(noguia.find(o.nome), std::string::npos) << o.nome << " not in the user's guide";
       EXPECT_TRUE(opcoesman.find(std::string("\n.B ") + o.nome) != std::string::npos ||
                   opcoesman.find(std::string("\n.BI ") + o.nome + " ") != std::string::npos)
           << o.nome << " not among the man page's options";
     }
+    for (const std::string& o : opcoesnomeadas(noman))
+      EXPECT_TRUE(suas.count(o)) << o << " in the synopsis, not an option of " << c.nome;
+    for (const std::string& o : opcoesnomeadas(noguia))
+      EXPECT_TRUE(suas.count(o)) << o << " in the user's guide, not an option of " << c.nome;
+    todas.insert(suas.begin(), suas.end());
   }
+  // Each entry of the man page's options is an option some command takes, or the program's own.
+  todas.insert({"--help", "--version"});
+  const std::regex entrada(R"(\n\.TP\n\.BI? (--[a-z][a-z-]*))");
+  for (std::sregex_iterator i(opcoesman.begin(), opcoesman.end(), entrada), fim; i != fim; ++i)
+    EXPECT_TRUE(todas.count((*i)[1].str())) << (*i)[1] << " among the man page's options";
   for (int m = static_cast<int>(MOTIVO::CHECAGEM); m <= static_cast<int>(MOTIVO::PERDIDO); m++) {
     const MOTIVO motivo = static_cast<MOTIVO>(m);
     if (motivo == MOTIVO::DIFERE) continue;  // sign's own, never a verify record
     const std::string codigo = codigodomotivo(motivo);
-    EXPECT_NE(readme.find("`" + codigo + "`"), std::string::npos) << codigo;
+    EXPECT_NE(guia.find("`" + codigo + "`"), std::string::npos) << codigo;
   }
 }
 
