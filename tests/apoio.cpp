@@ -61,6 +61,10 @@ SAIDA morvia(const std::vector<std::string>& args, const std::string& dir) {
   return executa(MORVIA_BIN, args, dir);
 }
 
+SAIDA doc(const std::vector<std::string>& args, const std::string& dir) {
+  return executa(programa("morvia-doc"), args, dir);
+}
+
 std::string programa(const std::string& nome) { return std::string(MORVIA_BUILD_DIR) + "/" + nome; }
 
 std::string sembanner(const std::string& err) {

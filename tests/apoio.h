@@ -16,6 +16,8 @@ SAIDA executa(const std::string& prog, const std::vector<std::string>& args,
               const std::string& dir = "");
 // Runs the built morvia.
 SAIDA morvia(const std::vector<std::string>& args, const std::string& dir = "");
+// Runs the built morvia-doc.
+SAIDA doc(const std::vector<std::string>& args, const std::string& dir = "");
 
 // Path of a program built alongside the tests (printscan, imgconv, ...).
 std::string programa(const std::string& nome);

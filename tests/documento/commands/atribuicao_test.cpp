@@ -21,8 +21,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 const std::string PS = std::string(MORVIA_SOURCE_DIR) + "/samples/relatorio.ps";
 
 // A page of f printed at 600 dpi and scanned at 300 dpi, as an office would.

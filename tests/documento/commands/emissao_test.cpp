@@ -18,8 +18,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 const std::string PS = std::string(MORVIA_SOURCE_DIR) + "/samples/relatorio.ps";
 
 // Recipients as people keep them: a CSV with quoted fields, commas, quotes and a line break

@@ -23,8 +23,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 std::string fonte(const std::string& nome) {
   return learquivo(std::string(MORVIA_SOURCE_DIR) + "/" + nome);
 }

@@ -25,8 +25,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 const std::string PS = std::string(MORVIA_SOURCE_DIR) + "/samples/relatorio.ps";
 
 // How stdout of a run is taken.

@@ -28,8 +28,6 @@ const std::vector<std::string> IMPRESSAO600 = {"--toner", "3",       "--ganho", 
 const std::vector<std::string> IMPRESSAO = {"--toner", "1", "--borrao", "0.7",
                                             "--ruido", "3", "--rot",    "0.5"};
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 // A generated letter page at dpi, as a 1-bit image.
 IMGBIN pagina(const DIRTEMP& d, int dpi, int semente) {
   const std::string nome = d / ("g" + std::to_string(semente) + ".bmp");

@@ -113,8 +113,6 @@ TEST(Chave, AssinaturaVerificaSoComSuaChavePublica) {
   EXPECT_FALSE(decodificaquadro(mudado, {}, pub).verificado);
 }
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 TEST(Chave, KeygenEArquivosRuins) {
   DIRTEMP d;
   SAIDA s = doc({"keygen", d / "k"});

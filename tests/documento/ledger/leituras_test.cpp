@@ -14,8 +14,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 std::vector<std::string> linhas(const std::string& s) {
   std::vector<std::string> r;
   for (size_t i = 0, f; i < s.size(); i = f + 1) {

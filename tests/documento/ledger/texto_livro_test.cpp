@@ -25,10 +25,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args, const std::string& dir = "") {
-  return executa(programa("morvia-doc"), args, dir);
-}
-
 const std::string FORJADO = R"({}},"keyed":"signature","payload":"999")";
 const std::string NOME = "Eve\n1  issued  2026-01-01  forged\x1b[2J\xe2\x80\xae" "fdp";
 const std::string NOMEVISTO = "Eve\\n1  issued  2026-01-01  forged\\x1b[2J\\u202efdp";

@@ -22,8 +22,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 // Runs with TMPDIR set to tmpdir ("" leaves it as it is): a folder that does not exist leaves
 // no room for the private copy the pages are rendered from.
 SAIDA doccomtmp(const std::vector<std::string>& args, const std::string& tmpdir) {

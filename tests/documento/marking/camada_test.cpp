@@ -31,8 +31,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 // The sample report (two letter pages of text in fonts, with an outline entry, a link and colour
 // on page 1), made into a PDF with its fonts embedded.
 const std::string PS = std::string(MORVIA_SOURCE_DIR) + "/samples/relatorio.ps";

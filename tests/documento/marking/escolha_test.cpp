@@ -18,8 +18,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 // Page k of pdf printed by ghostscript at 600 dpi and scanned at 300 through the print model at
 // its typical setting.
 std::string impressa(const DIRTEMP& d, const std::string& pdf, int k, const std::string& nome) {

@@ -25,8 +25,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 // Two generated pages; the first ends its content with too few operands for a rectangle, where
 // the renderer abandons the page (before any layer drawn after it).
 void geradocumento(const DIRTEMP& d) {

@@ -79,8 +79,6 @@ TEST(Conteudo, PontosDoConteudoSaemOsDaMarcaFicam) {
   EXPECT_EQ(r.pontos, static_cast<int>(pontosde(g).size()));
 }
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 // Pages of a Debian manual that fail as scanned after printing: a table of contents (dotted
 // leaders) and a program listing (thin strokes the toner wears to dots). Signed, printed by
 // ghostscript at 600 dpi, scanned at 300 through printscan: without the ladder not verified,

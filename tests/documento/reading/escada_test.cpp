@@ -16,8 +16,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 class Escada : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

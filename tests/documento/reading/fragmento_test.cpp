@@ -14,8 +14,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 struct CORTE {
   const char* nome;
   double topo, base, esquerda, direita, rasgo;

@@ -95,8 +95,6 @@ TEST(Juntas, SemMarcaNuncaVerifica) {
   }
 }
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 // Five pieces of about an eighth of a printed page each, none read alone, read together.
 TEST(JuntasNoCaminho, PedacosDeUmaPaginaJuntos) {
   DIRTEMP d;

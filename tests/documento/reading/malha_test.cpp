@@ -14,8 +14,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 class Malha : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

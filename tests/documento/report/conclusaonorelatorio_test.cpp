@@ -19,8 +19,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 PAGINALIDA lida(const std::string& arquivo, int pagina, ATRIBUICAO a) {
   PAGINALIDA p;
   p.r.arquivo = arquivo;

@@ -116,8 +116,6 @@ TEST(Relatorio, SvgNasCoordenadasDaPagina) {
   EXPECT_NE(s.find("M0.0 0.0L0.0 100.0"), std::string::npos) << s;
 }
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 // Bluish pixels: the dots the reader found, drawn over the page.
 int azuis(const IMGCOR& img) {
   int n = 0;

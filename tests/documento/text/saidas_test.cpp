@@ -17,8 +17,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 void semescondidos(const std::string& out) {
   for (const char* x : {"\x1b", "\r", "\xe2\x80\xae", "\xc2\x9b", "\xc2\x85"})
     EXPECT_EQ(out.find(x), std::string::npos) << out;

@@ -15,8 +15,6 @@
 
 namespace {
 
-SAIDA doc(const std::vector<std::string>& args) { return executa(programa("morvia-doc"), args); }
-
 // A served ledger with one account, ana, and its server.
 struct AMBIENTE {
   DIRTEMP d;
