@@ -94,6 +94,13 @@ bool existe(const std::string& nome) {
   return stat(nome.c_str(), &st) == 0;
 }
 
+std::vector<std::string> linhas(const std::string& texto) {
+  std::vector<std::string> v;
+  std::istringstream in(texto);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
 bool tem(const std::string& prog) {
   std::stringstream caminho(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
   std::string dir;

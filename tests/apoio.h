@@ -28,6 +28,9 @@ std::string sembanner(const std::string& err);
 std::string learquivo(const std::string& nome);
 void escrevearquivo(const std::string& nome, const std::string& conteudo);
 bool existe(const std::string& nome);
+// The lines of a text without their ends; a last line without an end counts, an end at the very
+// end adds no empty line.
+std::vector<std::string> linhas(const std::string& texto);
 // The names in a directory, without "." and "..".
 std::set<std::string> conteudo(const std::string& dir);
 // Whether a program of that name is on the PATH (peer tools of the interoperability tests).

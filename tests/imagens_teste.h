@@ -56,6 +56,21 @@ inline std::vector<int> pixels(const IMGBIN& b) {
   return v;
 }
 
+// The black pixels of a 1-bit image (row, column) in row order, and how many there are.
+inline std::vector<PONTOI2> pretos(const IMGBIN& img) {
+  std::vector<PONTOI2> r;
+  for (int l = 0; l < img.nl(); l++)
+    for (int c = 0; c < img.nc(); c++)
+      if (!img.pega(l, c)) r.emplace_back(l, c);
+  return r;
+}
+inline int contapretos(const IMGBIN& img) {
+  int n = 0;
+  for (int l = 0; l < img.nl(); l++)
+    for (int c = 0; c < img.nc(); c++) n += !img.pega(l, c);
+  return n;
+}
+
 // Equal sizes and pixels; the first difference is reported.
 inline ::testing::AssertionResult iguais(const IMGBIN& a, const IMGBIN& b) {
   if (a.nl() != b.nl() || a.nc() != b.nc())

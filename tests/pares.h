@@ -26,6 +26,12 @@ inline std::string saida(const std::string& cmd, const DIRTEMP& d) {
   return s.out;
 }
 
+// Whether the browser of the browser tests is there: Chromium, its driver and Selenium.
+inline bool temnavegador() {
+  return tem("chromium") && tem("chromedriver") &&
+         executa("/bin/sh", {"-c", "/usr/bin/python3 -c 'import selenium' 2>/dev/null"}).status == 0;
+}
+
 // The PDF manual a Debian package ships in its documentation folder (the first, by name), or ""
 // when the package is not installed.
 inline std::string manualem(const std::string& pasta) {

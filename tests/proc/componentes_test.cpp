@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "imagens_teste.h"
+
 namespace {
 
 // Rows of text, '#' black and '.' white.
@@ -22,21 +24,6 @@ std::vector<std::string> texto(const IMGBIN& img) {
   for (int l = 0; l < img.nl(); l++)
     for (int c = 0; c < img.nc(); c++)
       if (!img.pega(l, c)) r[l][c] = '#';
-  return r;
-}
-
-int contapretos(const IMGBIN& img) {
-  int n = 0;
-  for (int l = 0; l < img.nl(); l++)
-    for (int c = 0; c < img.nc(); c++) n += !img.pega(l, c);
-  return n;
-}
-
-std::vector<PONTOI2> pretos(const IMGBIN& img) {
-  std::vector<PONTOI2> r;
-  for (int l = 0; l < img.nl(); l++)
-    for (int c = 0; c < img.nc(); c++)
-      if (!img.pega(l, c)) r.emplace_back(l, c);
   return r;
 }
 

@@ -7,17 +7,10 @@
 #include <vector>
 
 #include "core/relato.h"
+#include "imagens_teste.h"
 #include "proc/suavizacao.h"
 
 namespace {
-
-std::vector<PONTOI2> pretos(const IMGBIN& img) {
-  std::vector<PONTOI2> r;
-  for (int l = 0; l < img.nl(); l++)
-    for (int c = 0; c < img.nc(); c++)
-      if (!img.pega(l, c)) r.emplace_back(l, c);
-  return r;
-}
 
 // The verification's parameters.
 IMGBIN detecta(const IMGGRY& img) { return detectafuros(img, 2, 18, 0, 0, 192, 128); }

@@ -74,13 +74,6 @@ std::vector<std::string> palavras(const std::string& s) {
   return v;
 }
 
-std::vector<std::string> linhas(const std::string& s) {
-  std::vector<std::string> v;
-  std::istringstream in(s);
-  for (std::string l; std::getline(in, l);) v.push_back(l);
-  return v;
-}
-
 std::string aleatorios(int n, unsigned semente) {
   std::mt19937 g(semente);
   std::string s;

@@ -16,16 +16,9 @@
 #include "montaperm.h"
 #include "perfil.h"
 #include "imagens_teste.h"
+#include "tool/embutido.h"
 
 namespace {
-
-VETORBIT embutido(const std::vector<int>& carga) {
-  int n = static_cast<int>(carga.size());
-  VETORBIT E(16 + n);
-  for (int i = 0; i < 16; i++) E(i) = (n >> i) & 1;
-  for (int i = 0; i < n; i++) E(16 + i) = carga[i] != 0;
-  return E;
-}
 
 const VETORBIT E5 = embutido({1, 0, 1, 0, 0});
 
@@ -87,13 +80,6 @@ std::string linhas(const std::string& taxa, int neg, int pos) {
 }
 const std::string SEMFALHA = "Aviso: Nao consegui colocar 0.000000% dos furos.";
 
-int pretos(const IMGBIN& img) {
-  int n = 0;
-  for (int l = 0; l < img.nl(); l++)
-    for (int c = 0; c < img.nc(); c++) n += !img.pega(l, c);
-  return n;
-}
-
 void quadrado(IMGBIN& img, int r0, int c0, int lado, bool v) {
   for (int r = r0; r < r0 + lado; r++)
     for (int c = c0; c < c0 + lado; c++)
@@ -128,7 +114,7 @@ TEST(Marca, PaginaUniforme) {
   fixaperfil('2');
   const IMGBIN perm = montaperm(E5, 7);
   const IMGBIN Sesperado = centrosuniformes(perm);
-  ASSERT_EQ(pretos(Sesperado), 3072);
+  ASSERT_EQ(contapretos(Sesperado), 3072);
   const struct {
     bool branca;
     int tamfuropos, tamfuroneg;

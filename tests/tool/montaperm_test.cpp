@@ -6,32 +6,18 @@
 #include <vector>
 
 #include "geraperm.h"
+#include "imagens_teste.h"
 #include "modelo.h"
 #include "montaperm.h"
 #include "perfil.h"
+#include "tool/embutido.h"
 
 namespace {
-
-// The embedded vector: the payload length in 16 bits, least significant first, then the payload.
-VETORBIT embutido(const std::vector<int>& carga) {
-  int n = static_cast<int>(carga.size());
-  VETORBIT E(16 + n);
-  for (int i = 0; i < 16; i++) E(i) = (n >> i) & 1;
-  for (int i = 0; i < n; i++) E(16 + i) = carga[i] != 0;
-  return E;
-}
 
 std::vector<int> cargapadrao(int n) {
   std::vector<int> carga(n);
   for (int i = 0; i < n; i++) carga[i] = i % 3 == 0;
   return carga;
-}
-
-int pretas(const IMGBIN& img) {
-  int n = 0;
-  for (int l = 0; l < img.nl(); l++)
-    for (int c = 0; c < img.nc(); c++) n += !img.pega(l, c);
-  return n;
 }
 
 TEST(Montaperm, DuasPretasPorPosicao) {
@@ -42,7 +28,7 @@ TEST(Montaperm, DuasPretasPorPosicao) {
       IMGBIN perm = montaperm(embutido(cargapadrao(ncarga)), 7);
       ASSERT_EQ(perm.nl(), tamperm);
       ASSERT_EQ(perm.nc(), tamperm);
-      EXPECT_EQ(pretas(perm), 2 * npos);
+      EXPECT_EQ(contapretos(perm), 2 * npos);
     }
   }
 }

@@ -5,19 +5,12 @@
 #include <vector>
 
 #include "extracao.h"
+#include "imagens_teste.h"
 #include "perfil.h"
 #include "pontosisolados.h"
 #include "sincronizacao.h"
 
 namespace {
-
-std::vector<PONTOI2> pretos(const IMGBIN& img) {
-  std::vector<PONTOI2> r;
-  for (int l = 0; l < img.nl(); l++)
-    for (int c = 0; c < img.nc(); c++)
-      if (!img.pega(l, c)) r.emplace_back(l, c);
-  return r;
-}
 
 }  // namespace
 

@@ -7,7 +7,6 @@
 #include <iterator>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,13 +28,6 @@ const std::string AUTOCORR = "Erro: Ha coeficiente auto-corr < mincorr \n";
 const std::string SINCRONIA = "Erro: Sincronizacao de translacao \n";
 const std::string CABECALHO = "Erro: O numero de bits pode ter sido lido com erro. \n";
 const int NBITS = 120;
-
-std::vector<std::string> linhas(const std::string& s) {
-  std::vector<std::string> v;
-  std::istringstream in(s);
-  for (std::string l; std::getline(in, l);) v.push_back(l);
-  return v;
-}
 
 bool temestatisticas(const std::string& out) {
   return out.find("Menor coef-corr=") != std::string::npos ||

@@ -18,6 +18,7 @@
 
 #include "apoio.h"
 #include "core/aborta.h"
+#include "documento/isolation/umatarefa.h"
 #include "files/gravacao.h"
 #include "isolation/isolamento.h"
 #include "isolation/sanitizado.h"
@@ -25,13 +26,6 @@
 #include "reading/resultado.h"
 
 namespace {
-
-TAREFAFEITA umatarefa(const std::function<std::string()>& t, const LIMITES& l = LIMITES()) {
-  TAREFAFEITA feita;
-  isola(
-      1, [&](int) { return t(); }, [&](int, const TAREFAFEITA& d) { feita = d; }, 1, l);
-  return feita;
-}
 
 // A kill from outside is a kill, not memory; memory only when the child came near its limit.
 TEST(FimDoProcesso, MorteDeForaNaoEMemoria) {

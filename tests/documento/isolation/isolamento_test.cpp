@@ -12,17 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "core/aborta.h"
+#include "documento/isolation/umatarefa.h"
 #include "isolation/fita.h"
 #include "isolation/sanitizado.h"
 #include "reading/resultado.h"
 
 namespace {
-
-TAREFAFEITA umatarefa(const std::function<std::string()>& t, const LIMITES& l = LIMITES()) {
-  TAREFAFEITA feita;
-  isola(1, [&](int) { return t(); }, [&](int, const TAREFAFEITA& d) { feita = d; }, 1, l);
-  return feita;
-}
 
 // Each way a child can end, told apart: its result, a fatal report with the record its hook
 // hands back, a crash, the processor-time and wall-clock limits, memory.

@@ -14,16 +14,6 @@
 
 namespace {
 
-std::vector<std::string> linhas(const std::string& s) {
-  std::vector<std::string> r;
-  for (size_t i = 0, f; i < s.size(); i = f + 1) {
-    f = s.find('\n', i);
-    if (f == std::string::npos) f = s.size();
-    r.push_back(s.substr(i, f - i));
-  }
-  return r;
-}
-
 // Where each of a row's columns starts: after a run of two blanks or more.
 std::vector<size_t> inicios(const std::string& linha) {
   std::vector<size_t> r = {0};

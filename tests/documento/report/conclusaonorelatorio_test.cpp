@@ -135,11 +135,6 @@ finally:
   return s.out;
 }
 
-bool temnavegador() {
-  return tem("chromium") && tem("chromedriver") &&
-         executa("/bin/sh", {"-c", "/usr/bin/python3 -c 'import selenium' 2>/dev/null"}).status == 0;
-}
-
 #define EXIGENAVEGADOR()                                                                       \
   if (!temnavegador())                                                                         \
   GTEST_SKIP() << "chromium, chromedriver or selenium ausente: instale os pacotes Debian "     \

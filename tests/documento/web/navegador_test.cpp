@@ -11,11 +11,6 @@
 
 namespace {
 
-bool temnavegador() {
-  return tem("chromium") && tem("chromedriver") &&
-         executa("/bin/sh", {"-c", "/usr/bin/python3 -c 'import selenium' 2>/dev/null"}).status == 0;
-}
-
 // argv: base URL, PDF, recipients CSV, downloads folder, profile folder, printscan, scan path.
 const char ESTRADA[] = R"(import glob, os, subprocess, sys, time
 from selenium import webdriver
