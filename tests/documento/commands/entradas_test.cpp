@@ -1,5 +1,5 @@
-// Help that agrees with the options each command takes, in --help, the man page and the user's guide;
-// recipients' tables refused for what they hold; overlay names that never meet.
+// Help that agrees with the options each command takes, in --help, the man page and the user's
+// guide; recipients' tables refused for what they hold; overlay names that never meet.
 #include <gtest/gtest.h>
 
 #include <fstream>
