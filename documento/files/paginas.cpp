@@ -98,20 +98,6 @@ IMGGRY paginascan(const char* nome, int k, int dpirender, double& dpiscan, bool*
   return g;
 }
 
-bool densidadeconcorda(double dpi, int nl, int nc) {
-  const double longo = std::max(nl, nc) / dpi;
-  return dpi > 0 && longo <= MAIORFOLHA;
-}
-
-double dpipelotamanho(int nl, int nc) {
-  const double longo = std::max(nl, nc), curto = std::min(nl, nc);
-  for (const FOLHAPAPEL& f : FOLHAS) {
-    const double a = longo / f.longo, b = curto / f.curto;
-    if (proximo(a, b, TOLERANCIAFOLHA)) return (a + b) / 2;
-  }
-  return 0;
-}
-
 IMGGRY nadensidade(const IMGGRY& scan, double dpiscan, int dpidoc) {
   if (dpiscan <= 0 || proximo(dpiscan, dpidoc, 0.01)) return scan;
   return reamostra(scan, dpidoc / dpiscan);

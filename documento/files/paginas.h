@@ -35,15 +35,5 @@ IMAGEMORIGINAL imagemoriginal(const char* nome, int k);
 IMGGRY paginascan(const char* nome, int k, int dpirender, double& dpiscan,
                   bool* renderizada = nullptr);
 
-constexpr double MAIORFOLHA = 17;  // inches: no scanner's platen is longer (A3 is 16.5)
-
-// Whether a recorded density fits an image of nl x nc pixels: phones and many apps record 72
-// or 96 dpi whatever they captured, which would make a photo a sheet several feet long.
-bool densidadeconcorda(double dpi, int nl, int nc);
-
-// The density that a page of nl x nc pixels has as a letter or A4 sheet, in either orientation,
-// when one of them fits within 3 %; 0 otherwise.
-double dpipelotamanho(int nl, int nc);
-
 // The scan brought to the document's density (unchanged when within 1 %).
 IMGGRY nadensidade(const IMGGRY& scan, double dpiscan, int dpidoc);

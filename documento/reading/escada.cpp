@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <utility>
@@ -9,8 +10,10 @@
 #include "files/paginas.h"
 #include "isolation/isolamento.h"
 #include "proc/diagnostico.h"
+#include "proc/folhas.h"
 #include "proc/fundo.h"
 #include "reading/degraus.h"
+#include "reading/densidadelida.h"
 #include "reading/fragmento.h"
 #include "reading/malha.h"
 #include "reading/homografia.h"
@@ -44,19 +47,19 @@ bool melhorque(const RESULTADO& a, const RESULTADO& b) {
 // One read through rung degrau of a page at the profile's density, or of the capture squared to
 // its sheet when the rung squares. A photograph with no page in it says so only where the page
 // had to be found (achar).
-LEITURA lenodegrauou(const PEDIDOLEITURA& p, const RESULTADO& base, const CAPTURA& captura,
-                     const IMGGRY& pagina, const DIAGNOSTICO& d, int degrau, bool achar,
-                     const std::string& folha) {
+LEITURA lenodegrauou(const LEITORES& le, const PEDIDOLEITURA& p, const RESULTADO& base,
+                     const CAPTURA& captura, const IMGGRY& pagina, const DIAGNOSTICO& d,
+                     int degrau, bool achar, const std::string& folha) {
   const DEGRAU& k = DEGRAUS[degrau];
   RESULTADO b = base;
   b.condicionamento = k.condicionamento;
-  if (!k.quadra) return leumavez(p, b, [&](RESULTADO& r) {
+  if (!k.quadra) return le.umavez(p, b, [&](RESULTADO& r) {
     IMGGRY g = degrau ? k.condiciona(pagina, r.dpi, d) : pagina;
     // A rung may resize the page (halving it): the picture's density follows.
     const double dpig = r.dpi * static_cast<double>(g.nc()) / pagina.nc();
     return IMAGEMLIDA{std::move(g), dpig, p.feicao && degrau ? pagina : IMGGRY()};
   });
-  return leumavez(p, b, [&](RESULTADO& r) {
+  return le.umavez(p, b, [&](RESULTADO& r) {
     QUADRATURA q = quadra(captura.bruta, r.dpi, folha);
     if (q.pagina.n() == 0) {
       r.motivo = !achar                           ? MOTIVO::PERDIDO
@@ -73,24 +76,10 @@ LEITURA lenodegrauou(const PEDIDOLEITURA& p, const RESULTADO& base, const CAPTUR
   });
 }
 
-// The density to read the page at: given, recorded where it fits the image, or guessed from a
-// letter or A4 sheet; 0 when none of them. o says which.
-double densidadeda(const COMOLER& c, double registrada, const IMGGRY& g, ORIGEMDPI& o) {
-  o = c.dpiscan > 0 ? ORIGEMDPI::DADA : ORIGEMDPI::ARQUIVO;
-  if (c.dpiscan > 0) return c.dpiscan;
-  if (densidadeconcorda(registrada, g.nl(), g.nc())) return registrada;
-  const double d = dpipelotamanho(g.nl(), g.nc());
-  o = d > 0 ? ORIGEMDPI::FOLHA : ORIGEMDPI::NENHUMA;
-  return d;
-}
-
 // Whether a and b are within tolerancia of the larger.
 bool proximo(double a, double b, double tolerancia) {
   return std::fabs(a - b) <= tolerancia * std::max(a, b);
 }
-
-// What phones, viewers and editors record whatever the image holds.
-bool marcadordelugar(double registrada) { return registrada == 72 || registrada == 96; }
 
 // Whether an image of nl x nc pixels at dpi is smaller than any sheet: a part of a page.
 bool menorquefolha(int nl, int nc, double dpi) {
@@ -114,15 +103,36 @@ IMGGRY quartos(const IMGGRY& g, int q) {
   return r;
 }
 
+class ESCALADA;
+
+// When a step runs, besides while no read has verified (the ladder stops at the first that does).
+enum QUANDO : unsigned {
+  SEMPRE = 0,
+  CONDICIONANDO = 1u << 0,     // with conditioning (COMOLER::condiciona)
+  DOISPERFIS = 1u << 1,        // both profiles still in play: no read as scanned matched its layout
+  CAPTURADA = 1u << 2,         // a capture, not a page rendered from a PDF
+  DENSIDADEDAPARTE = 1u << 3,  // a density a part of a page is read at (DENSIDADELIDA::parte)
+  DENSIDADEINCERTA = 1u << 4,  // the density not known for sure (DENSIDADELIDA::sabida)
+};
+
+// A step of the ladder: when it runs, what it does (true when the page verified), and the frame
+// checks it may make at one profile, which the false-match bound counts (leiturasporperfil).
+// Steps that read through the rungs share them: a rung is read once at a profile whichever of
+// them reaches it (ESCALADA::tenta), so the rungs' table counts them all.
+struct PASSO {
+  unsigned quando;
+  bool (ESCALADA::*faz)();
+  bool pelosdegraus;  // its reads are rungs of reading/degraus.h
+  int leituras;       // frame checks of its own, at a profile
+};
+
 class ESCALADA {
  public:
-  ESCALADA(const COMOLER& c, const CAPTURA& captura, const RESULTADO& base)
-      : c_(c), cap_(captura), r_(base) {
+  ESCALADA(const COMOLER& c, const CAPTURA& captura, const RESULTADO& base, const LEITORES& le)
+      : c_(c), cap_(captura), le_(le), r_(base) {
     r_.fase = FASE::DENSIDADE;
-    dpi_ = densidadeda(c, captura.registrada, captura.bruta, origem_);
-    if (captura.renderizada) origem_ = ORIGEMDPI::ARQUIVO;
-    camera_ = captura.registrada > 0 &&
-              !densidadeconcorda(captura.registrada, captura.bruta.nl(), captura.bruta.nc());
+    densidade_ = densidadelida(c.dpiscan, captura.registrada, captura.bruta,
+                               captura.renderizada, c.perfis()[0]);
     for (int d : c.perfis()) {
       NOPERFIL np;
       np.dpi = d;
@@ -136,23 +146,29 @@ class ESCALADA {
     sempagina_.r.pagina = 0;  // none yet
   }
 
-  // Steps 1 to 5 until one verifies, then 6 to 9.
-  LEITURA sobe() {
-    using PASSO = bool (ESCALADA::*)();
-    for (PASSO passo : {&ESCALADA::comoescaneada, &ESCALADA::degrausdoprimeiro,
-                        &ESCALADA::outroperfil, &ESCALADA::restodaescada,
-                        &ESCALADA::perfisdeixados})
-      if ((this->*passo)()) break;
-    return conclusao();
-  }
+  // The steps, in order (escada.h numbers them).
+  static const PASSO PASSOS[];
+
+  // Each step whose condition holds, until one verifies; then the conclusion.
+  LEITURA sobe();
 
  private:
+  bool cabe(unsigned quando) const {
+    return (!(quando & CONDICIONANDO) || c_.condiciona) &&
+           (!(quando & DOISPERFIS) || (!achado_ && perfis_.size() > 1)) &&
+           (!(quando & CAPTURADA) || !cap_.renderizada) &&
+           (!(quando & DENSIDADEDAPARTE) || densidade_.parte > 0) &&
+           (!(quando & DENSIDADEINCERTA) || !densidade_.sabida);
+  }
+
+  bool verificada() const { return melhor_.r.veredito == VEREDITO::VERIFICADO; }
+
   // Step 1. A scan this noisy does not read as scanned: of 198 generated pages printed and
   // scanned by printscan with noise 4 to 18 (some blurred or heavier toned), none of the 36
   // whose noise measured 7 or more did, and 1 of the 36 at 6. Its median is read first; the
   // read as scanned still follows when that fails, so no read is lost, only one saved.
   bool comoescaneada() {
-    if (c_.condiciona && !cap_.renderizada) {
+    if (cabe(CONDICIONANDO | CAPTURADA)) {
       prepara(perfis_[0]);
       if (ruidodaimagem(perfis_[0].pagina) >= RUIDOSEMLEITURA &&
           tenta(0, degraude(CONDICIONAMENTO::MEDIANA)))
@@ -161,12 +177,11 @@ class ESCALADA {
     return tenta(0, 0);
   }
 
-  // Step 2: only while both profiles are in play, and before the other is tried.
+  // Step 2: before the other profile is tried.
   bool degrausdoprimeiro() {
-    if (c_.condiciona && !achado_ && perfis_.size() > 1)
-      for (int degrau : ordemdaescada(diagnostico(perfis_[0])))
-        if (DEGRAUS[degrau].sintoma(perfis_[0].d) && (tenta(0, degrau) || achado_)) break;
-    return melhor_.r.veredito == VEREDITO::VERIFICADO;
+    for (int degrau : ordemdaescada(diagnostico(perfis_[0])))
+      if (DEGRAUS[degrau].sintoma(perfis_[0].d) && (tenta(0, degrau) || achado_)) break;
+    return verificada();
   }
 
   // Step 3.
@@ -209,47 +224,46 @@ class ESCALADA {
   }
 
   // Step 6: on the image as it came, at the density given or recorded (a part shows no sheet to
-  // guess it from). The picture stays the furthest whole-page read's: the fold has no page.
-  void fragmento() {
-    if (!c_.condiciona || melhor_.r.veredito == VEREDITO::VERIFICADO) return;
-    const double d = c_.dpiscan > 0                         ? c_.dpiscan
-                     : cap_.registrada > 0 && !camera_      ? cap_.registrada
-                     : cap_.renderizada                     ? c_.perfis()[0]
-                                                            : 0;
-    if (!(d > 0)) return;
-    fragmentolido_ = d;
+  // guess it from), at the first profile. The picture stays the furthest whole-page read's: the
+  // fold has no page.
+  bool fragmento() {
+    fragmentolido_ = densidade_.parte;
     RESULTADO base = r_;
     base.dpi = c_.perfis()[0];
-    base.origemdpi = c_.dpiscan > 0 ? ORIGEMDPI::DADA : ORIGEMDPI::ARQUIVO;
-    const RESULTADO t = lefragmento(cap_.bruta, d, c_.semente, c_.selo, base, &gruposdaparte_);
-    if (t.veredito != VEREDITO::VERIFICADO) return;
+    base.origemdpi = densidade_.origemdaparte;
+    const RESULTADO t =
+        le_.parte(cap_.bruta, densidade_.parte, c_.semente, c_.selo, base, &gruposdaparte_);
+    if (t.veredito != VEREDITO::VERIFICADO) return false;
     melhor_.r = t;
     melhor_.grupos.clear();
     melhor_.feicao.clear();
+    return true;
   }
 
   // Step 7: the density and the turn from the dots' own lattice (reading/malha.h). A density
   // not known for sure (none, a placeholder, a sheet guessed) is the lattice's at each profile;
   // one known picks the profiles the lattice agrees with. The page is read as scanned at a
   // density new to it, then as a part of a page the way the lattice lies and upside down.
-  void pelospontos() {
-    if (!c_.condiciona || melhor_.r.veredito == VEREDITO::VERIFICADO || cap_.renderizada) return;
+  bool pelospontos() {
     const MALHA m = medemalhaisolada(cap_.bruta);
-    if (!m.achada) return;
-    const bool sabida = densidadesabida();
+    if (!m.achada) return false;
+    const bool sabida = densidade_.sabida;
+    const double conhecida = densidade_.dpi;
     std::vector<int> perfis = c_.perfis();
     if (melhor_.r.dpi != perfis[0]) std::reverse(perfis.begin(), perfis.end());
     if (sabida) {
       std::vector<int> concordam;
       for (int dpi : perfis)
-        if (proximo(densidadedamalha(m, dpi), dpi_, CONCORDANCIAMALHA)) concordam.push_back(dpi);
+        if (proximo(densidadedamalha(m, dpi), conhecida, CONCORDANCIAMALHA))
+          concordam.push_back(dpi);
       if (!concordam.empty()) perfis = concordam;
     }
     for (int dpi : perfis) {
-      const double d = sabida ? dpi_ : densidadedamalha(m, dpi);
-      const ORIGEMDPI o = sabida ? origem_ : ORIGEMDPI::PONTOS;
+      const double d = sabida ? conhecida : densidadedamalha(m, dpi);
+      const ORIGEMDPI o = sabida ? densidade_.origem : ORIGEMDPI::PONTOS;
       if (!sabida) densidadedospontos_ = d;
-      if (!sabida && !(dpi_ > 0 && proximo(d, dpi_, 0.02)) && comoescaneadaem(dpi, d)) return;
+      if (!sabida && !(conhecida > 0 && proximo(d, conhecida, 0.02)) && comoescaneadaem(dpi, d))
+        return true;
       for (int q : {m.quartos, m.quartos + 2}) {
         if (q == 0 && dpi == c_.perfis()[0] && proximo(d, fragmentolido_, 0.005)) continue;
         RESULTADO base = r_;
@@ -257,46 +271,38 @@ class ESCALADA {
         base.origemdpi = o;
         std::vector<LEITURAGRUPO> grupos;
         const RESULTADO t =
-            lefragmento(quartos(cap_.bruta, q), d, c_.semente, c_.selo, base, &grupos);
+            le_.parte(quartos(cap_.bruta, q), d, c_.semente, c_.selo, base, &grupos);
         if (gruposdaparte_.empty()) gruposdaparte_ = std::move(grupos);
         if (t.veredito != VEREDITO::VERIFICADO) continue;
         melhor_.r = t;
         melhor_.grupos.clear();
-        return;
+        return true;
       }
     }
+    return false;
   }
 
-  // Step 8: a part photographed under perspective, when the density is not known for sure: the
-  // lattice made regular by the homography its windows fit (reading/homografia.h), its light
-  // evened, then read as a part of a page at each profile, as it lies and upside down.
-  void emperspectiva() {
-    if (!c_.condiciona || melhor_.r.veredito == VEREDITO::VERIFICADO || cap_.renderizada ||
-        densidadesabida())
-      return;
+  // Step 8: a part photographed under perspective: the lattice made regular by the homography
+  // its windows fit (reading/homografia.h), its light evened, then read as a part of a page at
+  // each profile, as it lies and upside down.
+  bool emperspectiva() {
     for (int dpi : c_.perfis()) {
       IMGGRY plana = desentorta(cap_.bruta, dpi);
-      if (plana.n() == 0) return;
+      if (plana.n() == 0) return false;
       // A photograph's light falls off: evened over 5 mm blocks, as the ladder's rung does.
       plana = normalizafundo(plana, static_cast<int>(std::lround(dpi / 5.08)), 250);
       for (int q : {0, 2}) {
         RESULTADO base = r_;
         base.dpi = dpi;
         base.origemdpi = ORIGEMDPI::PONTOS;
-        const RESULTADO t = lefragmento(quartos(plana, q), dpi, c_.semente, c_.selo, base);
+        const RESULTADO t = le_.parte(quartos(plana, q), dpi, c_.semente, c_.selo, base, nullptr);
         if (t.veredito != VEREDITO::VERIFICADO) continue;
         melhor_.r = t;
         melhor_.grupos.clear();
-        return;
+        return true;
       }
     }
-  }
-
-  // The density was given, or recorded by the file where it fits the image and is no
-  // placeholder: a scanner's.
-  bool densidadesabida() const {
-    return c_.dpiscan > 0 ||
-           (origem_ == ORIGEMDPI::ARQUIVO && !marcadordelugar(cap_.registrada));
+    return false;
   }
 
   // One read as scanned at profile dpi with the page taken to be at density d (the dots'):
@@ -307,7 +313,7 @@ class ESCALADA {
     base.dpiscan = d;
     base.origemdpi = ORIGEMDPI::PONTOS;
     const IMGGRY pagina = nadensidade(cap_.bruta, d, dpi);
-    LEITURA t = lenodegrauou(pedido_, base, cap_, pagina, DIAGNOSTICO(), 0, false, c_.folha);
+    LEITURA t = lenodegrauou(le_, pedido_, base, cap_, pagina, DIAGNOSTICO(), 0, false, c_.folha);
     if (t.r.veredito != VEREDITO::VERIFICADO) {
       if (melhorque(t.r, melhor_.r)) melhor_ = std::move(t);
       return false;
@@ -316,28 +322,23 @@ class ESCALADA {
     return true;
   }
 
-  // Steps 6 to 8, then 9. A photograph with no page in it: that, not the read as scanned, is
-  // what happened; its picture stays the furthest read's, since the page finder has none to
-  // show.
+  // Step 9. A photograph with no page in it: that, not the read as scanned, is what happened;
+  // its picture stays the furthest read's, since the page finder has none to show.
   LEITURA conclusao() {
-    fragmento();
-    pelospontos();
-    emperspectiva();
-    if (melhor_.r.veredito != VEREDITO::VERIFICADO && sempagina_.r.pagina > 0) {
+    if (!verificada() && sempagina_.r.pagina > 0) {
       std::shared_ptr<EVIDENCIA> foto = melhor_.foto;
       melhor_ = sempagina_;
       if (!melhor_.foto) melhor_.foto = foto;
     }
     aconselha(melhor_.r);
     // For pages read together: a part's groups when no whole-page read got as far.
-    if (melhor_.r.veredito != VEREDITO::VERIFICADO && melhor_.grupos.empty())
-      melhor_.grupos = gruposdaparte_;
+    if (!verificada() && melhor_.grupos.empty()) melhor_.grupos = gruposdaparte_;
     if (!melhor_.foto) return melhor_;
     // The picture must not cost the verdict: a failure past here hands back the record alone.
     LEITURA semfoto = melhor_;
     semfoto.foto.reset();
     aoabortar([semfoto] { return registro(semfoto); });
-    if (melhor_.r.veredito != VEREDITO::VERIFICADO)
+    if (!verificada())
       for (NOPERFIL& np : perfis_)
         if (np.dpi == melhor_.r.dpi) {
           melhor_.foto->diagnostico = diagnostico(np);
@@ -349,16 +350,14 @@ class ESCALADA {
   // What would have helped a page not verified (RESULTADO::dicaparte, dica400, dicachave).
   void aconselha(RESULTADO& r) const {
     const bool verificada = r.veredito == VEREDITO::VERIFICADO;
-    const double d = c_.dpiscan > 0            ? c_.dpiscan
-                     : densidadedospontos_ > 0 ? densidadedospontos_
-                                               : dpi_;
-    r.vazada = c_.dpiscan <= 0 && !cap_.renderizada &&
-               (cap_.registrada <= 0 || camera_ || marcadordelugar(cap_.registrada));
+    const double d = densidadedospontos_ > 0 ? densidadedospontos_ : densidade_.dpi;
+    // A density not known for sure: none of a scan's, or a placeholder's.
+    r.vazada = !cap_.renderizada && !densidade_.sabida;
     r.dicaparte = !verificada && !cap_.renderizada &&
                   (d > 0 ? menorquefolha(cap_.bruta.nl(), cap_.bruta.nc(), d)
-                         : r.motivo == MOTIVO::PAGINACORTADA && !camera_);
+                         : r.motivo == MOTIVO::PAGINACORTADA && !densidade_.camera);
     r.vazada = r.vazada || r.dicaparte;
-    r.dicadpi = r.dicaparte && !densidadesabida();
+    r.dicadpi = r.dicaparte && !densidade_.sabida;
     r.dica400 = !verificada && c_.dpi == 0 && r.dpi == 400 && r.fase >= FASE::SINCRONIA;
     // A part too small to read shows dots out of the layout as a keyed mark does: its size, not
     // a key, is the likelier cause.
@@ -367,10 +366,11 @@ class ESCALADA {
 
   void prepara(NOPERFIL& np) {
     if (np.feita) return;
+    const double dpi = densidade_.dpi;
     // A page rendered from a PDF is rendered again for another profile, as sharp as the first.
-    np.pagina = cap_.renderizada && np.dpi != dpi_ ? cap_.renderiza(np.dpi)
-                                                    : nadensidade(cap_.bruta, dpi_, np.dpi);
-    np.dpiscan = cap_.renderizada ? np.dpi : dpi_ > 0 ? dpi_ : np.dpi;
+    np.pagina = cap_.renderizada && np.dpi != dpi ? cap_.renderiza(np.dpi)
+                                                   : nadensidade(cap_.bruta, dpi, np.dpi);
+    np.dpiscan = cap_.renderizada ? np.dpi : dpi > 0 ? dpi : np.dpi;
     np.feita = true;
   }
 
@@ -381,7 +381,7 @@ class ESCALADA {
   }
 
   // One read; true when it ends the page's reading (verified). A read as scanned whose layout
-  // matched (bits read) makes its profile the page's.
+  // matched (bits read) makes its profile the page's. A rung is read once at a profile.
   bool tenta(size_t i, int degrau) {
     NOPERFIL& np = perfis_[i];
     if (!lidos_.insert({np.dpi, degrau}).second) return false;
@@ -389,10 +389,10 @@ class ESCALADA {
     RESULTADO base = r_;
     base.dpi = np.dpi;
     base.dpiscan = np.dpiscan;
-    base.origemdpi = dpi_ > 0 || cap_.renderizada ? origem_ : ORIGEMDPI::NENHUMA;
+    base.origemdpi = densidade_.origem;
     const DIAGNOSTICO d = degrau ? diagnostico(np) : DIAGNOSTICO();
-    const bool achar = degrau && (moldurada(d) || dpi_ <= 0 || camera_);
-    LEITURA t = lenodegrauou(pedido_, base, cap_, np.pagina, d, degrau, achar, c_.folha);
+    const bool achar = degrau && (moldurada(d) || densidade_.dpi <= 0 || densidade_.camera);
+    LEITURA t = lenodegrauou(le_, pedido_, base, cap_, np.pagina, d, degrau, achar, c_.folha);
     if (t.r.veredito == VEREDITO::VERIFICADO) {
       melhor_ = std::move(t);
       return true;
@@ -415,13 +415,12 @@ class ESCALADA {
 
   const COMOLER& c_;
   const CAPTURA& cap_;
-  RESULTADO r_;          // the page's record as known before any read
-  double dpi_ = 0;       // the density the capture is taken to have; 0 when unknown
-  ORIGEMDPI origem_ = ORIGEMDPI::NENHUMA;  // where dpi_ came from
-  double fragmentolido_ = 0;      // the density step 6 read the part at; 0 when it did not
+  const LEITORES& le_;
+  RESULTADO r_;              // the page's record as known before any read
+  DENSIDADELIDA densidade_;  // the density the capture is taken to have, and its source
+  double fragmentolido_ = 0;       // the density step 6 read the part at; 0 when it did not
   double densidadedospontos_ = 0;  // the lattice's, when step 7 read at it
   std::vector<LEITURAGRUPO> gruposdaparte_;  // of the first read as a part whose bits were read
-  bool camera_ = false;  // its file records a density that does not fit it (a phone's 72 dpi)
   PEDIDOLEITURA pedido_;
   std::vector<NOPERFIL> perfis_;
   std::vector<NOPERFIL> deixados_;  // profiles set aside when another's layout matched
@@ -430,6 +429,26 @@ class ESCALADA {
   std::set<std::pair<int, int>> lidos_;  // (profile, rung) already tried
 };
 
+// The ladder (escada.h numbers its steps). Steps 1 to 5 read the page whole, through the rungs;
+// 6 to 8 read it as a part of a page, and 7 once more whole at the dots' density.
+const PASSO ESCALADA::PASSOS[] = {
+    {SEMPRE, &ESCALADA::comoescaneada, true, 0},
+    {CONDICIONANDO | DOISPERFIS, &ESCALADA::degrausdoprimeiro, true, 0},
+    {SEMPRE, &ESCALADA::outroperfil, true, 0},
+    {CONDICIONANDO, &ESCALADA::restodaescada, true, 0},
+    {SEMPRE, &ESCALADA::perfisdeixados, true, 0},
+    {CONDICIONANDO | DENSIDADEDAPARTE, &ESCALADA::fragmento, false, LEITURASFRAGMENTO},
+    {CONDICIONANDO | CAPTURADA, &ESCALADA::pelospontos, false, 1 + 2 * LEITURASFRAGMENTO},
+    {CONDICIONANDO | CAPTURADA | DENSIDADEINCERTA, &ESCALADA::emperspectiva, false,
+     2 * LEITURASFRAGMENTO},
+};
+
+LEITURA ESCALADA::sobe() {
+  for (const PASSO& p : PASSOS)
+    if (cabe(p.quando) && (this->*p.faz)()) break;
+  return conclusao();
+}
+
 }  // namespace
 
 std::vector<int> COMOLER::perfis() const {
@@ -437,13 +456,22 @@ std::vector<int> COMOLER::perfis() const {
   return {200, 400};
 }
 
-int leiturasporperfil() { return NDEGRAUS + 1 + 5 * LEITURASFRAGMENTO; }
+int leiturasporperfil() {
+  bool pelosdegraus = false;
+  int n = 0;
+  for (const PASSO& p : ESCALADA::PASSOS) {
+    pelosdegraus = pelosdegraus || p.pelosdegraus;
+    n += p.leituras;
+  }
+  return (pelosdegraus ? NDEGRAUS : 0) + n;
+}
 
-LEITURA lepagina(const COMOLER& c, const CAPTURA& captura, const RESULTADO& base) {
-  return ESCALADA(c, captura, base).sobe();
+LEITURA lepagina(const COMOLER& c, const CAPTURA& captura, const RESULTADO& base,
+                 const LEITORES& le) {
+  return ESCALADA(c, captura, base, le).sobe();
 }
 
 LEITURA lenodegrau(const PEDIDOLEITURA& p, const RESULTADO& base, const IMGGRY& pagina,
                    int degrau) {
-  return lenodegrauou(p, base, CAPTURA(), pagina, DIAGNOSTICO(), degrau, false, "");
+  return lenodegrauou(LEITORES(), p, base, CAPTURA(), pagina, DIAGNOSTICO(), degrau, false, "");
 }

@@ -1,4 +1,6 @@
-// The ladder: how verify reads one page, as a few named steps, each read made by leumavez
+// The ladder: how verify reads one page, as one table of named steps (ESCALADA::PASSOS in
+// escada.cpp), each row with when it runs, what it does and the frame checks it may make at a
+// profile. Each step runs while no read has verified; each read is made by leumavez
 // (reading/leitura.h) in a grandchild of its own, so that a read's fatal report ends only that
 // read. Only a verified frame is ever reported, so no step can turn a wrong payload into a
 // reported one.
@@ -21,10 +23,11 @@
 //   9. the conclusion: the first verified read, or the read that tells most of why none is (a
 //      photograph with no page in it says so), with what would have helped (RESULTADO's hints).
 //
-// Without conditioning, steps 2, 4, 6, 7 and 8 are left out, and step 5 reads as scanned only.
-// Steps 5 to 8 come after every read a page had before them, so a page that read then costs
-// what it did. The diagnosis is made only past step 1,
-// which most pages pass.
+// Without conditioning, steps 2, 4, 6, 7 and 8 are left out, and step 5 reads as scanned only;
+// a page rendered from a PDF leaves out 7 and 8. The density, its source and whether it is
+// known for sure are reading/densidadelida.h's. Steps 5 to 8 come after every read a page had
+// before them, so a page that read then costs what it did. The diagnosis is made only past
+// step 1, which most pages pass.
 #pragma once
 
 #include <functional>
@@ -33,6 +36,7 @@
 
 #include "core/imagens.h"
 #include "frame/selo.h"
+#include "reading/fragmento.h"
 #include "reading/leitura.h"
 
 // How pages are to be read.
@@ -59,16 +63,26 @@ struct CAPTURA {
   std::function<IMGGRY(int dpi)> renderiza;  // when renderizada: the page rendered again at dpi
 };
 
+// The ladder's two kinds of read: a whole page's (one frame check, the request having no
+// pondera) and a part's (at most LEITURASFRAGMENTO). The real ones, unless a test counts them.
+struct LEITORES {
+  std::function<LEITURA(const PEDIDOLEITURA&, const RESULTADO&, const FAZIMAGEM&)> umavez =
+      leumavez;
+  std::function<RESULTADO(const IMGGRY&, double dpiscan, int semente, const SELO&,
+                          const RESULTADO&, std::vector<LEITURAGRUPO>*)>
+      parte = lefragmento;
+};
+
 // The page's read: the first verified read, or the account that tells most of why none is.
 // base names the page (file, page, first profile); its picture, when asked, carries the
 // diagnosis of a page not verified and is left for the caller to finish (finaliza). Called in a
 // child: once a picture is in hand, a fatal report hands back the record without it.
-LEITURA lepagina(const COMOLER& c, const CAPTURA& captura, const RESULTADO& base);
+LEITURA lepagina(const COMOLER& c, const CAPTURA& captura, const RESULTADO& base,
+                 const LEITORES& le = LEITORES());
 
-// The most frame checks the reading of one page makes at one profile: the ladder's rungs, the
-// read at the dots' density, and the reads as a part of a page (at the density known, at the
-// lattice's the way it lies and upside down, and unwarped from a perspective as it lies and
-// upside down). What the false-match bound counts.
+// The most frame checks the reading of one page makes at one profile: the sum over the
+// ladder's steps, the rungs (reading/degraus.h) counted once for the steps that share them.
+// What the false-match bound counts.
 int leiturasporperfil();
 
 // One read of pagina, already at the profile base.dpi, through the rung degrau (one that does
