@@ -1,18 +1,23 @@
 // verify's ladder on what surfaces after a leak: crops saved with no density or a phone's
 // placeholder read by the dots' own lattice and say so; a part turned a quarter reads; a 400 dpi
 // mark whose dots matched the usual layout by chance is read at its own profile without --dpi;
-// parts of unmarked pages stay "no mark"; and a failure's advice fits what was read.
+// parts of unmarked pages stay "no mark"; a failure's advice fits what was read; and the reads
+// the false-match bound counts are every read the ladder makes.
 #include "reading/escada.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "apoio.h"
 #include "documento/linhasjson.h"
+#include "files/paginas.h"
 #include "pares.h"
+#include "proc/reamostragem.h"
 
 namespace {
 
@@ -143,6 +148,111 @@ TEST_F(Escada, ConselhoQueCabe) {
     EXPECT_NE(motivo.find("a larger piece"), std::string::npos) << motivo;
     EXPECT_EQ(motivo.find("--scan-dpi") != std::string::npos, x == &s) << motivo;
   }
+}
+
+// What a read that never verifies gives back: how far it got, by the profile it read at, and
+// whether it read the page as scanned, conditioned or as a part.
+using DESFECHO = FASE (*)(int dpi, CONDICIONAMENTO c);
+
+// leiturasporperfil, which the false-match bound relies on, is the most frame checks the ladder
+// makes at a profile. Every read is counted here through reads that never verify, so that the
+// whole ladder is climbed: captures that take each step (a whole scan; parts with no density
+// and with a viewer's placeholder that fits them, which take steps 6 to 8; a page rendered from
+// a PDF), each way of asking, and reads that stop early, match a profile's layout (which sets
+// the other aside) or reach the pattern. No count may pass the bound, and some page must need
+// all of it: a step added without its reads, or a count kept that no step makes, fails here.
+TEST_F(Escada, LeiturasContadasSaoAsFeitas) {
+  struct ENTRADA {
+    const char* nome;
+    CAPTURA captura;
+  };
+  std::vector<ENTRADA> entradas;
+  for (const auto& [nome, opcoes] : std::vector<std::pair<const char*, std::vector<std::string>>>{
+           {"inteira150", {"--dpi-scan", "150", "--rot", "0.4"}},
+           {"metade_sem", {"--dpi-scan", "150", "--rot", "0.5", "--parte-base", "0.5",
+                           "--dpi-gravado", "0"}},
+           {"meio_96", {"--dpi-scan", "150", "--rot", "0.4", "--parte-topo", "0.1",
+                        "--parte-base", "0.9", "--parte-esquerda", "0.1", "--parte-direita", "0.9",
+                        "--dpi-gravado", "96"}},
+       }) {
+    ENTRADA e{nome, {}};
+    const std::string s = captura("m", nome, opcoes);
+    e.captura.bruta = paginascan(s.c_str(), 0, 200, e.captura.registrada, &e.captura.renderizada);
+    entradas.push_back(std::move(e));
+  }
+  {
+    // A page rendered from a PDF at the first profile, and again at any other.
+    double registrada = 0;
+    const IMGGRY g = paginascan((*d / "m.bmp").c_str(), 0, 200, registrada);
+    ENTRADA e{"renderizada", {}};
+    e.captura.bruta = g;
+    e.captura.registrada = 200;
+    e.captura.renderizada = true;
+    e.captura.renderiza = [g](int dpi) { return reamostra(g, dpi / 200.0); };
+    entradas.push_back(std::move(e));
+  }
+  struct MODO {
+    const char* nome;
+    COMOLER c;
+  };
+  std::vector<MODO> modos(5);
+  modos[0].nome = "both profiles";
+  modos[1].nome = "--dpi 200", modos[1].c.dpi = 200;
+  modos[2].nome = "--dpi 400", modos[2].c.dpi = 400;
+  modos[3].nome = "--scan-dpi 150", modos[3].c.dpiscan = 150;
+  modos[4].nome = "no conditioning", modos[4].c.condiciona = false;
+  // How far each read gets, by its profile and conditioning. The first is tried on every
+  // capture and way of asking; the others, which change the whole-page steps' path, on every
+  // capture with both profiles.
+  const std::vector<std::pair<const char*, DESFECHO>> desfechos = {
+      {"no pattern", [](int, CONDICIONAMENTO) { return FASE::PONTOS; }},
+      {"layout at 200",
+       [](int dpi, CONDICIONAMENTO c) {
+         return dpi == 200 && c == CONDICIONAMENTO::NENHUM ? FASE::BITS : FASE::ESCALA;
+       }},
+      {"layout at 400",
+       [](int dpi, CONDICIONAMENTO c) {
+         return dpi == 400 && c == CONDICIONAMENTO::NENHUM ? FASE::BITS : FASE::PONTOS;
+       }},
+      {"pattern", [](int, CONDICIONAMENTO) { return FASE::SINCRONIA; }},
+  };
+
+  int maior = 0;
+  for (const ENTRADA& e : entradas)
+    for (const MODO& m : modos)
+      for (const auto& [nomedesfecho, desfecho] : desfechos) {
+        if (&m != &modos[0] && desfecho != desfechos[0].second) continue;
+        SCOPED_TRACE(std::string(e.nome) + ", " + m.nome + ", " + nomedesfecho);
+        std::map<int, int> feitas;  // frame checks by profile
+        LEITORES le;
+        le.umavez = [&, desfecho = desfecho](const PEDIDOLEITURA& p, const RESULTADO& base,
+                                             const FAZIMAGEM&) {
+          feitas[base.dpi] += p.pondera ? 2 : 1;
+          LEITURA l;
+          l.r = base;
+          l.r.fase = desfecho(base.dpi, base.condicionamento);
+          l.r.veredito = l.r.fase >= FASE::BITS ? VEREDITO::NAOVERIFICADO : VEREDITO::SEMMARCA;
+          l.r.motivo = l.r.fase >= FASE::BITS ? MOTIVO::CHECAGEM : MOTIVO::SEMPADRAO;
+          return l;
+        };
+        le.parte = [&](const IMGGRY&, double, int, const SELO&, const RESULTADO& base,
+                       std::vector<LEITURAGRUPO>*) {
+          feitas[base.dpi] += LEITURASFRAGMENTO;
+          RESULTADO r = base;
+          r.condicionamento = CONDICIONAMENTO::FRAGMENTO;
+          r.motivo = MOTIVO::SEMSINCRONIA;
+          return r;
+        };
+        RESULTADO base;
+        base.dpi = m.c.perfis()[0];
+        const LEITURA l = lepagina(m.c, e.captura, base, le);
+        EXPECT_NE(l.r.veredito, VEREDITO::VERIFICADO);
+        for (const auto& [dpi, n] : feitas) {
+          EXPECT_LE(n, leiturasporperfil()) << dpi << " dpi";
+          maior = std::max(maior, n);
+        }
+      }
+  EXPECT_EQ(maior, leiturasporperfil());
 }
 
 // The user's road: a prose page of a Debian manual, signed, printed by ghostscript at 600 dpi,
