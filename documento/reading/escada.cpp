@@ -429,16 +429,20 @@ class ESCALADA {
   std::set<std::pair<int, int>> lidos_;  // (profile, rung) already tried
 };
 
-// The ladder (escada.h numbers its steps). Steps 1 to 5 read the page whole, through the rungs;
-// 6 to 8 read it as a part of a page, and 7 once more whole at the dots' density.
+// The ladder, steps 1 to 8 (escada.h tells each). Steps 1 to 5 read the page whole through the
+// rungs; 6 to 8 read it as a part of a page (LEITURASFRAGMENTO frame checks each).
 const PASSO ESCALADA::PASSOS[] = {
     {SEMPRE, &ESCALADA::comoescaneada, true, 0},
     {CONDICIONANDO | DOISPERFIS, &ESCALADA::degrausdoprimeiro, true, 0},
     {SEMPRE, &ESCALADA::outroperfil, true, 0},
     {CONDICIONANDO, &ESCALADA::restodaescada, true, 0},
     {SEMPRE, &ESCALADA::perfisdeixados, true, 0},
+    // One part, at the first profile.
     {CONDICIONANDO | DENSIDADEDAPARTE, &ESCALADA::fragmento, false, LEITURASFRAGMENTO},
+    // At each profile: the page whole at the dots' density, then a part as it lies and upside
+    // down.
     {CONDICIONANDO | CAPTURADA, &ESCALADA::pelospontos, false, 1 + 2 * LEITURASFRAGMENTO},
+    // At each profile: a part unwarped, as it lies and upside down.
     {CONDICIONANDO | CAPTURADA | DENSIDADEINCERTA, &ESCALADA::emperspectiva, false,
      2 * LEITURASFRAGMENTO},
 };
