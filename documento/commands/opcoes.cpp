@@ -1,13 +1,10 @@
 #include "commands/opcoes.h"
 
-#include <sodium.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
 
-#include "frame/carga.h"
 #include "frame/chave.h"
 #include "core/aborta.h"
 
@@ -294,20 +291,6 @@ std::vector<int> listadepaginas(const std::string& lista, int n) {
   return std::vector<int>(paginas.begin(), paginas.end());
 }
 
-namespace {
-
-// A keyed hash of the key under a label of its own: the ledger can tell two keys apart, and
-// learns nothing of either.
-std::string impressaodachave(const CHAVE& k) {
-  unsigned char h[8];
-  const std::string rotulo = "morvia-doc ledger fingerprint v1";
-  crypto_generichash(h, sizeof h, k.bytes.data(), k.bytes.size(),
-                     reinterpret_cast<const unsigned char*>(rotulo.data()), rotulo.size());
-  return hexde(std::vector<uint8_t>(h, h + sizeof h));
-}
-
-}  // namespace
-
 AUTORIA autoriade(const ARGUMENTOS& a, bool publica) {
   AUTORIA r;
   const bool chave = a.tem("--key"), pub = publica && a.tem("--public-key");
@@ -331,14 +314,6 @@ AUTORIA autoriadoarquivo(const std::string& nome, bool faz) {
   if (!faz && k.tipo != TIPOCHAVE::PUBLICA)
     throw ERROUSO{nome + " is " + nomedotipo(k.tipo) + ", not a public key"};
   return autoriadachave(k);
-}
-
-AUTORIA autoriadachave(const CHAVE& k) {
-  AUTORIA r;
-  r.semente = sementedachave(k);
-  r.selo = selodachave(k);
-  if (k.tipo != TIPOCHAVE::PUBLICA) r.impressao = impressaodachave(k);
-  return r;
 }
 
 std::string nomeeversao() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/erroarquivo.h"
+#include "frame/autoria.h"
 #include "frame/chave.h"
 #include "frame/selo.h"
 
@@ -59,28 +60,17 @@ long inteiro(const std::string& opcao, const std::string& v, long minimo, long m
 // The profile's dpi from --dpi: 200 (default) or 400.
 int dpidoperfil(const ARGUMENTOS& a);
 
-// The layout seed when none is given.
-constexpr int SEMENTEPADRAO = 7;
-
 // The seed from --seed: 1 .. 2^31 - 1, default SEMENTEPADRAO.
 int sementede(const ARGUMENTOS& a);
 
 // Pages from a list such as "1,3,5-7" (from 1), each at most n; returned from 0, in order.
 std::vector<int> listadepaginas(const std::string& lista, int n);
 
-// Who makes and who checks the marks: the layout seed and the frame's proof, from --key
-// (--public-key too when publica) or else from --seed with the plain CRC. impressao is the
-// --key's fingerprint as the ledger records it (16 hex digits that reveal nothing of the key),
-// taken as the key is read; "" without --key.
-struct AUTORIA {
-  SELO selo;
-  int semente = SEMENTEPADRAO;
-  std::string impressao;
-};
+// Who makes and who checks the marks (frame/autoria.h), from --key (--public-key too when
+// publica) or else from --seed; the fingerprint is taken as the key is read, "" without --key.
 AUTORIA autoriade(const ARGUMENTOS& a, bool publica);
-// The same from a key file: one that makes marks (faz), or a public key; and from a key.
+// The same from a key file: one that makes marks (faz), or a public key.
 AUTORIA autoriadoarquivo(const std::string& nome, bool faz);
-AUTORIA autoriadachave(const CHAVE& k);
 
 // "morvia-doc 4.05": what --version prints and a report names itself by.
 std::string nomeeversao();
