@@ -1,18 +1,39 @@
 // A connection to the database that holds a ledger: SQLite (a file) or PostgreSQL (a server).
 // Statements are written once for both, with $1, $2 ... parameters passed as text; each side
-// turns them into its own calls. Every failure is thrown as ERROLIVRO with the database's reason.
+// turns them into its own calls, and gives the rows back with their columns' names. Only the
+// ledger's own files (ledger/) hold SQL: the rest of the program asks them. Every failure is
+// thrown as ERROLIVRO with the database's reason.
 #pragma once
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ERROLIVRO : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-using LINHAS = std::vector<std::vector<std::string>>;  // NULL reads as ""
+// One row a statement gave, each value found by its column's name: the table's name for a
+// column, the AS name for anything else (an aggregate's name differs between the engines).
+class LINHALIVRO {
+ public:
+  LINHALIVRO(std::shared_ptr<const std::vector<std::string>> nomes,
+             std::vector<std::string> valores)
+      : nomes_(std::move(nomes)), valores_(std::move(valores)) {}
+  // NULL reads as "". A name the statement does not give is the program's fault, thrown as
+  // ERROLIVRO naming it.
+  const std::string& coluna(const std::string& nome) const;
+  // The values in the statement's order.
+  const std::vector<std::string>& valores() const { return valores_; }
+
+ private:
+  std::shared_ptr<const std::vector<std::string>> nomes_;  // shared by a statement's rows
+  std::vector<std::string> valores_;
+};
+
+using LINHAS = std::vector<LINHALIVRO>;
 
 class CONEXAO {
  public:

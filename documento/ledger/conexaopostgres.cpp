@@ -135,11 +135,13 @@ class POSTGRES : public CONEXAO {
     if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
       throw ERROLIVRO(nome_ + ": " + semsegredos(PQresultErrorMessage(r), segredos_));
     alteradas_ = std::atol(PQcmdTuples(r));
+    auto nomes = std::make_shared<std::vector<std::string>>();
+    for (int c = 0; c < PQnfields(r); c++) nomes->push_back(PQfname(r, c));
     LINHAS linhas;
     for (int i = 0; i < PQntuples(r); i++) {
       std::vector<std::string> l;
       for (int c = 0; c < PQnfields(r); c++) l.push_back(PQgetvalue(r, i, c));
-      linhas.push_back(std::move(l));
+      linhas.emplace_back(nomes, std::move(l));
     }
     return linhas;
   }

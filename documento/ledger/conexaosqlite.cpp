@@ -62,6 +62,11 @@ class SQLITE : public CONEXAO {
       if (i > 0 && sqlite3_bind_text(st, i, ps[k].c_str(), -1, SQLITE_TRANSIENT) != SQLITE_OK)
         falha("");
     }
+    auto nomes = std::make_shared<std::vector<std::string>>();
+    for (int c = 0; c < sqlite3_column_count(st); c++) {
+      const char* n = sqlite3_column_name(st, c);
+      nomes->push_back(n ? n : "");
+    }
     LINHAS linhas;
     for (;;) {
       const int r = sqlite3_step(st);
@@ -73,7 +78,7 @@ class SQLITE : public CONEXAO {
         const unsigned char* t = sqlite3_column_text(st, c);
         l.push_back(t ? reinterpret_cast<const char*>(t) : "");
       }
-      linhas.push_back(std::move(l));
+      linhas.emplace_back(nomes, std::move(l));
     }
     return linhas;
   }

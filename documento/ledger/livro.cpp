@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <cctype>
+#include <iterator>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -12,7 +13,8 @@
 
 namespace {
 
-// Schema 1; a new ledger is then brought to 2 as an old one is.
+// Schema 1, as the first morvia-doc laid it out; a new ledger is then brought up as an old one
+// is, by the steps below.
 const char* const ESQUEMA[] = {
     "CREATE TABLE morvia_ledger (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
     "CREATE TABLE morvia_documents (id TEXT PRIMARY KEY, sha256 TEXT NOT NULL, name TEXT NOT NULL, "
@@ -26,25 +28,31 @@ const char* const ESQUEMA[] = {
     "INSERT INTO morvia_ledger (key, value) VALUES ('schema', '1')",
 };
 
-// Schema 1 to 2: added, never taken away, so that a copy issued before stays as it was.
-const char* const PARA2[] = {
-    "ALTER TABLE morvia_documents ADD COLUMN seed INTEGER",
-    "ALTER TABLE morvia_documents ADD COLUMN proof TEXT",
-    "UPDATE morvia_documents SET proof = 'none', seed = CAST(substr(layout, 6) AS INTEGER) WHERE "
-    "layout LIKE 'seed %'",
-    "CREATE TABLE morvia_pages (document TEXT NOT NULL REFERENCES morvia_documents (id), page "
-    "INTEGER NOT NULL, look TEXT NOT NULL, PRIMARY KEY (document, page))",
-    "ALTER TABLE morvia_copies ADD COLUMN file_id TEXT",
-    "ALTER TABLE morvia_reads ADD COLUMN attribution TEXT",
-    "ALTER TABLE morvia_reads ADD COLUMN scan_size BIGINT",
-    "CREATE TABLE morvia_reports (sha256 TEXT NOT NULL, file TEXT NOT NULL, time TEXT NOT NULL)",
-    // The web front end (web/contas.h): its accounts, their sessions, and what each did.
-    "CREATE TABLE morvia_users (name TEXT PRIMARY KEY, hash TEXT NOT NULL, created TEXT NOT NULL)",
-    "CREATE TABLE morvia_sessions (token TEXT PRIMARY KEY, name TEXT NOT NULL, form TEXT NOT "
-    "NULL, expires BIGINT NOT NULL)",
-    "CREATE TABLE morvia_actions (time TEXT NOT NULL, name TEXT NOT NULL, action TEXT NOT NULL, "
-    "detail TEXT NOT NULL)",
-    "UPDATE morvia_ledger SET value = '2' WHERE key = 'schema'",
+// The steps from each schema to the next: PASSOS[n - 1] brings a ledger of schema n to n + 1,
+// and then its version is set. Columns and tables are added, never taken away, so that a copy
+// issued before stays as it was; a new column is a new step, and VERSAOLIVRO one more.
+const std::vector<const char*> PASSOS[] = {
+    // 1 to 2: the layout's seed and proof, the pages' looks, the copy's file ID, the reads'
+    // attribution and size, the reports, and serve's tables (ledger/usuarios.h).
+    {
+        "ALTER TABLE morvia_documents ADD COLUMN seed INTEGER",
+        "ALTER TABLE morvia_documents ADD COLUMN proof TEXT",
+        "UPDATE morvia_documents SET proof = 'none', seed = CAST(substr(layout, 6) AS INTEGER) "
+        "WHERE layout LIKE 'seed %'",
+        "CREATE TABLE morvia_pages (document TEXT NOT NULL REFERENCES morvia_documents (id), page "
+        "INTEGER NOT NULL, look TEXT NOT NULL, PRIMARY KEY (document, page))",
+        "ALTER TABLE morvia_copies ADD COLUMN file_id TEXT",
+        "ALTER TABLE morvia_reads ADD COLUMN attribution TEXT",
+        "ALTER TABLE morvia_reads ADD COLUMN scan_size BIGINT",
+        "CREATE TABLE morvia_reports (sha256 TEXT NOT NULL, file TEXT NOT NULL, time TEXT NOT "
+        "NULL)",
+        "CREATE TABLE morvia_users (name TEXT PRIMARY KEY, hash TEXT NOT NULL, created TEXT NOT "
+        "NULL)",
+        "CREATE TABLE morvia_sessions (token TEXT PRIMARY KEY, name TEXT NOT NULL, form TEXT NOT "
+        "NULL, expires BIGINT NOT NULL)",
+        "CREATE TABLE morvia_actions (time TEXT NOT NULL, name TEXT NOT NULL, action TEXT NOT "
+        "NULL, detail TEXT NOT NULL)",
+    },
 };
 
 const char COPIA[] =
@@ -65,30 +73,32 @@ T numerodolivro(const std::string& s, const char* coluna, T (*conversao)(const s
                   visivel(s) + "'");
 }
 
-COPIALIVRO copiada(const std::vector<std::string>& l) {
+COPIALIVRO copiada(const LINHALIVRO& l) {
   COPIALIVRO c;
-  c.serial = numerodolivro<unsigned long long>(l[0], "serial", std::stoull);
-  c.documento = l[1];
-  c.nomedocumento = l[2];
-  c.sha256documento = l[3];
-  c.destinatario = l[4];
-  c.colunas = l[5];
-  c.emitida = l[6];
-  c.arquivo = l[7];
-  c.sha256arquivo = l[8];
-  if (l[9] == nomedoestado(ESTADOCOPIA::EMITIDA))
+  c.serial = numerodolivro<unsigned long long>(l.coluna("serial"), "serial", std::stoull);
+  c.documento = l.coluna("document");
+  c.nomedocumento = l.coluna("name");
+  c.sha256documento = l.coluna("sha256");
+  c.destinatario = l.coluna("recipient");
+  c.colunas = l.coluna("columns");
+  c.emitida = l.coluna("issued");
+  c.arquivo = l.coluna("file");
+  c.sha256arquivo = l.coluna("file_sha256");
+  const std::string& estado = l.coluna("status");
+  if (estado == nomedoestado(ESTADOCOPIA::EMITIDA))
     c.estado = ESTADOCOPIA::EMITIDA;
-  else if (l[9] == nomedoestado(ESTADOCOPIA::PENDENTE))
+  else if (estado == nomedoestado(ESTADOCOPIA::PENDENTE))
     c.estado = ESTADOCOPIA::PENDENTE;
   else
-    throw ERROLIVRO("copy " + l[0] + " has an unknown status in the ledger: '" + visivel(l[9]) +
-                    "'");
-  c.paginas = numerodolivro<int>(l[10], "page count", std::stoi);
-  c.leiaute = l[11];
-  c.prova = l[12];
-  c.semente = l[13].empty() ? 0 : numerodolivro<int>(l[13], "seed", std::stoi);
-  c.dpi = numerodolivro<int>(l[14], "profile", std::stoi);
-  c.idarquivo = l[15];
+    throw ERROLIVRO("copy " + l.coluna("serial") + " has an unknown status in the ledger: '" +
+                    visivel(estado) + "'");
+  c.paginas = numerodolivro<int>(l.coluna("pages_marked"), "page count", std::stoi);
+  c.leiaute = l.coluna("layout");
+  c.prova = l.coluna("proof");
+  const std::string& semente = l.coluna("seed");
+  c.semente = semente.empty() ? 0 : numerodolivro<int>(semente, "seed", std::stoi);
+  c.dpi = numerodolivro<int>(l.coluna("dpi"), "profile", std::stoi);
+  c.idarquivo = l.coluna("file_id");
   return c;
 }
 
@@ -116,7 +126,8 @@ std::string DOCUMENTOLIVRO::id() const {
 
 const char* nomedoestado(ESTADOCOPIA e) { return e == ESTADOCOPIA::EMITIDA ? "issued" : "pending"; }
 
-LIVRO::LIVRO(std::unique_ptr<CONEXAO> c, bool criar) : c_(std::move(c)) {
+LIVRO::LIVRO(std::unique_ptr<CONEXAO> c, bool criar) : c_(std::move(c)), usuarios_(*c_) {
+  static_assert(VERSAOLIVRO == 1 + static_cast<int>(std::size(PASSOS)), "a step for each schema");
   c_->exclusiva();
   try {
     if (!c_->temtabela("morvia_ledger")) {
@@ -126,15 +137,18 @@ LIVRO::LIVRO(std::unique_ptr<CONEXAO> c, bool criar) : c_(std::move(c)) {
     }
     const LINHAS v = c_->consulta("SELECT value FROM morvia_ledger WHERE key = 'schema'");
     if (v.empty()) throw ERROLIVRO(c_->nome() + ": not a ledger (no schema version)");
-    int versao = std::atoi(v[0][0].c_str());
-    if (versao == 1) {
-      for (const char* s : PARA2) c_->consulta(s);
-      versao = 2;
+    const std::string& escrita = v[0].coluna("value");
+    int versao = std::atoi(escrita.c_str());
+    // Every step in the one transaction: a ledger is brought up whole, or left as it was.
+    for (; versao >= 1 && versao < VERSAOLIVRO; versao++) {
+      for (const char* s : PASSOS[versao - 1]) c_->consulta(s);
+      c_->consulta("UPDATE morvia_ledger SET value = '" + std::to_string(versao + 1) +
+                   "' WHERE key = 'schema'");
     }
     if (versao > VERSAOLIVRO)
-      throw ERROLIVRO(c_->nome() + ": a ledger of schema " + v[0][0] + ", newer than this " +
+      throw ERROLIVRO(c_->nome() + ": a ledger of schema " + escrita + ", newer than this " +
                       "morvia-doc reads (" + std::to_string(VERSAOLIVRO) + "): use a newer one");
-    if (versao < 1) throw ERROLIVRO(c_->nome() + ": not a ledger (schema " + v[0][0] + ")");
+    if (versao < 1) throw ERROLIVRO(c_->nome() + ": not a ledger (schema " + escrita + ")");
     c_->confirma();
   } catch (...) {
     try {
@@ -220,14 +234,16 @@ std::vector<LEITURALIVRO> LIVRO::leituras(uint64_t serial) {
   std::vector<LEITURALIVRO> r;
   for (const auto& l : ls) {
     LEITURALIVRO x;
-    x.sha256scan = l[0];
-    x.arquivo = l[1];
-    x.pagina = numerodolivro<int>(l[2], "page", std::stoi);
-    x.quando = l[3];
-    x.veredito = l[4];
-    x.serial = l[5].empty() ? 0 : numerodolivro<unsigned long long>(l[5], "serial", std::stoull);
-    x.atribuicao = l[6];
-    x.tamanho = l[7].empty() ? -1 : numerodolivro<long long>(l[7], "size", std::stoll);
+    x.sha256scan = l.coluna("scan_sha256");
+    x.arquivo = l.coluna("file");
+    x.pagina = numerodolivro<int>(l.coluna("page"), "page", std::stoi);
+    x.quando = l.coluna("time");
+    x.veredito = l.coluna("verdict");
+    const std::string& lido = l.coluna("serial");
+    x.serial = lido.empty() ? 0 : numerodolivro<unsigned long long>(lido, "serial", std::stoull);
+    x.atribuicao = l.coluna("attribution");
+    const std::string& tamanho = l.coluna("scan_size");
+    x.tamanho = tamanho.empty() ? -1 : numerodolivro<long long>(tamanho, "size", std::stoll);
     r.push_back(x);
   }
   return r;
@@ -250,10 +266,10 @@ std::vector<std::string> LIVRO::feicoes(const std::string& documento) {
       "SELECT page, look FROM morvia_pages WHERE document = $1 ORDER BY page", {documento});
   std::vector<std::string> r;
   for (const auto& l : ls) {
-    const int k = numerodolivro<int>(l[0], "page", std::stoi);
+    const int k = numerodolivro<int>(l.coluna("page"), "page", std::stoi);
     if (k < 1 || k > 100000) continue;
     if (static_cast<int>(r.size()) < k) r.resize(k);
-    r[k - 1] = l[1];
+    r[k - 1] = l.coluna("look");
   }
   return r;
 }
@@ -274,15 +290,34 @@ void LIVRO::poeidarquivo(uint64_t serial, const std::string& idarquivo) {
 
 std::vector<DOCUMENTOLIVRO> LIVRO::leiautes() {
   const LINHAS ls = c_->consulta(
-      "SELECT layout, MIN(registered), MIN(seed), MIN(proof), MIN(dpi) FROM morvia_documents "
-      "GROUP BY layout ORDER BY MIN(registered)");
+      "SELECT layout, MIN(registered) AS since, MIN(seed) AS seed, MIN(proof) AS proof, "
+      "MIN(dpi) AS dpi FROM morvia_documents GROUP BY layout ORDER BY MIN(registered)");
   std::vector<DOCUMENTOLIVRO> r;
   for (const auto& l : ls) {
     DOCUMENTOLIVRO d;
-    d.leiaute = l[0];
-    d.semente = l[2].empty() ? 0 : numerodolivro<int>(l[2], "seed", std::stoi);
-    d.prova = l[3];
-    d.dpi = numerodolivro<int>(l[4], "profile", std::stoi);
+    d.leiaute = l.coluna("layout");
+    const std::string& semente = l.coluna("seed");
+    d.semente = semente.empty() ? 0 : numerodolivro<int>(semente, "seed", std::stoi);
+    d.prova = l.coluna("proof");
+    d.dpi = numerodolivro<int>(l.coluna("dpi"), "profile", std::stoi);
+    r.push_back(d);
+  }
+  return r;
+}
+
+std::vector<DOCUMENTOLIVRO> LIVRO::documentos() {
+  const LINHAS ls = c_->consulta(
+      "SELECT name, sha256, pages, dpi, layout, registered FROM morvia_documents ORDER BY "
+      "registered");
+  std::vector<DOCUMENTOLIVRO> r;
+  for (const auto& l : ls) {
+    DOCUMENTOLIVRO d;
+    d.nome = l.coluna("name");
+    d.sha256 = l.coluna("sha256");
+    d.paginas = numerodolivro<int>(l.coluna("pages"), "page count", std::stoi);
+    d.dpi = numerodolivro<int>(l.coluna("dpi"), "profile", std::stoi);
+    d.leiaute = l.coluna("layout");
+    d.registrado = l.coluna("registered");
     r.push_back(d);
   }
   return r;

@@ -26,8 +26,9 @@
 //   morvia_actions   (time TEXT, name TEXT, action TEXT,     -- each sign-in, issue, read and
 //                     detail TEXT)                           -- export through serve
 //
-// A ledger of schema 1 is brought to 2 when opened (columns and tables added, nothing taken
-// away); its documents' seed and proof are read from their layout.
+// A ledger of an earlier schema is brought up when opened, a step a version, all in one
+// transaction (columns and tables added, nothing taken away): from 1 to 2, its documents' seed
+// and proof are read from their layout.
 //
 // A copy is recorded pending before its file is written and issued once the file is in place,
 // so a crash leaves a pending row (ledger check lists them), never an issued copy without its
@@ -42,6 +43,7 @@
 
 #include "ledger/conexao.h"
 #include "ledger/destinatarios.h"
+#include "ledger/usuarios.h"
 
 constexpr int VERSAOLIVRO = 2;
 
@@ -50,6 +52,7 @@ struct DOCUMENTOLIVRO {
   int paginas = 0, dpi = 200;
   int semente = 7;
   std::string prova = "none";  // nomedaprova: none, mac or signature
+  std::string registrado;      // UTC, ISO 8601: filled when read back
   std::string id() const;
 };
 
@@ -152,14 +155,18 @@ class LIVRO {
   bool buscaarquivo(const std::string& sha256, const std::string& idarquivo, COPIALIVRO& c);
   // The copy's PDF document ID, once its file is written.
   void poeidarquivo(uint64_t serial, const std::string& idarquivo);
-  // The layouts the ledger's documents were issued with, each once, in the order first used.
+  // The layouts the ledger's documents were issued with, each once, in the order first used:
+  // the layout, its seed (0 when not kept), proof and profile.
   std::vector<DOCUMENTOLIVRO> leiautes();
+  // The documents registered, oldest first: name, sha256, pages, dpi, layout, registered.
+  std::vector<DOCUMENTOLIVRO> documentos();
+  // serve's accounts, sessions and actions, kept beside the copies.
+  USUARIOS& usuarios() { return usuarios_; }
   std::string nome() const { return c_->nome(); }
-  // The connection itself, for the tables of serve's accounts (web/contas.h).
-  CONEXAO& conexao() { return *c_; }
 
  private:
   std::unique_ptr<CONEXAO> c_;
+  USUARIOS usuarios_;
 };
 
 // The copy as one JSON object: serial, status, recipient, columns, document, document_sha256,

@@ -4,8 +4,6 @@
 
 #include <ctime>
 
-#include "text/relogio.h"
-
 namespace {
 
 std::string hex(const unsigned char* b, size_t n) {
@@ -53,60 +51,37 @@ bool CONTAS::adiciona(const std::string& nome, const std::string& senha) {
   if (crypto_pwhash_str(h, senha.c_str(), senha.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
     throw ERROLIVRO("out of memory hashing the password");
-  CONEXAO& c = l_.conexao();
-  if (!c.consulta("SELECT 1 FROM morvia_users WHERE name = $1", {nome}).empty()) return false;
-  c.consulta("INSERT INTO morvia_users (name, hash, created) VALUES ($1, $2, $3)",
-             {nome, h, agorautc()});
-  return true;
+  return l_.usuarios().adiciona(nome, h);
 }
 
-bool CONTAS::remove(const std::string& nome) {
-  CONEXAO& c = l_.conexao();
-  c.consulta("DELETE FROM morvia_users WHERE name = $1", {nome});
-  const bool havia = c.alteradas() > 0;
-  c.consulta("DELETE FROM morvia_sessions WHERE name = $1", {nome});
-  return havia;
-}
+bool CONTAS::remove(const std::string& nome) { return l_.usuarios().remove(nome); }
 
 bool CONTAS::confere(const std::string& nome, const std::string& senha) {
-  const LINHAS v = l_.conexao().consulta("SELECT hash FROM morvia_users WHERE name = $1", {nome});
-  const std::string h = v.empty() ? hashvazio() : v[0][0];
+  std::string h;
+  const bool existe = l_.usuarios().hash(nome, h);
+  if (!existe) h = hashvazio();
   const bool bate = !h.empty() && crypto_pwhash_str_verify(h.c_str(), senha.c_str(), senha.size()) == 0;
-  return bate && !v.empty();
+  return bate && existe;
 }
 
 std::string CONTAS::abre(const std::string& nome, long segundos, SESSAO& s) {
   const std::string ficha = fichaaleatoria();
   s.usuario = nome;
   s.formulario = fichaaleatoria();
-  CONEXAO& c = l_.conexao();
   const long long agora = static_cast<long long>(std::time(nullptr));
-  // Expired sessions go as new ones come, so the table stays small.
-  c.consulta("DELETE FROM morvia_sessions WHERE expires < $1", {std::to_string(agora)});
-  c.consulta("INSERT INTO morvia_sessions (token, name, form, expires) VALUES ($1, $2, $3, $4)",
-             {resumodaficha(ficha), nome, s.formulario, std::to_string(agora + segundos)});
+  l_.usuarios().abre(resumodaficha(ficha), s, agora + segundos, agora);
   return ficha;
 }
 
 bool CONTAS::busca(const std::string& token, SESSAO& s) {
   if (token.size() != 64) return false;
-  const LINHAS v = l_.conexao().consulta(
-      "SELECT s.name, s.form FROM morvia_sessions s JOIN morvia_users u ON u.name = s.name "
-      "WHERE s.token = $1 AND s.expires >= $2",
-      {resumodaficha(token), std::to_string(static_cast<long long>(std::time(nullptr)))});
-  if (v.empty()) return false;
-  s.usuario = v[0][0];
-  s.formulario = v[0][1];
-  return true;
+  return l_.usuarios().busca(resumodaficha(token),
+                             static_cast<long long>(std::time(nullptr)), s);
 }
 
-void CONTAS::fecha(const std::string& token) {
-  l_.conexao().consulta("DELETE FROM morvia_sessions WHERE token = $1", {resumodaficha(token)});
-}
+void CONTAS::fecha(const std::string& token) { l_.usuarios().fecha(resumodaficha(token)); }
 
 void CONTAS::registra(const std::string& usuario, const std::string& acao,
                       const std::string& detalhe) {
-  l_.conexao().consulta(
-      "INSERT INTO morvia_actions (time, name, action, detail) VALUES ($1, $2, $3, $4)",
-      {agorautc(), usuario, acao, detalhe});
+  l_.usuarios().registra(usuario, acao, detalhe);
 }

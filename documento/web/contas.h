@@ -1,18 +1,13 @@
-// serve's accounts, sessions and record of actions, kept in the ledger (ledger/livro.h) so that
-// several serve processes on one PostgreSQL ledger share them: any process answers any request.
-// A password is kept only as its Argon2id hash (crypto_pwhash_str); a session token only as its
-// SHA-256, so that a copy of the ledger opens no session. Every call is one statement.
+// serve's accounts, sessions and record of actions, kept in the ledger (ledger/usuarios.h) so
+// that several serve processes on one PostgreSQL ledger share them: any process answers any
+// request. A password is kept only as its Argon2id hash (crypto_pwhash_str); a session token only
+// as its SHA-256, so that a copy of the ledger opens no session.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "ledger/livro.h"
-
-// What a session gives a request: whose it is, and the form token its pages carry.
-struct SESSAO {
-  std::string usuario, formulario;
-};
 
 class CONTAS {
  public:

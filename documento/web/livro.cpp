@@ -14,15 +14,16 @@ std::string celulas(const std::vector<std::string>& v, const char* tag = "td") {
 }
 
 std::string documentos(ESTADO& e) {
-  LINHAS v;
+  std::vector<DOCUMENTOLIVRO> ds;
   {
     std::lock_guard<std::mutex> g(e.ml);
-    v = e.livro->conexao().consulta(
-        "SELECT name, sha256, pages, dpi, layout, registered FROM morvia_documents ORDER BY registered");
+    ds = e.livro->documentos();
   }
   std::string h = "<h2>Documents</h2><table id=\"documents\">" +
                   celulas({"Name", "SHA-256", "Pages", "dpi", "Layout", "Registered"}, "th");
-  for (const auto& l : v) h += celulas(l);
+  for (const DOCUMENTOLIVRO& d : ds)
+    h += celulas({d.nome, d.sha256, std::to_string(d.paginas), std::to_string(d.dpi), d.leiaute,
+                  d.registrado});
   return h + "</table>";
 }
 

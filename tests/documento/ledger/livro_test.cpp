@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio.h"
+#include "documento/ledger/esquemaum.h"
 #include "documento/postgres_teste.h"
 
 namespace {
@@ -133,20 +134,9 @@ TEST_P(Livro, EsquemaMaisNovoRecusado) {
 // what is new (reads with attribution, pages' looks) can be kept in it.
 TEST_P(Livro, EsquemaUmTrazidoAoDois) {
   {
-    std::unique_ptr<CONEXAO> c = std::string(GetParam()) == "sqlite" ? conectasqlite(onde_, true)
-                                                                     : conectapostgres(onde_);
+    std::unique_ptr<CONEXAO> c = conexaode(onde_, true);
+    esquemaum(*c);
     for (const char* sql : {
-             "CREATE TABLE morvia_ledger (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
-             "CREATE TABLE morvia_documents (id TEXT PRIMARY KEY, sha256 TEXT NOT NULL, name TEXT "
-             "NOT NULL, pages INTEGER NOT NULL, dpi INTEGER NOT NULL, layout TEXT NOT NULL, "
-             "registered TEXT NOT NULL)",
-             "CREATE TABLE morvia_copies (serial BIGINT PRIMARY KEY, document TEXT NOT NULL "
-             "REFERENCES morvia_documents (id), recipient TEXT NOT NULL, columns TEXT NOT NULL, "
-             "issued TEXT NOT NULL, file TEXT NOT NULL, file_sha256 TEXT NOT NULL, pages_marked "
-             "INTEGER NOT NULL, status TEXT NOT NULL CHECK (status IN ('pending', 'issued')))",
-             "CREATE TABLE morvia_reads (scan_sha256 TEXT NOT NULL, file TEXT NOT NULL, page "
-             "INTEGER NOT NULL, time TEXT NOT NULL, verdict TEXT NOT NULL, serial BIGINT)",
-             "INSERT INTO morvia_ledger (key, value) VALUES ('schema', '1')",
              "INSERT INTO morvia_documents VALUES ('a/200/seed 9', 'a', 'old.pdf', 2, 200, "
              "'seed 9', '2026-01-01T00:00:00Z')",
              "INSERT INTO morvia_documents VALUES ('a/200/key 00ff', 'a', 'old.pdf', 2, 200, "
@@ -175,7 +165,8 @@ TEST_P(Livro, EsquemaUmTrazidoAoDois) {
   EXPECT_EQ(livro->feicoes("a/200/seed 9"), std::vector<std::string>{"00"});
   std::unique_ptr<CONEXAO> c = std::string(GetParam()) == "sqlite" ? conectasqlite(onde_, false)
                                                                    : conectapostgres(onde_);
-  EXPECT_EQ(c->consulta("SELECT value FROM morvia_ledger WHERE key = 'schema'")[0][0], "2");
+  EXPECT_EQ(c->consulta("SELECT value FROM morvia_ledger WHERE key = 'schema'")[0].coluna("value"),
+            "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, Livro, ::testing::Values("sqlite", "postgres"),
