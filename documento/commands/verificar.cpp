@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,10 +20,10 @@
 #include "files/gravacao.h"
 #include "files/resumo.h"
 #include "isolation/isolamento.h"
+#include "ledger/atribuicao.h"
 #include "ledger/livro.h"
 #include "proc/folhas.h"
 #include "reading/arquivos.h"
-#include "reading/feicao.h"
 #include "reading/juntas.h"
 #include "reading/pagina.h"
 #include "report/relatorio.h"
@@ -95,61 +93,15 @@ PEDIDO lepedido(int argc, char** argv) {
   return p;
 }
 
-bool mesmoleiaute(const AUTORIA& a, const AUTORIA& b) {
-  return a.semente == b.semente && a.selo.prova == b.selo.prova;
-}
-
-// The keys at hand for a ledger's keyed documents: the one given, the one MORVIA_KEY names, the
-// one kept beside a SQLite ledger. A file that is not there is none; one that cannot be read is
-// told.
-std::vector<AUTORIA> chavesamao(const PEDIDO& p) {
-  std::vector<AUTORIA> r;
-  if (p.autoriadada) r.push_back(p.autoria);
-  for (const std::string& nome : {chavedoambiente(), chavedolivro(p.livro)}) {
-    struct stat st;
-    if (nome.empty() || (lstat(nome.c_str(), &st) != 0 && errno == ENOENT)) continue;
-    CHAVE k;
-    std::string erro;
-    if (!lechave(nome, k, erro)) throw ERROARQUIVO{erro};
-    r.push_back(autoriadachave(k));
-  }
-  return r;
-}
-
-// With a ledger, the layouts its documents were issued with, each read with the key at hand that
-// makes it, after the one given; then the plain layout, so that a mark anyone could make is read
-// and told apart from the ledger's own. A keyed layout whose key is not at hand is told once.
-void leiautesdolivro(PEDIDO& p, LIVRO& livro) {
-  const std::vector<AUTORIA> mao = chavesamao(p);
-  std::vector<AUTORIA> lista;
-  if (p.autoriadada) lista.push_back(p.autoria);
-  for (const DOCUMENTOLIVRO& d : livro.leiautes()) {
-    if (d.leiaute.rfind("seed ", 0) == 0) {
-      AUTORIA a;
-      a.semente = d.semente > 0 ? d.semente : std::atoi(d.leiaute.c_str() + 5);
-      lista.push_back(a);
-      continue;
-    }
-    const std::string impressao = d.leiaute.substr(d.leiaute.find(' ') + 1);
-    const auto faz = [&](const AUTORIA& a) {
-      return a.impressao == impressao ||
-             (d.semente > 0 && a.semente == d.semente && nomedaprova(a.selo.prova) == d.prova);
-    };
-    const auto achada = std::find_if(mao.begin(), mao.end(), faz);
-    if (achada != mao.end()) {
-      lista.push_back(*achada);
-    } else {
-      std::fprintf(stderr, "morvia-doc: %s: copies were issued with a key that is not at hand "
-                   "(fingerprint %s): give it with --key (or name it in MORVIA_KEY) to read "
-                   "their marks\n", visivel(livro.nome()).c_str(), visivel(impressao).c_str());
-    }
-  }
-  lista.push_back(AUTORIA());
-  p.autorias.clear();
-  for (const AUTORIA& a : lista)
-    if (std::none_of(p.autorias.begin(), p.autorias.end(),
-                     [&](const AUTORIA& b) { return mesmoleiaute(a, b); }))
-      p.autorias.push_back(a);
+// With a ledger, each page is read with the layouts its copies were issued with, as the ledger
+// lists them (ledger/atribuicao.h); a keyed layout whose key is not at hand is told once.
+void comosdolivro(PEDIDO& p, LIVRO& livro) {
+  LEIAUTESDOLIVRO l = leiautesdolivro(livro, p.livro, p.autoriadada ? &p.autoria : nullptr);
+  for (const std::string& impressao : l.semchave)
+    std::fprintf(stderr, "morvia-doc: %s: copies were issued with a key that is not at hand "
+                 "(fingerprint %s): give it with --key (or name it in MORVIA_KEY) to read "
+                 "their marks\n", visivel(livro.nome()).c_str(), visivel(impressao).c_str());
+  p.autorias = std::move(l.autorias);
   const bool comchave = std::any_of(p.autorias.begin(), p.autorias.end(),
                                     [](const AUTORIA& a) { return a.selo.prova != PROVA::CRC; });
   p.comos.clear();
@@ -296,88 +248,17 @@ class SAIDAS {
   }
 
 
-  // Whether the mark was made as the copy was issued: with its document's layout and proof (a
-  // ledger of the first schema kept a keyed document's key by fingerprint only).
-  bool comoemitida(const RESULTADO& r, const COPIALIVRO& c) const {
-    if (c.semente > 0) return r.semente == c.semente && nomedaprova(r.prova) == c.prova;
-    if (c.leiaute.rfind("seed ", 0) == 0)
-      return r.prova == PROVA::CRC && "seed " + std::to_string(r.semente) == c.leiaute;
-    for (const AUTORIA& a : p_.autorias)
-      if (a.semente == r.semente && a.selo.prova == r.prova) return "key " + a.impressao == c.leiaute;
-    return false;
-  }
-
-  // The page read compared with each page of the copy's document as issued: the best match.
-  // False when the ledger kept no page of that document (issued by an earlier morvia-doc).
-  bool comparapagina(CONSULTA& c, const std::vector<uint8_t>& feicao) {
-    auto guardadas = feicoes_.find(c.copia.documento);
-    if (guardadas == feicoes_.end()) {
-      // Decoded once per document: every page of a leak is compared with the same pages.
-      std::vector<std::vector<uint8_t>> fs;
-      for (const std::string& t : livro_->feicoes(c.copia.documento)) {
-        fs.emplace_back();
-        if (!feicaodotexto(t, fs.back())) fs.back().clear();
-      }
-      guardadas = feicoes_.emplace(c.copia.documento, std::move(fs)).first;
-    }
-    if (guardadas->second.empty()) return false;
-    if (feicao.empty()) return true;
-    for (size_t k = 0; k < guardadas->second.size(); k++) {
-      const SEMELHANCA s = compara(guardadas->second[k], feicao);
-      if (!s.comparavel || (c.comparada && s.r <= c.semelhanca)) continue;
-      c.comparada = true;
-      c.semelhanca = s.r;
-      c.paginadoc = static_cast<int>(k) + 1;
-    }
-    if (c.comparada && c.semelhanca < MESMAPAGINA) c.paginadoc = 0;
-    return true;
-  }
-
-  // Whether the verified mark is attributed to the copy it names.
-  void atribui(CONSULTA& c, const RESULTADO& r, const std::vector<uint8_t>& feicao) {
-    if (!c.achada) {
-      c.atribuicao = ATRIBUICAO::NAOEMITIDA;
-      return;
-    }
-    if (!comoemitida(r, c.copia)) {
-      c.atribuicao = ATRIBUICAO::OUTRACHAVE;
-      return;
-    }
-    // A document issued before its pages were kept is attributed as it was then.
-    const bool guardadas = comparapagina(c, feicao);
-    c.atribuicao = guardadas && !c.comparada                  ? ATRIBUICAO::NAOCONFERIDA
-                   : guardadas && c.paginadoc == 0            ? ATRIBUICAO::PAGINAALHEIA
-                   : c.copia.prova == nomedaprova(PROVA::CRC) ? ATRIBUICAO::SEMCHAVE
-                                                              : ATRIBUICAO::ATRIBUIDA;
-  }
-
-  // The copy the file itself is, by its bytes or its document ID: looked up once per file.
-  void arquivodacopia(CONSULTA& c, int arquivo) {
-    auto [achado, novo] = arquivos_.emplace(arquivo, CONSULTA());
-    if (novo && !resumo(arquivo).empty() &&
-        livro_->buscaarquivo(resumo(arquivo), ids_[arquivo], achado->second.copiadoarquivo))
-      achado->second.arquivo = achado->second.copiadoarquivo.sha256arquivo == resumo(arquivo)
-                                   ? ARQUIVODACOPIA::IGUAL
-                                   : ARQUIVODACOPIA::ALTERADO;
-    c.arquivo = achado->second.arquivo;
-    c.copiadoarquivo = achado->second.copiadoarquivo;
-  }
-
   // The copy a verified serial names, whether the mark is attributed to it, and the read
   // recorded.
   void consulta(PAGINALIDA& p, int arquivo, const std::vector<uint8_t>& feicao) {
     if (!livro_) return;
     const RESULTADO& r = p.r;
+    // Made once the layouts the pages are read with are settled.
+    if (!atribuidor_) atribuidor_ = std::make_unique<ATRIBUIDOR>(*livro_, p_.autorias);
+    ORIGEM origem;
+    if (r.pagina > 0 && arquivo >= 0) origem = ORIGEM{arquivo, resumo(arquivo), ids_[arquivo]};
     try {
-      if (p.r.pagina > 0 && arquivo >= 0) arquivodacopia(p.livro, arquivo);
-      if (r.veredito == VEREDITO::VERIFICADO) {
-        p.livro.feita = true;
-        char* fim = nullptr;
-        const unsigned long long serial = std::strtoull(r.carga.c_str(), &fim, 10);
-        p.livro.achada =
-            r.especie == ESPECIE::NUMERO && *fim == '\0' && livro_->busca(serial, p.livro.copia);
-        atribui(p.livro, r, feicao);
-      }
+      atribuidor_->consulta(p.livro, r, feicao, origem);
       if (!p_.registra || arquivo < 0) return;  // a pool's pages are each on record
       LEITURALIVRO l;
       l.sha256scan = resumo(arquivo);
@@ -427,10 +308,8 @@ class SAIDAS {
   std::vector<std::string> originais_, resumos_;
   std::vector<std::vector<std::string>> nomes_;
   std::unique_ptr<LIVRO> livro_;
-  // Each document's pages' looks, read once (empty for a page not recorded).
-  std::map<std::string, std::vector<std::vector<uint8_t>>> feicoes_;
+  std::unique_ptr<ATRIBUIDOR> atribuidor_;
   std::vector<std::string> ids_;
-  std::map<int, CONSULTA> arquivos_;  // the copy each file is, once looked up
   RELATORIO relatorio_;
   std::vector<PAGINALIDA> ps_;
   std::vector<JUNTAS> juntas_;
@@ -509,7 +388,7 @@ STATUS verificar(int argc, char** argv) {
   SAIDAS saidas(p);
   if (LIVRO* livro = saidas.abrelivro()) {
     try {
-      leiautesdolivro(p, *livro);
+      comosdolivro(p, *livro);
     } catch (const ERROLIVRO& e) {
       throw ERROARQUIVO{e.what()};
     }
