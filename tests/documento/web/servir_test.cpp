@@ -222,6 +222,8 @@ TEST(Servir, MortoEReiniciadoNadaSePerde) {
   auto l = c2.get("/ledger");
   ASSERT_EQ(l->status, 200);  // the session lives in the ledger, not in the process
   for (const char* k : {"Ana Silva", "Bo Chen", "board_pack.pdf"}) EXPECT_NE(l->body.find(k), std::string::npos) << k;
+  // The document's row as the ledger keeps it: its profile, then its keyed layout.
+  EXPECT_NE(l->body.find("</td><td>200</td><td>key "), std::string::npos) << l->body;
   EXPECT_EQ(doc({"ledger", "export", "--json", "--ledger", a.livro}).out, antes);
   // The copies searched by recipient, and exported as the ledger command does.
   l = c2.get("/ledger?recipient=bo");
