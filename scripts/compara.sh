@@ -299,8 +299,16 @@ roda() {  # roda BUILD NAME
 
 echo "compara: A = $A"
 echo "compara: B = $B"
-roda "$A" A
-roda "$B" B
+# Each build's programs are copied first: a rebuild of either folder during the run changes
+# nothing of it.
+for lado in A B; do
+  mkdir -p "$W/bin-$lado"
+  for p in morvia-doc printscan imgconv morvia; do
+    cp -L "$(eval echo "\$$lado")/$p" "$W/bin-$lado/$p" || falha "cannot copy $p"
+  done
+done
+roda "$W/bin-A" A
+roda "$W/bin-B" B
 
 # ---------------------------------------------------------------------------------------------
 # The comparison.
