@@ -15,9 +15,9 @@
 #include "files/gravacao.h"
 #include "frame/carga.h"
 #include "files/resumo.h"
+#include "text/emhtml.h"
 #include "text/json.h"
 #include "text/relogio.h"
-#include "text/visivel.h"
 
 namespace {
 
@@ -302,24 +302,6 @@ std::string ajustes(const CABECALHORELATORIO& c) {
 }
 
 }  // namespace
-
-std::string emhtml(const std::string& entrada) {
-  // visivel leaves only well-formed UTF-8 with nothing hidden: what is left is the markup.
-  const std::string s = visivel(entrada);
-  std::string r;
-  r.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      case '"': r += "&quot;"; break;
-      case '\'': r += "&#39;"; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
 
 std::string svgda(const EVIDENCIA& e) {
   std::string s = "<svg class=\"page\" viewBox=\"0 0 " +

@@ -74,10 +74,6 @@ class RELATORIO {
   double bits_[4] = {-1, -1, -1, -1};
 };
 
-// s made safe and visible inside HTML text or a quoted attribute: markup characters as
-// references, control characters and malformed UTF-8 as escapes.
-std::string emhtml(const std::string& s);
-
 // The picture of a read as SVG: the reduced page as an embedded JPEG, the marks over it in the
 // page's pixels.
 std::string svgda(const EVIDENCIA& e);

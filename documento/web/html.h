@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "report/relatorio.h"  // emhtml: the one escaping of text from outside
+#include "text/emhtml.h"  // the one escaping of text from outside
 
 // The name of the hidden anti-forgery field of every form.
 constexpr const char* CAMPOFORMULARIO = "csrf";
