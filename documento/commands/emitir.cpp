@@ -10,8 +10,6 @@
 #include <cstring>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "commands/comandos.h"
 #include "core/paralelo.h"
 #include "core/sufixo.h"
+#include "files/arquivolido.h"
 #include "files/entradas.h"
 #include "ledger/destinatarios.h"
 #include "isolation/fita.h"
@@ -177,11 +176,9 @@ std::string leiautede(const AUTORIA& autoria) {
 }
 
 std::string lido(const std::string& nome) {
-  std::ifstream f(nome, std::ios::binary);
-  if (!f) throw ERROARQUIVO{nome + ": the file cannot be read: " + porquenaole(nome)};
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
+  const ARQUIVOLIDO a = leinteiro(nome);
+  if (!a.abriu) throw ERROARQUIVO{nome + ": the file cannot be read: " + porquenaole(nome)};
+  return a.bytes;
 }
 
 // The copies' folder takes new files, or is missing and its parent would take it (then it is

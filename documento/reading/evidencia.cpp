@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
+#include "files/arquivolido.h"
 #include "files/gravacao.h"
 #include "isolation/fitaimagem.h"
 #include "io/jpeg.h"
@@ -46,8 +44,7 @@ std::string embytes(const char* sufixo, F grava) {
   const std::string tmp = temporarioao(pastatemporaria() + "/morvia-doc" + sufixo, erro);
   if (tmp.empty()) aborta("Erro: Arquivo temporario:", erro.c_str());
   grava(tmp.c_str());
-  std::ifstream in(tmp, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes = leinteiro(tmp).bytes;
   unlink(tmp.c_str());
   return bytes;
 }

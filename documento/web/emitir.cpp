@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "files/arquivolido.h"
 #include "ledger/destinatarios.h"
 #include "text/visivel.h"
 #include "web/estado.h"
@@ -42,13 +41,6 @@ std::vector<COPIAWEB> copiasfeitas(const std::vector<std::string>& linhas) {
                  j["file"].get<std::string>()});
   }
   return v;
-}
-
-std::string learquivo(const std::string& nome) {
-  std::ifstream f(nome, std::ios::binary);
-  std::ostringstream o;
-  o << f.rdbuf();
-  return o.str();
 }
 
 std::string base(const std::string& c) { return c.substr(c.find_last_of('/') + 1); }
@@ -160,11 +152,12 @@ void baixa(ESTADO& e, const httplib::Request& q, httplib::Response& r, bool toda
   if (todas) {
     std::vector<std::pair<std::string, std::string>> arquivos;
     const auto linhas = e.tarefas->le(*t, [](const TAREFA& x) { return x.linhas; });
-    for (const COPIAWEB& x : copiasfeitas(linhas)) arquivos.emplace_back(base(x.arquivo), learquivo(x.arquivo));
+    for (const COPIAWEB& x : copiasfeitas(linhas))
+      arquivos.emplace_back(base(x.arquivo), leinteiro(x.arquivo).bytes);
     corpo = zipguardado(arquivos);
     nome = "copies.zip";
   } else {
-    corpo = learquivo(c.arquivo);
+    corpo = leinteiro(c.arquivo).bytes;
   }
   anota(e, s.usuario, "download", nome);
   r.set_header("Content-Disposition", "attachment; filename=\"" + nomeseguro(nome, 1) + "\"");

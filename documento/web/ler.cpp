@@ -2,10 +2,9 @@
 // --report R --json` in the background; the page shows progress, then the report.
 #include <sys/stat.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "files/arquivolido.h"
 #include "text/visivel.h"
 #include "web/estado.h"
 #include "web/html.h"
@@ -128,10 +127,7 @@ void recebe(ESTADO& e, const httplib::Request& q, httplib::Response& r) {
   for (const std::string& n : t->nomes) lista += (lista.empty() ? "" : ", ") + n;
   anota(e, s.usuario, "read", lista);
   e.tarefas->roda(t, args, [relatorio](TAREFA& x) {
-    std::ifstream f(relatorio, std::ios::binary);
-    std::ostringstream o;
-    o << f.rdbuf();
-    x.relatorio = o.str();
+    x.relatorio = leinteiro(relatorio).bytes;  // none when verify wrote none
     removepasta(x.pasta);  // the scans go as soon as their report is kept
   });
   redireciona(r, "/read/" + t->id);

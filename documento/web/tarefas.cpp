@@ -11,10 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "files/arquivolido.h"
 #include "web/contas.h"
 
 extern char** environ;
@@ -59,13 +58,6 @@ pid_t lanca(const std::string& prog, const std::vector<std::string>& args,
   return pid;
 }
 
-std::string learquivo(const std::string& nome) {
-  std::ifstream f(nome, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 }  // namespace
 
 int rodaprograma(const std::string& prog, const std::vector<std::string>& args,
@@ -85,7 +77,7 @@ int rodaprograma(const std::string& prog, const std::vector<std::string>& args,
   int w = 0;
   while (waitpid(pid, &w, 0) < 0 && errno == EINTR) {
   }
-  erros = learquivo(arquivoerros);
+  erros = leinteiro(arquivoerros).bytes;
   unlink(arquivoerros.c_str());
   return WIFEXITED(w) ? WEXITSTATUS(w) : -1;
 }
@@ -161,7 +153,7 @@ void TAREFAS::executa(std::shared_ptr<TAREFA> t, std::vector<std::string> args,
     }
     status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
   }
-  const std::string erros = t->pid > 0 ? learquivo(t->pasta + "/stderr.txt")
+  const std::string erros = t->pid > 0 ? leinteiro(t->pasta + "/stderr.txt").bytes
                                        : "the job could not be started: " + std::string(std::strerror(errno));
   {
     std::lock_guard<std::mutex> g(m_);
