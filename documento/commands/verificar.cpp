@@ -442,7 +442,7 @@ STATUS verificar(int argc, char** argv) {
         errosate();
         saidas.progride(i + 1, n);
       },
-      fiosdamaquina(), LIMITES{600, 1800, LIMITES().memoria});
+      fiosdamaquina(), LIMITESPAGINA);
   if (p.juntas) {
     std::sort(juntaveis.begin(), juntaveis.end(),
               [](const PAGINAJUNTAVEL& a, const PAGINAJUNTAVEL& b) { return a.indice < b.indice; });

@@ -3,12 +3,12 @@
 // side on the machine's cores.
 #pragma once
 
-#include <sys/resource.h>
-
 #include <csignal>
 
 #include <functional>
 #include <string>
+
+#include "isolation/limites.h"
 
 // How a child ended.
 enum class FIM {
@@ -33,14 +33,6 @@ struct TAREFAFEITA {
   std::string dados;   // what the task returned; when FALHOU, what its hook handed back (or "")
   std::string erro;    // when not ok: the child's last report line, or else how it ended
   std::string relato;  // when not ok: all the child wrote to its standard error
-};
-
-// The limits of each child. The wall clock catches a page stuck waiting; the processor time
-// one that computes without end; memory, one that would take the machine's.
-struct LIMITES {
-  rlim_t cpu = 600;                 // seconds of processor time
-  double parede = 1200;             // seconds of wall-clock time
-  rlim_t memoria = rlim_t(6) << 30; // bytes of address space (not under the sanitizers)
 };
 
 // The ending of a run. main calls preparasinais once: then SIGINT, SIGTERM, SIGHUP and SIGPIPE
@@ -76,7 +68,7 @@ class SEMINTERRUPCAO {
 // beside it (MORVIA_THREADS); callers take paralelos from fiosdamaquina() (core/paralelo.h).
 void isola(int n, const std::function<std::string(int)>& tarefa,
            const std::function<void(int, const TAREFAFEITA&)>& aotermino, int paralelos,
-           const LIMITES& limites = LIMITES());
+           const LIMITES& limites = LIMITESGERAIS);
 
 // Runs tarefa in one child of its own: what it returned, or "" with its report in erro (erro is
 // emptied when it returns).

@@ -93,7 +93,7 @@ bool achapontos(const IMGGRY& fragmento, double dpiscan, int dpi, int passol, in
         for (PONTO2& p : saida.pontos) f.tira(p);
         ok = f.ok() && f.acabou();
       },
-      1, LIMITES{600, 900, LIMITES().memoria});
+      1, LIMITESPONTOSDAPARTE);
   return ok;
 }
 

@@ -223,6 +223,6 @@ IMGGRY desentorta(const IMGGRY& captura, int dpi) {
         }
         if (f.acabou()) saida = std::move(s);
       },
-      1, LIMITES{300, 600, LIMITES().memoria});
+      1, LIMITESDESENTORTA);
   return saida;
 }

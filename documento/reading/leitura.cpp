@@ -145,7 +145,6 @@ LEITURA leumavez(const PEDIDOLEITURA& p, const RESULTADO& base, const FAZIMAGEM&
         }
         return registro(l);
       },
-      [&](int, const TAREFAFEITA& t) { feita = recebe(t, inicio); }, 1,
-      LIMITES{600, 900, LIMITES().memoria});
+      [&](int, const TAREFAFEITA& t) { feita = recebe(t, inicio); }, 1, LIMITESLEITURA);
   return feita;
 }

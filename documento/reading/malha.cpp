@@ -244,6 +244,6 @@ MALHA medemalhaisolada(const IMGGRY& g) {
             f.tira(x.quartos) && f.tira(x.forca) && f.tira(x.fl) && f.tira(x.fc) && f.acabou())
           m = x;
       },
-      1, LIMITES{120, 300, LIMITES().memoria});
+      1, LIMITESMALHA);
   return m;
 }

@@ -48,7 +48,7 @@ TEST(Isolamento, CadaFimDoFilho) {
         for (;;) k = k + 1;
         return std::string();
       },
-      LIMITES{1, 60, LIMITES().memoria});
+      LIMITES{1, 60, MEMORIADOFILHO});
   EXPECT_EQ(cpu.fim, FIM::CPU);
   EXPECT_EQ(cpu.erro, "took too long (over the processor-time limit)");
 
@@ -57,7 +57,7 @@ TEST(Isolamento, CadaFimDoFilho) {
         pause();
         return std::string();
       },
-      LIMITES{60, 0.3, LIMITES().memoria});
+      LIMITES{60, 0.3, MEMORIADOFILHO});
   EXPECT_EQ(parede.fim, FIM::PAREDE);
   EXPECT_EQ(parede.erro, "took too long (over the wall-clock limit)");
 

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "isolation/isolamento.h"
+#include "isolation/limites.h"
 
 inline TAREFAFEITA umatarefa(const std::function<std::string()>& t,
-                             const LIMITES& l = LIMITES()) {
+                             const LIMITES& l = LIMITESGERAIS) {
   TAREFAFEITA feita;
   isola(1, [&](int) { return t(); }, [&](int, const TAREFAFEITA& d) { feita = d; }, 1, l);
   return feita;
