@@ -33,6 +33,7 @@
 #include "marca.h"
 #include "commands/opcoes.h"
 #include "files/paginas.h"
+#include "files/renderizada.h"
 #include "frame/perfis.h"
 #include "marking/escolha.h"
 #include "marking/releitura.h"
@@ -294,7 +295,7 @@ std::vector<PAGINAPRONTA> preparapaginas(const PEDIDO& p) {
       [&](int i) {
         const int k = p.paginas[i];
         IMGGRY cinza;
-        lepdf(cinza, p.pdf.renderizada.c_str(), k, p.esquema.dpi * p.pdf.vistas[k].unidade);
+        renderizanagrade(cinza, p.pdf.renderizada, k, p.pdf.vistas[k], p.esquema.dpi);
         const IMGBIN doc(cinza);
         FITA f;
         const std::string pequena = naocabe(doc, p.esquema);

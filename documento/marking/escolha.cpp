@@ -2,9 +2,9 @@
 
 #include <map>
 
+#include "files/renderizada.h"
 #include "isolation/fita.h"
 #include "isolation/fitaimagem.h"
-#include "io/pdf.h"
 #include "isolation/isolamento.h"
 #include "marking/camada.h"
 #include "marking/papel.h"
@@ -64,7 +64,7 @@ bool marcanofilho(const IMGBIN& doc, const VETORBIT& embutido, const ESQUEMA& e,
 
 PAGINAEMPERFIL pdfemperfil(const PDFAMARCAR& pdf, int k, int dpi, const VETORBIT& embutido) {
   IMGGRY cinza;
-  lepdf(cinza, pdf.renderizada.c_str(), k, dpi * pdf.vistas[k].unidade);
+  renderizanagrade(cinza, pdf.renderizada, k, pdf.vistas[k], dpi);
   PAGINAEMPERFIL pg;
   pg.embutido = embutido;
   pg.doc = IMGBIN(cinza);  // as the 1-bit rendering thresholds it

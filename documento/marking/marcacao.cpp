@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "files/gravacao.h"
+#include "files/renderizada.h"
 #include "isolation/fita.h"
 #include "isolation/isolamento.h"
 #include "core/paralelo.h"
@@ -108,8 +109,8 @@ std::vector<size_t> semospontos(const std::string& arquivo, const PDFAMARCAR& pd
       static_cast<int>(camadas.size()),
       [&](int i) {
         const CAMADA& c = camadas[i];
-        const double grade = c.dpi * pdf.vistas[c.pagina].unidade;
-        const int64_t n = pontosausentes(arquivo, c.pagina, grade, c);
+        const int64_t n =
+            pontosausentes(arquivo, c.pagina, densidadedagrade(pdf.vistas[c.pagina], c.dpi), c);
         return FITA().poe(n).bytes();
       },
       [&](int i, const TAREFAFEITA& d) {
@@ -135,7 +136,7 @@ bool pontosaparecem(PAGINASSOLTAS& soltas, const PDFAMARCAR& pdf, CAMADA& camada
   try {
     const VISTA& v = pdf.vistas.at(camada.pagina);
     const int k = soltas.escreve(v, camada, tmp);
-    aparecem = pontosausentes(tmp, k, camada.dpi * v.unidade, camada) == 0;
+    aparecem = pontosausentes(tmp, k, densidadedagrade(v, camada.dpi), camada) == 0;
   } catch (const std::exception& e) {
     erro = std::string("the page could not be written alone to check its dots: ") + e.what();
   }
