@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "core/imagens.h"
-#include "impressao.h"
 #include "pagina.h"
+#include "paper/impressao.h"
 #include "proc/achapagina.h"
 #include "proc/diagnostico.h"
 #include "proc/fundo.h"

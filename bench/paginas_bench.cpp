@@ -10,10 +10,10 @@
 #include <string>
 
 #include "core/imagens.h"
-#include "impressao.h"
 #include "io/leimp.h"
 #include "io/pdf.h"
 #include "pagina.h"
+#include "paper/impressao.h"
 
 namespace {
 

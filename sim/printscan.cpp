@@ -10,10 +10,10 @@
 #include <string>
 
 #include "core/aborta.h"
-#include "impressao.h"
 #include "io/leimp.h"
 #include "io/pdf.h"
 #include "meiotom.h"
+#include "paper/impressao.h"
 
 namespace {
 

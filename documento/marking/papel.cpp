@@ -1,6 +1,6 @@
 #include "marking/papel.h"
 
-#include "impressao.h"
+#include "paper/impressao.h"
 
 namespace {
 

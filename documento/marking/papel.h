@@ -1,5 +1,5 @@
 // Whether a marked page is expected to survive paper: the page goes through the print-and-scan
-// model (sim/comum/impressao.h) at a typical office setting, and the scan is read back as
+// model (paper/impressao.h) at a typical office setting, and the scan is read back as
 // releitura reads a rendering. The model prints on a 600 dpi laser with some toner spread and
 // scans at the profile's own density, blurred, noisy and turned half a degree, which is the
 // image verify makes of a 300 dpi scan once it has brought it to that density.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "acaso.h"
 #include "fonte.h"
+#include "paper/acaso.h"
 #include "prosa.h"
 #include "retangulo.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "acaso.h"
+#include "paper/acaso.h"
 
 class PROSA {
  public:

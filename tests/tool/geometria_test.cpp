@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "assinatura.h"
-#include "impressao.h"
 #include "marca.h"
+#include "paper/impressao.h"
 #include "perfil.h"
 #include "proc/componentes.h"
 #include "verifica.h"

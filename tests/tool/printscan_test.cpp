@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "apoio.h"
-#include "impressao.h"
 #include "imagens_teste.h"
 #include "io/leimp.h"
 #include "pagina.h"
+#include "paper/impressao.h"
 #include "pares.h"
 #include "retangulo.h"
 

@@ -1,11 +1,11 @@
-#include "formaborrao.h"
+#include "paper/formaborrao.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "gauss.h"
+#include "paper/gauss.h"
 
 namespace {
 

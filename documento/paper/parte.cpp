@@ -1,9 +1,9 @@
-#include "parte.h"
+#include "paper/parte.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "acaso.h"
+#include "paper/acaso.h"
 
 IMGGRY parte(const IMGGRY& scan, const PARAMSCAN& p) {
   const int l0 = static_cast<int>(std::lround(p.partetopo * scan.nl()));

@@ -1,4 +1,4 @@
-#include "gauss.h"
+#include "paper/gauss.h"
 
 #include <algorithm>
 #include <cmath>

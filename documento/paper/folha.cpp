@@ -1,12 +1,12 @@
 // The printing stage: the document upsampled to the printer grid, toner spread by a Gaussian
 // and fused at a threshold that the dot gain shifts.
-#include "folha.h"
+#include "paper/folha.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "gauss.h"
-#include "impressao.h"
+#include "paper/gauss.h"
+#include "paper/impressao.h"
 
 std::vector<int> mapagrade(int n, int m) {
   std::vector<int> v(n);

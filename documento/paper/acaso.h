@@ -1,6 +1,7 @@
-// ACASO: a small seeded generator for the simulators. It is independent of the tool's own
-// generator, so simulated pages and noise never disturb the draws the marking relies on, and
-// it gives the same sequence on every platform (the standard distributions do not).
+// ACASO: a small seeded generator for the print model's noise and the simulator's pages. It is
+// independent of the tool's own generator, so simulated pages and noise never disturb the draws
+// the marking relies on, and it gives the same sequence on every platform (the standard
+// distributions do not).
 #pragma once
 
 #include <cstdint>

@@ -10,11 +10,14 @@
 //   quantiza    tone curve (gamma), contrast, sensor noise, 8-bit rounding and clamping
 //   parte       a part of the scan kept, its edge torn (parte.h)
 // Turns are clockwise as the image is viewed (row 0 at the top).
+// The model is part of the product: sign's and issue's read-back runs each marked page through
+// it (marking/papel.h), and the printscan tool, which ships, drives every stage; the
+// simulator's page synthesis and the tests use it as they find it.
 #pragma once
 
-#include "formaborrao.h"
 #include "core/imagens.h"
-#include "folha.h"
+#include "paper/folha.h"
+#include "paper/formaborrao.h"
 
 struct PARAMSCAN {
   int dpidoc = 200;         // resolution of the document

@@ -1,4 +1,4 @@
-#include "captura.h"
+#include "paper/captura.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "core/imagens.h"
-#include "impressao.h"
+#include "paper/impressao.h"
 
 // The scan unchanged when every capture parameter has its neutral value.
 IMGFLT captura(const IMGFLT& pagina, const PARAMSCAN& p);

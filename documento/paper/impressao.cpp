@@ -1,12 +1,12 @@
-#include "impressao.h"
+#include "paper/impressao.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "acaso.h"
-#include "captura.h"
-#include "gauss.h"
-#include "parte.h"
+#include "paper/acaso.h"
+#include "paper/captura.h"
+#include "paper/gauss.h"
+#include "paper/parte.h"
 
 const char* foradointervalo(const PARAMSCAN& p) {
   struct REGRA {

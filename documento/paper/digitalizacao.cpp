@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "impressao.h"
+#include "paper/impressao.h"
 
 namespace {
 

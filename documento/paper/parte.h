@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/imagens.h"
-#include "impressao.h"
+#include "paper/impressao.h"
 
 // The scan unchanged when the whole of it is kept and nothing is torn.
 IMGGRY parte(const IMGGRY& scan, const PARAMSCAN& p);

@@ -1,4 +1,4 @@
-#include "acaso.h"
+#include "paper/acaso.h"
 
 #include <cmath>
 
