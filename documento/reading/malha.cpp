@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/paralelo.h"
 #include "detectafuros.h"
 #include "frame/perfis.h"
 #include "isolation/fita.h"
 #include "isolation/isolamento.h"
 #include "perfil.h"
 #include "proc/componentes.h"
-#include "proc/planofft.h"
+#include "proc/fft.h"
 #include "reading/fragmento.h"
 
 namespace {
@@ -38,12 +37,8 @@ IMGFLT centros(const IMGGRY& g, int dist) {
 }
 
 // Power spectrum summed over up to 4 x 4 windows of side n spread over x, each its mean taken
-// away and tapered (Hann) so the window's edges put no lines in the spectrum. The windows'
-// side is whatever the capture allows, often not a power of two: one plan of that length
-// serves every row and column. Each pass rounds to float, as the library's 2-D transform does,
-// so that the peaks and the lattice come out as they did through it.
+// away and tapered (Hann) so the window's edges put no lines in the spectrum.
 std::vector<double> espectro(const IMGFLT& g, int n) {
-  const PLANOFFT plano(n);
   std::vector<double> p(static_cast<size_t>(n) * n, 0.0), hann(n);
   for (int i = 0; i < n; i++) hann[i] = 0.5 - 0.5 * std::cos(2 * M_PI * (i + 0.5) / n);
   const auto inicios = [&](int tamanho) {
@@ -59,23 +54,12 @@ std::vector<double> espectro(const IMGFLT& g, int n) {
         for (int c = 0; c < n; c++) media += g.lin[l0 + l][c0 + c];
       media /= static_cast<double>(n) * n;
       IMGCPX j(n, n);
-      emparalelo(n, 8, [&](int ini, int fim) {
-        std::vector<CPXD> x(n);
-        for (int l = ini; l < fim; l++) {
-          for (int c = 0; c < n; c++)
-            x[c] = CPXD(static_cast<float>((g.lin[l0 + l][c0 + c] - media) * hann[l] * hann[c]), 0);
-          plano.direta(x.data(), x.data());
-          for (int c = 0; c < n; c++) j.lin[l][c] = CPXF(x[c]);
-        }
-      });
-      emparalelo(n, 8, [&](int ini, int fim) {
-        std::vector<CPXD> x(n);
-        for (int c = ini; c < fim; c++) {
-          for (int l = 0; l < n; l++) x[l] = CPXD(j.lin[l][c]);
-          plano.direta(x.data(), x.data());
-          for (int l = 0; l < n; l++) p[static_cast<size_t>(l) * n + c] += std::norm(CPXF(x[l]));
-        }
-      });
+      for (int l = 0; l < n; l++)
+        for (int c = 0; c < n; c++)
+          j.lin[l][c] = CPXF(static_cast<float>((g.lin[l0 + l][c0 + c] - media) * hann[l] * hann[c]), 0);
+      const IMGCPX f = fft2direta(j, 0, 0);
+      for (int l = 0; l < n; l++)
+        for (int c = 0; c < n; c++) p[static_cast<size_t>(l) * n + c] += std::norm(f.lin[l][c]);
     }
   return p;
 }
