@@ -24,7 +24,7 @@
 #include "files/entradas.h"
 #include "core/sufixo.h"
 #include "core/vetorbit.h"
-#include "isolation/fita.h"
+#include "isolation/campos.h"
 #include "isolation/fitaimagem.h"
 #include "files/gravacao.h"
 #include "io/leimp.h"
@@ -59,18 +59,19 @@ const SUFIXO SUFIXOS[] = {
 // clang-format on
 
 // What became of a page, and its name in both outputs.
-enum class ESTADO { MARCADA, FRACA, NAOESCOLHIDA, SEMMARCA, RECUSADA };
+enum class ESTADO { MARCADA, FRACA, NAOESCOLHIDA, SEMMARCA, RECUSADA, QUANTOS };
 struct NOMEESTADO {
   ESTADO estado;
   const char* nome;
 };
 // clang-format off
-const NOMEESTADO ESTADOS[] = {
+constexpr NOMEESTADO ESTADOS[] = {
     {ESTADO::MARCADA, "marked"},           {ESTADO::FRACA, "marked, weak"},
     {ESTADO::NAOESCOLHIDA, "not selected"}, {ESTADO::SEMMARCA, "copied unmarked"},
     {ESTADO::RECUSADA, "refused"},
 };
 // clang-format on
+static_assert(cobre(ESTADOS, &NOMEESTADO::estado), "a page's state with no name");
 
 const char* nomede(ESTADO e) {
   for (const NOMEESTADO& n : ESTADOS)
@@ -119,6 +120,14 @@ struct PAGINAFEITA {
   bool impressa = false;    // it is expected to survive a print
   bool pelomodelo = false;  // as read through the print model, not by its margin
 };
+
+template <class F, class R>
+CAMPOSDE<R, PAGINAFEITA> campos(F& f, R& r) {
+  auto& l = r.lida;
+  f(r.estado, r.pequena, r.neg, r.pos, r.falhas, r.motivo, r.perfil, r.maneira, r.impressa,
+    r.pelomodelo, r.camada.dpi, l.r, l.erros, l.corrigiveis, l.coefmedio, l.coefminimo, r.bits,
+    r.dpi, r.pagina, r.cinza, r.cor, r.camada.pretos, r.camada.brancos, r.camada.pronta);
+}
 
 SAIDA tipodasaida(const std::string& nome) {
   if (nome == "-") return SAIDA::PDF;
@@ -192,11 +201,10 @@ int paginasdaentrada(PEDIDO& p, const std::string& senha) {
     return static_cast<int>(p.pdf.vistas.size());
   }
   std::string erro;
-  FITA f(nofilho(
-      [&] { return FITA().poe(static_cast<int32_t>(contapaginas(p.entrada.c_str()))).bytes(); },
-      erro));
   int32_t n = 0;
-  if (!f.tira(n) || !f.acabou())
+  const std::string dados = nofilho(
+      [&] { return empacota(static_cast<int32_t>(contapaginas(p.entrada.c_str()))); }, erro);
+  if (!desempacota(dados, n))
     throw ERROARQUIVO{p.nomedado + ": " + textodomotivo(MOTIVO::ARQUIVO)};
   return n;
 }
@@ -278,35 +286,6 @@ PEDIDO lepedido(int argc, char** argv) {
   const std::string senha = a.tem("--password") ? a.opcoes.at("--password") : "";
   escolhepaginas(p, a, paginasdaentrada(p, senha));
   return p;
-}
-
-std::string empacota(const PAGINAFEITA& r) {
-  FITA f;
-  f.poeenum(r.estado).poe(r.pequena).poe(r.neg).poe(r.pos).poe(r.falhas).poe(r.motivo);
-  f.poe(r.perfil).poe(r.maneira).poe(r.impressa).poe(r.pelomodelo).poe(r.camada.dpi);
-  const RELEITURA& l = r.lida;
-  poe(f, l.r);
-  f.poe(l.erros).poe(l.corrigiveis).poe(l.coefmedio);
-  f.poe(l.coefminimo);
-  f.poe(r.bits).poe(r.dpi);
-  poeimagem(f, r.pagina);
-  poepixels(f, r.cinza);
-  poepixels(f, r.cor);
-  f.poe(r.camada.pretos.bytes()).poe(r.camada.brancos.bytes()).poe(r.camada.pronta);
-  return f.bytes();
-}
-
-bool desempacota(const std::string& s, PAGINAFEITA& r) {
-  FITA f(s);
-  std::string pretos, brancos;
-  RELEITURA& l = r.lida;
-  return f.tiraenum(r.estado, ESTADO::RECUSADA) && f.tira(r.pequena) && f.tira(r.neg) && f.tira(r.pos) &&
-         f.tira(r.falhas) && f.tira(r.motivo) && f.tira(r.perfil) && f.tira(r.maneira) &&
-         f.tira(r.impressa) && f.tira(r.pelomodelo) && f.tira(r.camada.dpi) && tira(f, l.r) && f.tira(l.erros) &&
-         f.tira(l.corrigiveis) && f.tira(l.coefmedio) && f.tira(l.coefminimo) && f.tira(r.bits) &&
-         f.tira(r.dpi) && tiraimagem(f, r.pagina) && tirapixels(f, r.cinza) && tirapixels(f, r.cor) &&
-         f.tira(pretos) && r.camada.pretos.debytes(pretos) && f.tira(brancos) &&
-         r.camada.brancos.debytes(brancos) && f.tira(r.camada.pronta) && f.acabou();
 }
 
 // Whether pages are marked at the asked profile only: no other is tried.

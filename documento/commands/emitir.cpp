@@ -23,7 +23,7 @@
 #include "files/arquivolido.h"
 #include "files/entradas.h"
 #include "ledger/destinatarios.h"
-#include "isolation/fita.h"
+#include "isolation/campos.h"
 #include "isolation/fitaimagem.h"
 #include "files/gravacao.h"
 #include "io/pdf.h"
@@ -286,6 +286,20 @@ struct PAGINAPRONTA {
   std::string feicao;  // its look, as the ledger keeps it
 };
 
+// What the child that renders a page hands back: why it does not fit, or whether it already
+// carries a mark, and the page.
+struct RENDERIZADA {
+  std::string pequena;
+  bool marcada = false;
+  IMGGRY cinza;
+  std::string feicao;
+};
+
+template <class F, class R>
+CAMPOSDE<R, RENDERIZADA> campos(F& f, R& r) {
+  f(r.pequena, r.marcada, r.cinza, r.feicao);
+}
+
 // Renders the pages once; each is refused if it already carries a mark of this layout.
 std::vector<PAGINAPRONTA> preparapaginas(const PEDIDO& p) {
   std::vector<PAGINAPRONTA> prontas(p.paginas.size());
@@ -297,28 +311,27 @@ std::vector<PAGINAPRONTA> preparapaginas(const PEDIDO& p) {
         IMGGRY cinza;
         renderizanagrade(cinza, p.pdf.renderizada, k, p.pdf.vistas[k], p.esquema.dpi);
         const IMGBIN doc(cinza);
-        FITA f;
-        const std::string pequena = naocabe(doc, p.esquema);
-        f.poe(pequena).poe(pequena.empty() && jamarcada(cinza, p.esquema));
-        poepixels(f, cinza);
-        f.poe(pequena.empty() ? textodafeicao(feicaodapagina(cinza)) : std::string());
-        return f.bytes();
+        RENDERIZADA r;
+        r.pequena = naocabe(doc, p.esquema);
+        r.marcada = r.pequena.empty() && jamarcada(cinza, p.esquema);
+        r.feicao = r.pequena.empty() ? textodafeicao(feicaodapagina(cinza)) : std::string();
+        r.cinza = std::move(cinza);
+        return empacota(r);
       },
       [&](int i, const TAREFAFEITA& d) {
-        FITA f(d.dados);
-        bool marcada = false;
-        std::string pequena;
+        RENDERIZADA r;
         prontas[i].k = p.paginas[i];
-        if (!d.ok || !f.tira(pequena) || !f.tira(marcada) || !tirapixels(f, prontas[i].cinza) ||
-            !f.tira(prontas[i].feicao) || !f.acabou()) {
+        if (!d.ok || !desempacota(d.dados, r)) {
           if (falha.empty())
             falha = "page " + std::to_string(p.paginas[i] + 1) + " cannot be rendered";
-        } else if (!pequena.empty() && falha.empty()) {
-          falha = "page " + std::to_string(p.paginas[i] + 1) + ": " + pequena;
+        } else if (!r.pequena.empty() && falha.empty()) {
+          falha = "page " + std::to_string(p.paginas[i] + 1) + ": " + r.pequena;
         } else {
+          prontas[i].cinza = std::move(r.cinza);
+          prontas[i].feicao = std::move(r.feicao);
           prontas[i].doc = IMGBIN(prontas[i].cinza);
         }
-        if (marcada && falha.empty()) {
+        if (r.marcada && falha.empty()) {
           falha = "page " + std::to_string(p.paginas[i] + 1) +
                   " already carries a mark of this layout: issue copies of the unmarked original";
         }
@@ -380,6 +393,11 @@ struct COPIAFEITA {
   std::string arquivo, sha256, erro;
 };
 
+template <class F, class R>
+CAMPOSDE<R, COPIAFEITA> campos(F& f, R& r) {
+  f(r.ok, r.pulada, r.serial, r.arquivo, r.sha256, r.erro);
+}
+
 // Makes copy i in its own child: its serial taken from the ledger (a connection of its own),
 // its pages marked and read back, its file written, checked (the first copy), put in place and
 // recorded issued. A copy not written gives its serial back.
@@ -424,9 +442,7 @@ std::string fazcopia(const PEDIDO& p, const std::string& iddoc,
   } catch (const ERROLIVRO& e) {
     r.erro = e.what();
   }
-  FITA f;
-  f.poe(r.ok).poe(r.pulada).poe(r.serial).poe(r.arquivo).poe(r.sha256).poe(r.erro);
-  return f.bytes();
+  return empacota(r);
 }
 
 // The ledger opened (made when new, with its key when one was drawn), the document registered
@@ -483,9 +499,7 @@ STATUS emitir(int argc, char** argv) {
       [&](int i, const TAREFAFEITA& t) {
         const DESTINATARIO& d = p.pessoas[i];
         COPIAFEITA r;
-        FITA f(t.dados);
-        const bool lida = t.ok && f.tira(r.ok) && f.tira(r.pulada) && f.tira(r.serial) &&
-                          f.tira(r.arquivo) && f.tira(r.sha256) && f.tira(r.erro) && f.acabou();
+        const bool lida = t.ok && desempacota(t.dados, r);
         if (!lida) r.erro = t.ok ? "its result was lost" : descricaodofim(t.fim, t.sinal);
         if (progresso) std::fputs("\r\033[K", stderr);
         if (r.pulada) return;

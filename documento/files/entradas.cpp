@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/estruturapdf.h"
-#include "isolation/fita.h"
+#include "isolation/campos.h"
 #include "files/gravacao.h"
 #include "io/leimp.h"
 #include "io/pdf.h"
@@ -117,25 +117,20 @@ bool levetor(const std::string& nome, VETORBIT& v, std::string& erro) {
       [&] {
         VETORBIT lido;
         le(lido, nome.c_str());
-        FITA f;
-        f.poe(static_cast<int32_t>(lido.n()));
-        for (int k = 0; k < lido.n(); k++) f.poe(static_cast<bool>(lido(k)));
-        return f.bytes();
+        std::vector<uint8_t> bits(static_cast<size_t>(lido.n()));
+        for (int k = 0; k < lido.n(); k++) bits[k] = static_cast<bool>(lido(k));
+        return empacota(bits);
       },
       erro);
-  FITA f(dados);
-  int32_t n = 0;
-  bool ok = f.tira(n) && n >= 0;
-  VETORBIT r(ok ? n : 0);
-  for (int k = 0; ok && k < n; k++) {
-    bool b = false;
-    ok = f.tira(b);
-    r(k) = b;
+  std::vector<uint8_t> bits;
+  if (!desempacota(dados, bits)) {
+    erro = nome + ": not a payload file (a count, then the bits as 0 and 1)";
+    return false;
   }
-  ok = ok && f.acabou();
-  if (ok) v = std::move(r);
-  if (!ok) erro = nome + ": not a payload file (a count, then the bits as 0 and 1)";
-  return ok;
+  VETORBIT r(static_cast<int>(bits.size()));
+  for (size_t k = 0; k < bits.size(); k++) r(static_cast<int>(k)) = bits[k] != 0;
+  v = std::move(r);
+  return true;
 }
 
 std::string caminhoabsoluto(const std::string& nome) {

@@ -20,8 +20,8 @@
 #include "frame/selo.h"
 
 // The payload's kind, in the frame's first byte; BITS (never in a frame) stands for bits read
-// without a frame that checked.
-enum class ESPECIE : uint8_t { BITS = 0, TEXTO = 1, NUMERO = 2, HEX = 3 };
+// without a frame that checked. QUANTOS is the bound, no kind (isolation/enumeracao.h).
+enum class ESPECIE : uint8_t { BITS = 0, TEXTO = 1, NUMERO = 2, HEX = 3, QUANTOS };
 
 struct CARGA {
   ESPECIE especie = ESPECIE::TEXTO;

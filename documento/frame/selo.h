@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-enum class PROVA : uint8_t { CRC = 1, MAC = 2, ASSINATURA = 3 };
+// In the frame's first byte, from 1; PRIMEIRO and QUANTOS bound the values
+// (isolation/enumeracao.h).
+enum class PROVA : uint8_t { CRC = 1, PRIMEIRO = CRC, MAC = 2, ASSINATURA = 3, QUANTOS };
 
 struct SELO {
   PROVA prova = PROVA::CRC;

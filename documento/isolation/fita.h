@@ -1,13 +1,16 @@
 // A record as bytes, for what a child process hands back to its parent: fixed-size values and
 // length-prefixed strings in the order they are put. Both ends are the same program, so values
 // go in their memory layout; the reader checks every length against what is left and fails
-// rather than reading past the end.
+// rather than reading past the end. A record's fields are listed once, for both ends, in
+// isolation/campos.h.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
+
+#include "isolation/enumeracao.h"
 
 class FITA {
  public:
@@ -43,23 +46,24 @@ class FITA {
     return ok_;
   }
 
-  // An enum as a 32-bit value, and back only within [primeiro, ultimo]: a value outside the
-  // enum fails the record as a short one does.
+  // An enum as a 32-bit value, and back only as one of its values (isolation/enumeracao.h): a
+  // value outside the enum fails the record as a short one does.
   template <class E>
   FITA& poeenum(E e) {
     return poe(static_cast<int32_t>(e));
   }
   template <class E>
-  bool tiraenum(E& e, E ultimo, E primeiro = E{}) {
+  bool tiraenum(E& e) {
     int32_t v = 0;
     if (!tira(v)) return false;
-    if (v < static_cast<int32_t>(primeiro) || v > static_cast<int32_t>(ultimo)) return falha();
+    if (!valorde<E>(v)) return falha();
     e = static_cast<E>(v);
     return true;
   }
 
   bool ok() const { return ok_; }
   bool acabou() const { return i_ == s_.size(); }
+  size_t resta() const { return s_.size() - i_; }
   const std::string& bytes() const { return s_; }
 
  private:

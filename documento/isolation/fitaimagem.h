@@ -1,4 +1,6 @@
-// Images in a FITA record: a page handed from the child that rendered or marked it.
+// Images as fields of a FITA record (isolation/campos.h): a page handed from the child that
+// rendered or marked it. Each is its size, then its bytes as one string; it is read back only
+// when the bytes are exactly its pixels, and left as it was otherwise.
 #pragma once
 
 #include <cstring>
@@ -9,11 +11,12 @@
 #include "isolation/fita.h"
 #include "io/linhabits.h"
 
-inline void poeimagem(FITA& f, const IMGBIN& b) {
+// A bilevel image, its rows packed eight pixels to a byte.
+inline void poe(FITA& f, const IMGBIN& b) {
   f.poe(b.nl()).poe(b.nc()).poe(bytesdaimagem(b));
 }
 
-inline bool tiraimagem(FITA& f, IMGBIN& b) {
+inline bool tira(FITA& f, IMGBIN& b) {
   int nl = 0, nc = 0;
   std::string s;
   if (!f.tira(nl) || !f.tira(nc) || !f.tira(s) || nl < 0 || nc < 0) return false;
@@ -50,3 +53,8 @@ bool tirapixels(FITA& f, I& g) {
   g = std::move(h);
   return true;
 }
+
+inline void poe(FITA& f, const IMGGRY& g) { poepixels(f, g); }
+inline bool tira(FITA& f, IMGGRY& g) { return tirapixels(f, g); }
+inline void poe(FITA& f, const IMGCOR& g) { poepixels(f, g); }
+inline bool tira(FITA& f, IMGCOR& g) { return tirapixels(f, g); }

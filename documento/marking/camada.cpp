@@ -30,7 +30,7 @@
 #include "files/estruturapdf.h"
 #include "io/linhabits.h"
 #include "io/pdf.h"
-#include "isolation/fita.h"
+#include "isolation/campos.h"
 
 namespace {
 
@@ -173,6 +173,17 @@ struct PRONTA {
   std::vector<IMAGEM> imagens;
 };
 
+// Its record, kept in CAMADA::pronta from the child that made it to the one that writes it.
+template <class F, class R>
+CAMPOSDE<R, PRONTA::IMAGEM> campos(F& f, R& i) {
+  f(i.nome, i.nl, i.nc, i.bits);
+}
+template <class F, class R>
+CAMPOSDE<R, PRONTA> campos(F& f, R& r) {
+  f(r.abaixo, r.fim, r.imagens);
+  f.exige(r.imagens.size() <= 2);
+}
+
 // Draws the dots of one mask: only the rectangle that holds them, so that renderers decode and
 // paint as little as the dots need.
 std::string desenha(QPDFObjectHandle recursos, int& sufixo, const IMGBIN& m, const VISTA& v,
@@ -206,24 +217,9 @@ PRONTA prepara(QPDFPageObjectHelper p, const VISTA& v, const CAMADA& c) {
   return r;
 }
 
-std::string empacota(const PRONTA& r) {
-  FITA f;
-  f.poe(r.abaixo).poe(r.fim).poe(static_cast<uint64_t>(r.imagens.size()));
-  for (const PRONTA::IMAGEM& i : r.imagens) f.poe(i.nome).poe(i.nl).poe(i.nc).poe(i.bits);
-  return f.bytes();
-}
-
-PRONTA desempacota(const std::string& s) {
-  FITA f(s);
+PRONTA prontade(const std::string& s) {
   PRONTA r;
-  uint64_t n = 0;
-  bool ok = f.tira(r.abaixo) && f.tira(r.fim) && f.tira(n) && n <= 2;
-  for (uint64_t k = 0; ok && k < n; k++) {
-    PRONTA::IMAGEM i;
-    ok = f.tira(i.nome) && f.tira(i.nl) && f.tira(i.nc) && f.tira(i.bits);
-    r.imagens.push_back(i);
-  }
-  if (!ok || !f.acabou()) throw std::runtime_error("the layer's record is damaged");
+  if (!desempacota(s, r)) throw std::runtime_error("the layer's record is damaged");
   return r;
 }
 
@@ -253,7 +249,7 @@ void aplica(QPDF& pdf, QPDFPageObjectHelper p, const PRONTA& r) {
 
 // The page's layer: as made once for it (CAMADA::pronta), or made now.
 void poecamada(QPDF& pdf, QPDFPageObjectHelper p, const CAMADA& c) {
-  aplica(pdf, p, c.pronta.empty() ? prepara(p, vistade(p), c) : desempacota(c.pronta));
+  aplica(pdf, p, c.pronta.empty() ? prepara(p, vistade(p), c) : prontade(c.pronta));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "files/renderizada.h"
-#include "isolation/fita.h"
+#include "isolation/campos.h"
 #include "isolation/fitaimagem.h"
 #include "isolation/isolamento.h"
 #include "marking/camada.h"
@@ -37,24 +37,35 @@ const VARIANTE VARIANTES[] = {
 constexpr double COEFCLARO = 0.25;
 bool margemclara(const RELEITURA& l) { return l.erros == 0 && l.coefminimo >= COEFCLARO; }
 
+// What the child that marks a page hands back.
+struct PAGINAMARCADA {
+  RELATOMARCA relato;
+  IMGBIN feita;
+};
+
+template <class F, class R>
+CAMPOSDE<R, PAGINAMARCADA> campos(F& f, R& m) {
+  f(m.relato.neg, m.relato.pos, m.relato.falhas, m.feita);
+}
+
 // The page marked in a child of its own, as the library ends the process when too few of the
 // layout's holes find room on it: false with the reason in porque then.
 bool marcanofilho(const IMGBIN& doc, const VETORBIT& embutido, const ESQUEMA& e, IMGBIN& feita,
                   RELATOMARCA& relato, std::string& porque) {
   std::string erro;
-  FITA f(nofilho(
+  const std::string dados = nofilho(
       [&] {
-        RELATOMARCA m;
-        const IMGBIN b = marcada(doc, embutido, e, &m);
-        FITA r;
-        r.poe(m.neg).poe(m.pos).poe(m.falhas);
-        poeimagem(r, b);
-        return r.bytes();
+        PAGINAMARCADA m;
+        m.feita = marcada(doc, embutido, e, &m.relato);
+        return empacota(m);
       },
-      erro));
-  if (erro.empty() && f.tira(relato.neg) && f.tira(relato.pos) && f.tira(relato.falhas) &&
-      tiraimagem(f, feita) && f.acabou())
+      erro);
+  PAGINAMARCADA m;
+  if (erro.empty() && desempacota(dados, m)) {
+    relato = m.relato;
+    feita = std::move(m.feita);
     return true;
+  }
   porque = "the page could not be marked: " +
            (erro.empty() ? std::string("its result was lost") : relatoemingles(erro));
   return false;

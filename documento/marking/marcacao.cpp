@@ -13,7 +13,7 @@
 
 #include "files/gravacao.h"
 #include "files/renderizada.h"
-#include "isolation/fita.h"
+#include "isolation/campos.h"
 #include "isolation/isolamento.h"
 #include "core/paralelo.h"
 #include "perfil.h"
@@ -111,12 +111,11 @@ std::vector<size_t> semospontos(const std::string& arquivo, const PDFAMARCAR& pd
         const CAMADA& c = camadas[i];
         const int64_t n =
             pontosausentes(arquivo, c.pagina, densidadedagrade(pdf.vistas[c.pagina], c.dpi), c);
-        return FITA().poe(n).bytes();
+        return empacota(n);
       },
       [&](int i, const TAREFAFEITA& d) {
-        FITA f(d.dados);
         int64_t n = -1;
-        if (!d.ok || !f.tira(n) || !f.acabou() || n != 0) ausentes.push_back(i);
+        if (!d.ok || !desempacota(d.dados, n) || n != 0) ausentes.push_back(i);
       },
       fiosdamaquina());
   return ausentes;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "isolation/fita.h"
 
 MASCARA::MASCARA(const IMGBIN& m) : nl_(m.nl()), nc_(m.nc()) {
   const size_t linha = static_cast<size_t>(m.nwl()) * sizeof(uint32_t);
@@ -35,10 +34,3 @@ IMGBIN MASCARA::imagem() const {
   return m;
 }
 
-std::string MASCARA::bytes() const { return FITA().poe(nl_).poe(nc_).poe(z_).bytes(); }
-
-bool MASCARA::debytes(const std::string& s) {
-  FITA f(s);
-  return f.tira(nl_) && f.tira(nc_) && f.tira(z_) && f.acabou() && nl_ >= 0 && nc_ >= 0 &&
-         (nl_ == 0) == (nc_ == 0);
-}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/imgbin.h"
+#include "isolation/campos.h"
 
 class MASCARA {
  public:
@@ -15,9 +16,13 @@ class MASCARA {
   IMGBIN imagem() const;
   int nl() const { return nl_; }
   int nc() const { return nc_; }
-  // As bytes and back, for a child's record: false for bytes that are not a mask.
-  std::string bytes() const;
-  bool debytes(const std::string& s);
+  // Its fields in a child's record (isolation/campos.h): a mask read back has both sides or
+  // neither.
+  template <class F, class R>
+  friend CAMPOSDE<R, MASCARA> campos(F& f, R& m) {
+    f(m.nl_, m.nc_, m.z_);
+    f.exige(m.nl_ >= 0 && m.nc_ >= 0 && (m.nl_ == 0) == (m.nc_ == 0));
+  }
 
  private:
   int nl_ = 0, nc_ = 0;

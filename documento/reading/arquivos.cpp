@@ -7,7 +7,7 @@
 #include "files/gravacao.h"
 #include "files/paginas.h"
 #include "frame/chave.h"
-#include "isolation/fita.h"
+#include "isolation/campos.h"
 #include "isolation/isolamento.h"
 #include "text/biblioteca.h"
 #include "files/estruturapdf.h"
@@ -17,6 +17,17 @@ namespace {
 
 constexpr int32_t CIFRADO = -1;  // in place of a count: the PDF needs a password
 
+// What the child that counts a file's pages hands back: the count, and a PDF's identifier.
+struct CONTAGEM {
+  int32_t paginas = 0;
+  std::string id;
+};
+
+template <class F, class R>
+CAMPOSDE<R, CONTAGEM> campos(F& f, R& c) {
+  f(c.paginas, c.id);
+}
+
 // Counts the files quais, each in a child after antes(i); a file that cannot be read keeps its
 // reason in its error record.
 void conta(const std::vector<int>& quais, std::vector<std::string*>& nomes,
@@ -24,28 +35,28 @@ void conta(const std::vector<int>& quais, std::vector<std::string*>& nomes,
   isola(
       static_cast<int>(quais.size()),
       [&](int k) {
-        FITA f;
+        CONTAGEM c;
         try {
           antes(quais[k]);
         } catch (const SENHAERRADA&) {
-          return f.poe(CIFRADO).bytes();
+          c.paginas = CIFRADO;
+          return empacota(c);
         }
         const char* nome = nomes[quais[k]]->c_str();
-        f.poe(static_cast<int32_t>(contapaginas(nome)));
-        f.poe(comopdf(nome) ? iddodocumento(nome) : std::string());
-        return f.bytes();
+        c.paginas = contapaginas(nome);
+        if (comopdf(nome)) c.id = iddodocumento(nome);
+        return empacota(c);
       },
       [&](int k, const TAREFAFEITA& d) {
         ARQUIVOLIDO& x = *a[quais[k]];
-        FITA f(d.dados);
-        int32_t paginas = 0;
-        std::string id;
-        if (d.ok && f.tira(paginas) && f.tira(id) && f.acabou() && paginas > 0) {
-          x.paginas = paginas;
-          if (x.iddocumento.empty()) x.iddocumento = id;  // the file's, not a rewritten copy's
+        CONTAGEM c;
+        const bool lida = d.ok && desempacota(d.dados, c);
+        if (lida && c.paginas > 0) {
+          x.paginas = c.paginas;
+          if (x.iddocumento.empty()) x.iddocumento = c.id;  // the file's, not a rewritten copy's
           return;
         }
-        if (d.ok && paginas == CIFRADO) {
+        if (lida && c.paginas == CIFRADO) {
           x.erro.motivo = MOTIVO::CIFRADO;
           return;
         }

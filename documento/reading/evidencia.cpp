@@ -7,6 +7,7 @@
 
 #include "files/arquivolido.h"
 #include "files/gravacao.h"
+#include "isolation/campos.h"
 #include "isolation/fitaimagem.h"
 #include "io/jpeg.h"
 #include "io/png.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const ESTILO ESTILOS[NTRACOS] = {
+constexpr ESTILO ESTILOS[] = {
     {TRACO::PONTO, 20, 60, 230, 1.6, 1.0, "dot found"},
     {TRACO::FORA, 150, 150, 150, 1.2, 0.8, "stray dot, left out"},
     {TRACO::SINCRONIA, 0, 170, 200, 4.0, 0.45, "synchronisation hole expected"},
@@ -24,6 +25,7 @@ const ESTILO ESTILOS[NTRACOS] = {
     {TRACO::FRACO, 230, 30, 30, 4.0, 0.6, "payload hole expected, group read weakly"},
     {TRACO::CORRIGIDO, 200, 0, 200, 5.0, 0.7, "payload hole expected, in a byte the code corrected"},
 };
+static_assert(cobre(ESTILOS, &ESTILO::traco), "a mark with no style, or out of order");
 
 // The longest side of the reduced page: enough to see the layout, small enough to embed.
 constexpr int LADOMAXIMO = 1100;
@@ -173,58 +175,41 @@ void finaliza(EVIDENCIA& e, bool sobrepoe) {
 
 namespace {
 
-template <class T>
-void poevetor(FITA& f, const std::vector<T>& v) {
-  f.poe(static_cast<uint64_t>(v.size()));
-  for (const T& x : v) f.poe(x);
-}
+// A side no reduced page exceeds, and as many marks as a page can have.
+constexpr int LADOLIMITE = 4 * LADOMAXIMO;
+constexpr size_t MARCASLIMITE = 1 << 22;
 
-// At most limite elements, each checked by ok.
-template <class T, class OK>
-bool tiravetor(FITA& f, std::vector<T>& v, uint64_t limite, OK ok) {
-  uint64_t n = 0;
-  if (!f.tira(n) || n > limite) return false;
-  v.resize(n);
-  for (T& x : v)
-    if (!f.tira(x) || !ok(x)) return false;
+bool lado(int n) { return n >= 0 && n <= LADOLIMITE; }
+
+bool marcasvalidas(const std::vector<MARCA>& v) {
+  if (v.size() > MARCASLIMITE) return false;
+  for (const MARCA& m : v)
+    if (!valorde<TRACO>(static_cast<int>(m.traco))) return false;
   return true;
 }
 
-// A side no reduced page exceeds, and as many marks as a page can have.
-constexpr int LADOLIMITE = 4 * LADOMAXIMO;
-constexpr uint64_t MARCASLIMITE = 1 << 22;
+bool corrigidosvalidos(const std::vector<int>& v) {
+  if (v.size() > 255) return false;
+  for (int b : v)
+    if (b < 0 || b >= 255) return false;
+  return true;
+}
 
 }  // namespace
 
-void poe(FITA& f, const EVIDENCIA& e) {
-  f.poe(e.nl).poe(e.nc).poe(e.dpi).poe(e.fundonl).poe(e.fundonc);
-  poepixels(f, e.reduzida);
-  f.poe(e.fundo).poe(e.sobreposicao);
-  poevetor(f, e.marcas);
-  poevetor(f, e.grade);
-  f.poe(e.fase).poe(e.coefauto).poe(e.coefcruz).poe(e.alinhada).poe(e.sincronizada);
-  f.poe(e.pontos).poe(e.fora).poe(e.coefmedio).poe(e.coefminimo).poe(e.grupos).poe(e.paridade);
-  poevetor(f, e.corrigidos);
-  f.poe(e.diagnosticada).poe(e.diagnostico);
+template <class F, class R>
+static CAMPOSDE<R, EVIDENCIA> campos(F& f, R& e) {
+  f(e.nl, e.nc, e.dpi, e.fundonl, e.fundonc, e.reduzida);
+  f.exige(lado(e.fundonl) && lado(e.fundonc) && lado(e.reduzida.nl()) && lado(e.reduzida.nc()));
+  f(e.fundo, e.sobreposicao, e.marcas);
+  f.exige(marcasvalidas(e.marcas));
+  f(e.grade);
+  f.exige(e.grade.size() <= 64);
+  f(e.fase, e.coefauto, e.coefcruz, e.alinhada, e.sincronizada, e.pontos, e.fora, e.coefmedio,
+    e.coefminimo, e.grupos, e.paridade, e.corrigidos);
+  f.exige(corrigidosvalidos(e.corrigidos));
+  f(e.diagnosticada, e.diagnostico);
 }
 
-bool tira(FITA& f, EVIDENCIA& e) {
-  if (!f.tira(e.nl) || !f.tira(e.nc) || !f.tira(e.dpi) || !f.tira(e.fundonl) ||
-      !f.tira(e.fundonc) || !tirapixels(f, e.reduzida))
-    return false;
-  const auto lado = [](int n) { return n >= 0 && n <= LADOLIMITE; };
-  if (!lado(e.fundonl) || !lado(e.fundonc) || !lado(e.reduzida.nl()) || !lado(e.reduzida.nc()))
-    return false;
-  if (!f.tira(e.fundo) || !f.tira(e.sobreposicao)) return false;
-  const auto marcaok = [](const MARCA& m) {
-    return static_cast<int>(m.traco) < NTRACOS;
-  };
-  if (!tiravetor(f, e.marcas, MARCASLIMITE, marcaok)) return false;
-  if (!tiravetor(f, e.grade, 64, [](const SEGMENTO&) { return true; })) return false;
-  if (!f.tira(e.fase) || !f.tira(e.coefauto) || !f.tira(e.coefcruz) || !f.tira(e.alinhada) ||
-      !f.tira(e.sincronizada) || !f.tira(e.pontos) || !f.tira(e.fora) || !f.tira(e.coefmedio) ||
-      !f.tira(e.coefminimo) || !f.tira(e.grupos) || !f.tira(e.paridade))
-    return false;
-  if (!tiravetor(f, e.corrigidos, 255, [](int b) { return b >= 0 && b < 255; })) return false;
-  return f.tira(e.diagnosticada) && f.tira(e.diagnostico);
-}
+void poe(FITA& f, const EVIDENCIA& e) { poecampos(f, e); }
+bool tira(FITA& f, EVIDENCIA& e) { return tiracampos(f, e); }

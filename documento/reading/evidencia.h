@@ -22,8 +22,9 @@ enum class TRACO : uint8_t {
   MEDIO,      // ... less surely (0.25 to 0.5)
   FRACO,      // ... weakly (below 0.25: the decoder treats its byte as an erasure)
   CORRIGIDO,  // ... in a byte the code corrected
+  QUANTOS,    // none: the bound (isolation/enumeracao.h)
 };
-constexpr int NTRACOS = 7;
+constexpr int NTRACOS = static_cast<int>(TRACO::QUANTOS);
 
 struct ESTILO {
   TRACO traco;
@@ -81,5 +82,7 @@ void finaliza(EVIDENCIA& e, bool sobrepoe);
 // The picture at the reduced size (before finaliza): the page in grey and the marks in colour.
 IMGCOR pinta(const EVIDENCIA& e);
 
+// The picture as a field of a child's record (isolation/campos.h): tira refuses one whose sizes or
+// marks no read makes.
 void poe(FITA& f, const EVIDENCIA& e);
 bool tira(FITA& f, EVIDENCIA& e);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "detectafuros.h"
-#include "isolation/fita.h"
+#include "isolation/campos.h"
 #include "isolation/isolamento.h"
 #include "files/paginas.h"
 #include "perfil.h"
@@ -60,6 +60,11 @@ struct PONTOSFRAGMENTO {
   double giro = 0;     // the turn the dots were put back by, about the part's centre
 };
 
+template <class F, class R>
+CAMPOSDE<R, PONTOSFRAGMENTO> campos(F& f, R& p) {
+  f(p.nl, p.nc, p.giro, p.pontos);
+}
+
 bool achapontos(const IMGGRY& fragmento, double dpiscan, int dpi, int passol, int passoc,
                 PONTOSFRAGMENTO& saida) {
   bool ok = false;
@@ -71,28 +76,16 @@ bool achapontos(const IMGGRY& fragmento, double dpiscan, int dpi, int passol, in
         cadapreto(centrocomp(detectafuros(g, 2, 18, 0, 0, 192, 128)),
                   [&](int l, int c) { v.emplace_back(l, c); });
         const double ml = g.nl() / 2.0, mc = g.nc() / 2.0;
-        const double giro = estimagiro(v, ml, mc, passol, passoc);
-        FITA f;
-        f.poe(static_cast<int32_t>(g.nl())).poe(static_cast<int32_t>(g.nc()));
-        f.poe(giro).poe(static_cast<uint64_t>(v.size()));
-        const GIRO gira(giro, ml, mc);
-        for (const PONTO2& p : v) f.poe(gira(p));
-        return f.bytes();
+        PONTOSFRAGMENTO r;
+        r.nl = g.nl();
+        r.nc = g.nc();
+        r.giro = estimagiro(v, ml, mc, passol, passoc);
+        const GIRO gira(r.giro, ml, mc);
+        for (PONTO2& p : v) p = gira(p);
+        r.pontos = std::move(v);
+        return empacota(r);
       },
-      [&](int, const TAREFAFEITA& t) {
-        if (!t.ok) return;
-        FITA f(t.dados);
-        int32_t nl = 0, nc = 0;
-        uint64_t n = 0;
-        if (!f.tira(nl) || !f.tira(nc) || !f.tira(saida.giro) || !f.tira(n) ||
-            n > t.dados.size() / sizeof(PONTO2))
-          return;
-        saida.nl = nl;
-        saida.nc = nc;
-        saida.pontos.resize(n);
-        for (PONTO2& p : saida.pontos) f.tira(p);
-        ok = f.ok() && f.acabou();
-      },
+      [&](int, const TAREFAFEITA& t) { ok = t.ok && desempacota(t.dados, saida); },
       1, LIMITESPONTOSDAPARTE);
   return ok;
 }

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "frame/perfis.h"
-#include "isolation/fita.h"
+#include "isolation/campos.h"
+#include "isolation/fitaimagem.h"
 #include "isolation/isolamento.h"
 #include "perfil.h"
 #include "reading/fragmento.h"
@@ -196,32 +197,17 @@ IMGGRY desentorta(const IMGGRY& captura, int dpi) {
       [&](int) {
         const std::vector<GRADIENTE> gs = janelas(captura);
         double a[2], b[2], g[2];
-        FITA f;
-        if (gs.empty() || !ajustahomografia(gs, a, b, g)) return f.poe(int32_t{0}).bytes();
+        if (gs.empty() || !ajustahomografia(gs, a, b, g)) return empacota(IMGGRY());
         int tl = 0, tc = 0;
         ladrilhoem(dpi, tl, tc);
         const int grade = achaperfil(perfildoc(dpi).pics)->tamgrade;
         const double p[6] = {a[0], a[1], b[0], b[1], g[0], g[1]};
         const IMGGRY s = reamostra(captura, p, static_cast<double>(tl) / grade,
                                    static_cast<double>(tc) / grade);
-        f.poe(static_cast<int32_t>(s.nl())).poe(static_cast<int32_t>(s.nc()));
-        for (int l = 0; l < s.nl(); l++) f.poe(std::string(s.lin[l], s.lin[l] + s.nc()));
-        return f.bytes();
+        return empacota(s);
       },
       [&](int, const TAREFAFEITA& t) {
-        if (!t.ok) return;
-        FITA f(t.dados);
-        int32_t nl = 0, nc = 0;
-        if (!f.tira(nl) || nl <= 0 || !f.tira(nc) || nc <= 0 ||
-            static_cast<uint64_t>(nl) * nc > t.dados.size())
-          return;
-        IMGGRY s(nl, nc);
-        for (int l = 0; l < nl; l++) {
-          std::string linha;
-          if (!f.tira(linha) || static_cast<int>(linha.size()) != nc) return;
-          std::copy(linha.begin(), linha.end(), s.lin[l]);
-        }
-        if (f.acabou()) saida = std::move(s);
+        if (t.ok) desempacota(t.dados, saida);
       },
       1, LIMITESDESENTORTA);
   return saida;

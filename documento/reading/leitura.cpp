@@ -29,42 +29,21 @@ MOTIVO motivodofim(FIM f) {
 }
 
 // More groups than any profile's frame holds: a record claiming more is not one.
-constexpr uint64_t GRUPOSLIMITE = 1 << 16;
+constexpr size_t GRUPOSLIMITE = 1 << 16;
 
 }  // namespace
 
-std::string registro(const LEITURA& l) {
-  FITA f;
-  poe(f, l.r);
-  f.poe(static_cast<uint64_t>(l.grupos.size()));
-  for (const LEITURAGRUPO& g : l.grupos) f.poe(g);
-  f.poe(l.sincronizada).poe(l.origem).poe(l.alvo).poe(static_cast<bool>(l.foto));
-  if (l.foto) poe(f, *l.foto);
-  f.poe(std::string(l.feicao.begin(), l.feicao.end()));
-  return f.bytes();
+template <class F, class R>
+static CAMPOSDE<R, LEITURA> campos(F& f, R& l) {
+  f(l.r, l.grupos);
+  f.exige(l.grupos.size() <= GRUPOSLIMITE);
+  f(l.sincronizada, l.origem, l.alvo, l.foto, l.feicao);
+  f.exige(l.feicao.empty() || l.feicao.size() == 9u * LADOFEICAO * LADOFEICAO);
 }
+
+std::string registro(const LEITURA& l) { return empacota(l); }
 
 namespace {
-
-bool tiraregistro(FITA& f, LEITURA& l) {
-  uint64_t n = 0;
-  if (!tira(f, l.r) || !f.tira(n) || n > GRUPOSLIMITE) return false;
-  l.grupos.resize(n);
-  for (LEITURAGRUPO& g : l.grupos)
-    if (!f.tira(g)) return false;
-  bool foto = false;
-  if (!f.tira(l.sincronizada) || !f.tira(l.origem) || !f.tira(l.alvo) || !f.tira(foto))
-    return false;
-  if (foto) {
-    l.foto = std::make_shared<EVIDENCIA>();
-    if (!tira(f, *l.foto)) return false;
-  }
-  std::string feicao;
-  if (!f.tira(feicao) || !(feicao.empty() || feicao.size() == 9u * LADOFEICAO * LADOFEICAO))
-    return false;
-  l.feicao.assign(feicao.begin(), feicao.end());
-  return true;
-}
 
 void localiza(LEITURA& l, const GEOMETRIA& geo) {
   l.sincronizada = geo.sincronizada;
@@ -81,8 +60,7 @@ std::string detalhedofim(const TAREFAFEITA& d) {
 
 LEITURA recebe(const TAREFAFEITA& d, const RESULTADO& base) {
   LEITURA l;
-  FITA f(d.dados);
-  if ((d.ok || d.fim == FIM::FALHOU) && tiraregistro(f, l) && f.acabou()) {
+  if ((d.ok || d.fim == FIM::FALHOU) && desempacota(d.dados, l)) {
     if (!d.ok && l.r.detalhe.empty()) l.r.detalhe = detalhedofim(d);
     if (!d.ok && alemdolimite(d.erro)) l.r.motivo = MOTIVO::GRANDE;
     return l;

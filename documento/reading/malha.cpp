@@ -7,7 +7,7 @@
 
 #include "detectafuros.h"
 #include "frame/perfis.h"
-#include "isolation/fita.h"
+#include "isolation/campos.h"
 #include "isolation/isolamento.h"
 #include "perfil.h"
 #include "proc/componentes.h"
@@ -225,24 +225,18 @@ double densidadedamalha(const MALHA& m, int dpi) {
   return dpi * (m.passol / pl + m.passoc / pc) / 2;
 }
 
+template <class F, class R>
+static CAMPOSDE<R, MALHA> campos(F& f, R& m) {
+  f(m.achada, m.passol, m.passoc, m.giro, m.quartos, m.forca, m.fl, m.fc);
+}
+
 MALHA medemalhaisolada(const IMGGRY& g) {
   MALHA m;
   isola(
       1,
-      [&](int) {
-        const MALHA x = medemalha(g);
-        FITA f;
-        f.poe(x.achada).poe(x.passol).poe(x.passoc).poe(x.giro).poe(x.quartos).poe(x.forca);
-        f.poe(x.fl).poe(x.fc);
-        return f.bytes();
-      },
+      [&](int) { return empacota(medemalha(g)); },
       [&](int, const TAREFAFEITA& t) {
-        if (!t.ok) return;
-        FITA f(t.dados);
-        MALHA x;
-        if (f.tira(x.achada) && f.tira(x.passol) && f.tira(x.passoc) && f.tira(x.giro) &&
-            f.tira(x.quartos) && f.tira(x.forca) && f.tira(x.fl) && f.tira(x.fc) && f.acabou())
-          m = x;
+        if (t.ok) desempacota(t.dados, m);
       },
       1, LIMITESMALHA);
   return m;

@@ -9,7 +9,7 @@ struct TEXTOMOTIVO {
 };
 
 // clang-format off
-const TEXTOMOTIVO MOTIVOS[] = {
+constexpr TEXTOMOTIVO MOTIVOS[] = {
     {MOTIVO::NENHUM,        "",                 ""},
     {MOTIVO::CHECAGEM,      "check_failed",     "bits read but the check failed: more errors than the code corrects, or not a frame"},
     {MOTIVO::DIFERE,        "bits_differ",      "bits read back differ from those embedded"},
@@ -32,13 +32,16 @@ const TEXTOMOTIVO MOTIVOS[] = {
     {MOTIVO::GRANDE,        "too_large",        "the image is larger than the limit on decoded pixels (150 megapixels unless MORVIA_MAX_MEGAPIXELS sets another, up to 400)"},
 };
 
-const char* const VEREDITOS[] = {"verified", "unverified", "no mark", "error"};
+static_assert(cobre(MOTIVOS, &TEXTOMOTIVO::motivo), "a reason with no message, or out of order");
+
+constexpr const char* VEREDITOS[] = {"verified", "unverified", "no mark", "error"};
+static_assert(cobre<VEREDITO>(VEREDITOS), "a verdict with no name");
 
 struct NOMECONDICIONAMENTO {
   CONDICIONAMENTO c;
   const char* nome;
 };
-const NOMECONDICIONAMENTO CONDICIONAMENTOS[] = {
+constexpr NOMECONDICIONAMENTO CONDICIONAMENTOS[] = {
     {CONDICIONAMENTO::NENHUM,      "none"},
     {CONDICIONAMENTO::PAGINAFUNDO, "page, background"},
     {CONDICIONAMENTO::CONTEUDO,    "content dots"},
@@ -50,8 +53,10 @@ const NOMECONDICIONAMENTO CONDICIONAMENTOS[] = {
     {CONDICIONAMENTO::FRAGMENTO,   "fragment"},
 };
 // clang-format on
+static_assert(cobre(CONDICIONAMENTOS, &NOMECONDICIONAMENTO::c), "a conditioning with no name");
 
-const char* const ORIGENS[] = {"none", "file", "sheet", "dots", "given"};
+constexpr const char* ORIGENS[] = {"none", "file", "sheet", "dots", "given"};
+static_assert(cobre<ORIGEMDPI>(ORIGENS), "an origin with no name");
 
 const TEXTOMOTIVO& domotivo(MOTIVO m) {
   for (const TEXTOMOTIVO& t : MOTIVOS)
@@ -68,14 +73,6 @@ MOTIVO motivodafase(FASE f) {
     case FASE::SINCRONIA: return MOTIVO::SEMSINCRONIA;
     default: return MOTIVO::LEITURAMARCA;
   }
-}
-
-void poeparte(FITA& f, const PARTE& p) {
-  f.poe(p.lida).poe(p.linhas).poe(p.colunas).poe(p.topo).poe(p.esquerda).poe(p.copias);
-}
-bool tiraparte(FITA& f, PARTE& p) {
-  return f.tira(p.lida) && f.tira(p.linhas) && f.tira(p.colunas) && f.tira(p.topo) &&
-         f.tira(p.esquerda) && f.tira(p.copias);
 }
 
 }  // namespace
@@ -97,33 +94,6 @@ void paradoem(RESULTADO& r, FASE f, const std::string& detalhe) {
   r.motivo = motivodafase(f);
   r.especie = ESPECIE::BITS;
   r.detalhe = detalhe;
-}
-
-void poe(FITA& f, const RESULTADO& r) {
-  f.poe(r.arquivo).poe(r.pagina);
-  f.poeenum(r.veredito).poeenum(r.motivo).poeenum(r.fase).poeenum(r.especie);
-  f.poe(r.carga).poe(r.bits).poe(r.corrigidos).poe(r.detalhe).poe(r.dpiscan);
-  f.poe(r.dpi).poe(r.dpiachado).poe(r.dicachave);
-  f.poeenum(r.condicionamento).poeenum(r.prova).poe(r.semente);
-  poeparte(f, r.parte);
-  f.poeenum(r.origemdpi).poe(r.dicaparte).poe(r.dicadpi).poe(r.dica400).poe(r.vazada);
-}
-
-bool tira(FITA& f, RESULTADO& r) {
-  RESULTADO x;
-  const bool ok =
-      f.tira(x.arquivo) && f.tira(x.pagina) && f.tiraenum(x.veredito, VEREDITO::ERRO) &&
-      f.tiraenum(x.motivo, MOTIVO::GRANDE) && f.tiraenum(x.fase, FASE::FIM) &&
-      f.tiraenum(x.especie, ESPECIE::HEX) && f.tira(x.carga) && f.tira(x.bits) &&
-      f.tira(x.corrigidos) && f.tira(x.detalhe) && f.tira(x.dpiscan) && f.tira(x.dpi) &&
-      f.tira(x.dpiachado) && f.tira(x.dicachave) &&
-      f.tiraenum(x.condicionamento, CONDICIONAMENTO::FRAGMENTO) &&
-      f.tiraenum(x.prova, PROVA::ASSINATURA, PROVA::CRC) && f.tira(x.semente) &&
-      tiraparte(f, x.parte) && f.tiraenum(x.origemdpi, ORIGEMDPI::DADA) &&
-      f.tira(x.dicaparte) && f.tira(x.dicadpi) && f.tira(x.dica400) && f.tira(x.vazada);
-  if (!ok) return false;
-  r = std::move(x);
-  return true;
 }
 
 std::string motivodo(const RESULTADO& r) {

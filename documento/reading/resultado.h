@@ -1,17 +1,18 @@
 // What one read of a page decides: a verdict, the payload only when verified, why a page is not
 // verified, how far its read got, and how it was read. Nothing else rides in it: the picture of
 // the read and the ledger's copy are added beside it by the parent (report/paginalida.h). The
-// record crosses from the child that reads the page to the parent through one codec, whose
-// enums are decoded with range checks; each enum's words are in one table.
+// record crosses from the child that reads the page to the parent as its fields, listed once
+// below (isolation/campos.h), its enums read back only as their values; each enum's words are
+// in one table, which covers every value.
 #pragma once
 
 #include <string>
 
 #include "frame/quadro.h"
 #include "frame/selo.h"
-#include "isolation/fita.h"
+#include "isolation/campos.h"
 
-enum class VEREDITO { VERIFICADO, NAOVERIFICADO, SEMMARCA, ERRO };
+enum class VEREDITO { VERIFICADO, NAOVERIFICADO, SEMMARCA, ERRO, QUANTOS };
 
 // Why a page is not verified: each has one English message and one stable code for programs.
 enum class MOTIVO {
@@ -35,10 +36,11 @@ enum class MOTIVO {
   MORTO,          // the reading was killed by a signal the run did not send
   PERDIDO,        // the reading ended without handing back its record
   GRANDE,         // the image is larger than the decoded-pixel limit
+  QUANTOS,        // no reason: the bound (isolation/enumeracao.h)
 };
 
 // Where a page's reading had got to when it ended.
-enum class FASE { ARQUIVO, DENSIDADE, PONTOS, ESCALA, SINCRONIA, BITS, FIM };
+enum class FASE { ARQUIVO, DENSIDADE, PONTOS, ESCALA, SINCRONIA, BITS, FIM, QUANTOS };
 
 // What was done to the scan before the read a record tells of: nothing, a rung of the ladder
 // (reading/degraus.h), or the reader of a part of a page.
@@ -52,12 +54,13 @@ enum class CONDICIONAMENTO {
   REALCE,       // sharpened by the blur measured
   METADE,       // halved, then sharpened
   FRAGMENTO,    // read as a part of a page
+  QUANTOS,      // none: the bound (isolation/enumeracao.h)
 };
 
 // Where the density a page was read at came from: none known (read as if at the profile's), the
 // file, a sheet (its edges found in a photograph, or its size guessed from the image's), the
 // dots' own lattice (reading/malha.h), or given (--scan-dpi).
-enum class ORIGEMDPI { NENHUMA, ARQUIVO, FOLHA, PONTOS, DADA };
+enum class ORIGEMDPI { NENHUMA, ARQUIVO, FOLHA, PONTOS, DADA, QUANTOS };
 
 // A part of a page read alone: its size in pixels at the profile's density, where its corner
 // falls from the corner of the layout's tile (the layout repeats, so a part's place on the page
@@ -67,6 +70,11 @@ struct PARTE {
   int linhas = 0, colunas = 0, topo = 0, esquerda = 0;
   double copias = 0;
 };
+
+template <class F, class R>
+CAMPOSDE<R, PARTE> campos(F& f, R& p) {
+  f(p.lida, p.linhas, p.colunas, p.topo, p.esquerda, p.copias);
+}
 
 struct RESULTADO {
   std::string arquivo;
@@ -96,6 +104,14 @@ struct RESULTADO {
                         // advice to scan it again
 };
 
+// The record as bytes and back (isolation/campos.h).
+template <class F, class R>
+CAMPOSDE<R, RESULTADO> campos(F& f, R& r) {
+  f(r.arquivo, r.pagina, r.veredito, r.motivo, r.fase, r.especie, r.carga, r.bits, r.corrigidos,
+    r.detalhe, r.dpiscan, r.dpi, r.dpiachado, r.dicachave, r.condicionamento, r.prova, r.semente,
+    r.parte, r.origemdpi, r.dicaparte, r.dicadpi, r.dica400, r.vazada);
+}
+
 // "none", "file", "sheet", "dots", "given": as the JSON names it.
 const char* nomedaorigem(ORIGEMDPI o);
 
@@ -112,10 +128,6 @@ const char* nomedocondicionamento(CONDICIONAMENTO c);
 // "no mark" for a reading that stopped in phase f (an error before the dots), the library's
 // report kept as the detail.
 void paradoem(RESULTADO& r, FASE f, const std::string& detalhe);
-
-// The record as bytes and back; tira is false for bytes that are not a whole record.
-void poe(FITA& f, const RESULTADO& r);
-bool tira(FITA& f, RESULTADO& r);
 
 // The reason's message as printed: with the remedy a keyed mark would need.
 std::string motivodo(const RESULTADO& r);

@@ -20,13 +20,16 @@ TEST(Mascara, MesmosBitsEmPoucoEspaco) {
   ASSERT_EQ(b.nc(), m.nc());
   for (int l = 0; l < m.nl(); l++)
     for (int c = 0; c < m.nc(); c++) ASSERT_EQ(b.pega(l, c), m.pega(l, c)) << l << "," << c;
-  const std::string s = z.bytes();
+  const std::string s = empacota(z);
   EXPECT_LT(s.size(), static_cast<size_t>(m.nl()) * m.nwl() * 4 / 10);
   MASCARA de;
-  ASSERT_TRUE(de.debytes(s));
+  ASSERT_TRUE(desempacota(s, de));
   EXPECT_EQ(de.imagem().pega(m.nl() - 1, m.nc() - 1), false);
-  EXPECT_FALSE(de.debytes(s.substr(0, s.size() - 1)));
+  EXPECT_FALSE(desempacota(s.substr(0, s.size() - 1), de));
   EXPECT_EQ(MASCARA().imagem().n(), 0);
+  // A mask with rows and no columns is no mask: refused, the one read before kept.
+  EXPECT_FALSE(desempacota(FITA().poe(5).poe(0).poe(std::string()).bytes(), de));
+  EXPECT_EQ(de.nl(), m.nl());
 }
 
 }  // namespace
