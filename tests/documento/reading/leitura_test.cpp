@@ -13,6 +13,7 @@
 #include "frame/perfis.h"
 #include "marca.h"
 #include "perfil.h"
+#include "reading/feicao.h"
 
 namespace {
 
@@ -80,6 +81,46 @@ TEST(Leitura, FotoDaLeituraComOQueAchou) {
   EXPECT_EQ(l.foto->fase, 4);
   EXPECT_GT(l.foto->pontos, 1000);
   EXPECT_EQ(l.foto->grupos, 8 * perfildoc(200).bytes);
+}
+
+// A read's record comes back from its child as it went, the picture and the look too; a record
+// cut short, or with a look of another size, is no read: the base, as an error.
+TEST(Leitura, RegistroVoltaComoFoi) {
+  LEITURA l;
+  l.r = base();
+  l.r.veredito = VEREDITO::VERIFICADO;
+  l.r.carga = "4242";
+  l.grupos = {{true, 0.5, 0.25}, {false, -0.75, 1}};
+  l.sincronizada = true;
+  l.origem = PONTO2(10.5, 20.25);
+  l.alvo = PONTO2(-1, 3);
+  l.foto = std::make_shared<EVIDENCIA>();
+  l.foto->marcas = {{1, 2, TRACO::FRACO}};
+  l.foto->corrigidos = {4};
+  l.feicao.assign(9 * LADOFEICAO * LADOFEICAO, 7);
+  TAREFAFEITA d;
+  d.fim = FIM::OK;
+  d.ok = true;
+  d.dados = registro(l);
+  const LEITURA v = recebe(d, RESULTADO());
+  EXPECT_EQ(registro(v), d.dados);
+  ASSERT_EQ(v.grupos.size(), 2u);
+  EXPECT_EQ(v.grupos[1].coef, -0.75);
+  EXPECT_EQ(v.alvo.c, 3);
+  ASSERT_TRUE(v.foto);
+  EXPECT_EQ(v.foto->marcas[0].traco, TRACO::FRACO);
+  EXPECT_EQ(v.feicao, l.feicao);
+  const auto perdida = [&](const std::string& dados) {
+    TAREFAFEITA t = d;
+    t.dados = dados;
+    const LEITURA x = recebe(t, base());
+    return x.r.veredito == VEREDITO::ERRO && x.r.motivo == MOTIVO::PERDIDO && !x.foto &&
+           x.grupos.empty() && x.feicao.empty();
+  };
+  EXPECT_FALSE(perdida(d.dados));
+  for (size_t n = 0; n < d.dados.size(); n += 97) EXPECT_TRUE(perdida(d.dados.substr(0, n))) << n;
+  l.feicao.pop_back();
+  EXPECT_TRUE(perdida(registro(l)));
 }
 
 // How the read's child ended, as the record tells it.
