@@ -12,6 +12,7 @@
 #include "frame/selo.h"
 #include "isolation/campos.h"
 
+// Each enum here ends in QUANTOS, the bound of its values (isolation/enumeracao.h).
 enum class VEREDITO { VERIFICADO, NAOVERIFICADO, SEMMARCA, ERRO, QUANTOS };
 
 // Why a page is not verified: each has one English message and one stable code for programs.
