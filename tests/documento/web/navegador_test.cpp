@@ -51,8 +51,15 @@ try:
     linha = n.find_elements(By.CSS_SELECTOR, '#copies tr')[2]
     print('recipient:', linha.find_elements(By.TAG_NAME, 'td')[0].text)
     linha.find_element(By.TAG_NAME, 'a').click()
-    copia = espera(lambda: [f for f in glob.glob(baixados + '/*.pdf')])[0]
-    time.sleep(1)
+    # A PDF is whole when it ends in its end-of-file marker; a loaded machine can show the
+    # file before the browser has finished writing it.
+    def baixado():
+        fs = glob.glob(baixados + '/*.pdf')
+        if not fs or glob.glob(baixados + '/*.crdownload'):
+            return None
+        with open(fs[0], 'rb') as f:
+            return fs[0] if f.read().rstrip().endswith(b'%%EOF') else None
+    copia = espera(baixado)
     subprocess.run([printscan, copia, scan, '--pagina', '1', '--dpi-scan', '300', '--toner', '1',
                     '--borrao', '0.7', '--ruido', '3', '--rot', '0.5'], check=True)
     n.get(base + '/read')
