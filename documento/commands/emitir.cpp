@@ -20,7 +20,7 @@
 #include "commands/comandos.h"
 #include "core/paralelo.h"
 #include "core/sufixo.h"
-#include "files/arquivolido.h"
+#include "files/arquivointeiro.h"
 #include "files/entradas.h"
 #include "ledger/destinatarios.h"
 #include "isolation/campos.h"
@@ -177,7 +177,7 @@ std::string leiautede(const AUTORIA& autoria) {
 }
 
 std::string lido(const std::string& nome) {
-  const ARQUIVOLIDO a = leinteiro(nome);
+  const ARQUIVOINTEIRO a = leinteiro(nome);
   if (!a.abriu) throw ERROARQUIVO{nome + ": the file cannot be read: " + porquenaole(nome)};
   return a.bytes;
 }

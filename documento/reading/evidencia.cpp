@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "files/arquivolido.h"
+#include "files/arquivointeiro.h"
 #include "files/gravacao.h"
 #include "isolation/campos.h"
 #include "isolation/fitaimagem.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "files/arquivolido.h"
+#include "files/arquivointeiro.h"
 #include "ledger/destinatarios.h"
 #include "text/visivel.h"
 #include "web/estado.h"

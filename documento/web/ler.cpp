@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "files/arquivolido.h"
+#include "files/arquivointeiro.h"
 #include "text/visivel.h"
 #include "web/estado.h"
 #include "web/html.h"

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "files/arquivolido.h"
+#include "files/arquivointeiro.h"
 #include "web/contas.h"
 
 extern char** environ;

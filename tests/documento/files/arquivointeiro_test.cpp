@@ -1,7 +1,7 @@
 // A file read whole: its bytes exactly, to the end the system gives rather than a size taken
 // before, and each way of failing told apart (a missing file does not open; a directory opens
 // and does not read), as the callers word them differently.
-#include "files/arquivolido.h"
+#include "files/arquivointeiro.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 
 namespace {
 
-TEST(ArquivoLido, CadaCaso) {
+TEST(ArquivoInteiro, CadaCaso) {
   DIRTEMP d;
   // Every byte value, NULs included, over more than one read's worth.
   std::string binario;
@@ -35,7 +35,7 @@ TEST(ArquivoLido, CadaCaso) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
-    const ARQUIVOLIDO a = leinteiro(c.nome);
+    const ARQUIVOINTEIRO a = leinteiro(c.nome);
     EXPECT_EQ(a.abriu, c.abriu);
     EXPECT_EQ(a.erro, c.erro);
     EXPECT_EQ(a.bytes.size(), c.bytes.size());
@@ -45,7 +45,7 @@ TEST(ArquivoLido, CadaCaso) {
 
 // A file whose end is not known when the read starts: a pipe written in pieces while it is
 // read, and a file of /proc, whose size says 0.
-TEST(ArquivoLido, CresceEnquantoLido) {
+TEST(ArquivoInteiro, CresceEnquantoLido) {
   DIRTEMP d;
   const std::string fifo = d / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -61,14 +61,14 @@ TEST(ArquivoLido, CresceEnquantoLido) {
     }
     std::fclose(f);
   });
-  const ARQUIVOLIDO a = leinteiro(fifo);
+  const ARQUIVOINTEIRO a = leinteiro(fifo);
   escritor.join();
   EXPECT_TRUE(a.abriu);
   EXPECT_EQ(a.erro, 0);
   EXPECT_EQ(a.bytes.size(), esperado.size());
   EXPECT_TRUE(a.bytes == esperado);
 
-  const ARQUIVOLIDO proc = leinteiro("/proc/self/status");
+  const ARQUIVOINTEIRO proc = leinteiro("/proc/self/status");
   EXPECT_EQ(proc.erro, 0);
   EXPECT_NE(proc.bytes.find("Pid:"), std::string::npos);
 }

@@ -1,12 +1,12 @@
-#include "files/arquivolido.h"
+#include "files/arquivointeiro.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-ARQUIVOLIDO leinteiro(const std::string& nome) {
-  ARQUIVOLIDO a;
+ARQUIVOINTEIRO leinteiro(const std::string& nome) {
+  ARQUIVOINTEIRO a;
   const int fd = open(nome.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     a.erro = errno;

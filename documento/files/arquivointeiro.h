@@ -7,11 +7,11 @@
 
 #include <string>
 
-struct ARQUIVOLIDO {
+struct ARQUIVOINTEIRO {
   std::string bytes;   // what was read, up to the failure if any
   bool abriu = false;  // the file opened: false for a missing one, or one this process may not read
   int erro = 0;        // errno of the open or of the read that failed (EISDIR for a directory);
                        // 0 when the whole file was read
 };
 
-ARQUIVOLIDO leinteiro(const std::string& nome);
+ARQUIVOINTEIRO leinteiro(const std::string& nome);
