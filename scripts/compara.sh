@@ -30,7 +30,7 @@ fi
 A=$(cd "$1" && pwd)
 B=$(cd "$2" && pwd)
 src=$(cd "$(dirname "$0")/.." && pwd)
-MANUAL=/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf
+MANUAL=$(ls /usr/share/doc/shared-mime-info/*.pdf 2>/dev/null | head -n 1)
 
 for b in "$A" "$B"; do
   for p in morvia-doc printscan imgconv morvia; do
@@ -40,7 +40,7 @@ done
 for t in gs qpdf pdftoppm sqlite3 openssl xxd sha256sum perl cc diff cmp; do
   command -v "$t" >/dev/null || { echo "compara: $t is missing (scripts/dependencias.sh pares)" >&2; exit 2; }
 done
-[ -r "$MANUAL" ] || { echo "compara: $MANUAL is missing (apt-get install shared-mime-info)" >&2; exit 2; }
+[ -n "$MANUAL" ] && [ -r "$MANUAL" ] || { echo "compara: the PDF manual of shared-mime-info is missing (apt-get install shared-mime-info)" >&2; exit 2; }
 
 W=$(mktemp -d "${TMPDIR:-/tmp}/compara.XXXXXX")
 if [ "${COMPARA_KEEP:-0}" = 1 ]; then
