@@ -247,7 +247,6 @@ class SAIDAS {
     return v;
   }
 
-
   // The copy a verified serial names, whether the mark is attributed to it, and the read
   // recorded.
   void consulta(PAGINALIDA& p, int arquivo, const std::vector<uint8_t>& feicao) {
