@@ -112,6 +112,8 @@ const char* codigodaatribuicao(ATRIBUICAO a) {
     case ATRIBUICAO::OUTRACHAVE: return "other_key";
     case ATRIBUICAO::PAGINAALHEIA: return "foreign_page";
     case ATRIBUICAO::NAOCONFERIDA: return "page_not_compared";
+    case ATRIBUICAO::ALTERADA: return "ledger_altered";
+    case ATRIBUICAO::NAOSELADA: return "ledger_unsealed";
     default: return "";
   }
 }

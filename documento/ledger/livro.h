@@ -82,15 +82,35 @@ enum class ATRIBUICAO {
   NAOEMITIDA,    // no copy of the ledger carries this payload
   OUTRACHAVE,    // the copy was issued with a key (or a layout) the mark was not made with
   PAGINAALHEIA,  // the mark is on a page that is not a page of the copy's document
-  NAOCONFERIDA,  // the page could not be compared with its document's (a part of a page, or
-                 // one too blank to tell): a mark can be moved, so not attributed
+  NAOCONFERIDA,  // the page could not be compared with its document's (CONSULTA::semcomparacao
+                 // says why): a mark can be moved, so not attributed
+  ALTERADA,      // the ledger's record of the copy (or of its document) fails its seal
+  NAOSELADA,     // the ledger's record of the copy carries no seal yet (written before seals)
+  QUANTOS,       // the bound (isolation/enumeracao.h)
 };
 
-// "attributed", "unkeyed", "not_issued", "other_key", "foreign_page", "page_not_compared"; ""
-// for NENHUMA.
+// "attributed", "unkeyed", "not_issued", "other_key", "foreign_page", "page_not_compared",
+// "ledger_altered", "ledger_unsealed"; "" for NENHUMA.
 const char* codigodaatribuicao(ATRIBUICAO a);
 // Whether the page counts as the copy's (the run's status): attributed, or unkeyed.
 inline bool atribui(ATRIBUICAO a) { return a == ATRIBUICAO::ATRIBUIDA || a == ATRIBUICAO::SEMCHAVE; }
+
+// Why a verified mark's page was not compared with its document's pages (NAOCONFERIDA).
+enum class SEMCOMPARACAO {
+  NENHUMA,   // it was compared (or not asked)
+  SEMFEICAO, // the read gave no look of the page to compare
+  POUCA,     // too little of a page to tell (a small part)
+  LISA,      // too plain to tell (blank, or nearly)
+  AMBIGUA,   // it matches more than one of the document's pages about as well
+  QUANTOS,   // the bound (isolation/enumeracao.h)
+};
+
+// Where on its document's page a part read was found, in fractions of the page's layout (0 to
+// 1, from its top and left); the whole page when not a part.
+struct REGIAO {
+  double topo = 0, esquerda = 0, altura = 1, largura = 1;
+  bool inteira() const { return topo <= 0 && esquerda <= 0 && altura >= 1 && largura >= 1; }
+};
 
 // A file read that is a copy's PDF: the very bytes issued, or another file that carries the
 // copy's document ID (the copy changed after issue: its dots may have been taken out).
@@ -111,6 +131,10 @@ struct CONSULTA {
   bool comparada = false;
   int paginadoc = 0;
   double semelhanca = 0;
+  // When it was a part of a page: where on the page it matched. When not compared: why.
+  bool parte = false;
+  REGIAO regiao;
+  SEMCOMPARACAO semcomparacao = SEMCOMPARACAO::NENHUMA;
   // Whatever the page's verdict, the file it is on as the ledger knows it.
   ARQUIVODACOPIA arquivo = ARQUIVODACOPIA::NENHUM;
   COPIALIVRO copiadoarquivo;
