@@ -3,55 +3,28 @@
 #include <cmath>
 
 #include "frame/carga.h"
+#include "ledger/palavrasdaatribuicao.h"
 #include "text/json.h"
 #include "text/visivel.h"
 
 namespace {
 
 // What the ledger says of a verified payload, after it: whose copy, and whether the mark is
-// attributed to it.
+// attributed to it, in the words of its attribution.
 std::string dolivro(const PAGINALIDA& p) {
-  const CONSULTA& c = p.livro;
-  if (!c.feita) return "";
-  if (!c.achada) return "; not issued by this ledger";
-  const std::string copia = "copy " + visivel(p.r.carga) + " of " + visivel(c.copia.nomedocumento);
-  switch (c.atribuicao) {
-    case ATRIBUICAO::OUTRACHAVE:
-      return c.copia.prova == nomedaprova(PROVA::CRC)
-                 ? "; not made with the layout " + copia + " was issued with (" +
-                       visivel(c.copia.leiaute) + "): not attributed"
-                 : "; not made with this ledger's key: not attributed (it names " + copia + ")";
-    case ATRIBUICAO::PAGINAALHEIA:
-      return "; mark on a foreign page: not attributed (it names " + copia +
-             ", whose pages this page is none of)";
-    case ATRIBUICAO::NAOCONFERIDA:
-      return "; names " + copia + ", issued to " + visivel(c.copia.destinatario) +
-             ", but this page could not be compared with that document's pages" +
-             (p.r.parte.lida ? " (read as a part of a page)" : "") +
-             ", and a mark can be moved: not attributed";
-    default: break;
-  }
-  return "; " + copia + ", issued to " + visivel(c.copia.destinatario) + " on " +
-         visivel(c.copia.emitida.substr(0, 10)) +
-         (c.paginadoc > 0 ? ", its page " + std::to_string(c.paginadoc) : "") +
-         (c.copia.estado == ESTADOCOPIA::EMITIDA ? "" : " (still pending)") +
-         (c.atribuicao == ATRIBUICAO::SEMCHAVE
-              ? " (unkeyed: anyone with this program could have made this mark)"
-              : "");
+  if (!p.livro.feita) return "";
+  CONSULTA c = p.livro;
+  c.parte = c.parte || p.r.parte.lida;
+  const PALAVRASDAATRIBUICAO* w = palavrasda(c.achada ? c.atribuicao : ATRIBUICAO::NAOEMITIDA);
+  if (!w) return "";
+  const bool semchave = c.copia.prova == nomedaprova(PROVA::CRC) && w->linhasemchave;
+  return preenche(semchave ? w->linhasemchave : w->linha, c, visivel);
 }
 
 // What the ledger says of the file itself, when it is a copy's PDF.
 std::string doarquivo(const PAGINALIDA& p) {
-  const CONSULTA& c = p.livro;
-  if (c.arquivo == ARQUIVODACOPIA::NENHUM) return "";
-  const COPIALIVRO& x = c.copiadoarquivo;
-  const std::string copia = "copy " + std::to_string(x.serial) + " of " +
-                            visivel(x.nomedocumento) + ", issued to " + visivel(x.destinatario);
-  return c.arquivo == ARQUIVODACOPIA::IGUAL
-             ? "; the file is " + copia + ", as issued"
-             : "; the file carries the document ID of " + copia +
-                   ", but is not that copy as issued (changed since" +
-                   (p.r.veredito == VEREDITO::VERIFICADO ? ")" : ": its dots may have been removed)");
+  const std::string s = arquivoempalavras(p.livro, visivel);
+  return s.empty() ? "" : "; " + s;
 }
 
 // What the ledger says of a verified payload, for a program.
@@ -151,7 +124,8 @@ STATUS statusdos(const std::vector<PAGINALIDA>& ps) {
   STATUS s = STATUS::SUCESSO;
   for (const PAGINALIDA& p : ps) {
     if (p.r.veredito == VEREDITO::ERRO) return STATUS::FALHA;
-    if (p.r.veredito != VEREDITO::VERIFICADO || (p.livro.feita && !atribui(p.livro.atribuicao)))
+    const PALAVRASDAATRIBUICAO* w = palavrasda(p.livro.atribuicao);
+    if (p.r.veredito != VEREDITO::VERIFICADO || (p.livro.feita && !(w && w->dacopia)))
       s = STATUS::NAOVERIFICADO;
   }
   return s;

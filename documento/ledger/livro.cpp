@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "ledger/palavrasdaatribuicao.h"
 #include "text/json.h"
 #include "text/relogio.h"
 #include "text/visivel.h"
@@ -105,17 +106,8 @@ COPIALIVRO copiada(const LINHALIVRO& l) {
 }  // namespace
 
 const char* codigodaatribuicao(ATRIBUICAO a) {
-  switch (a) {
-    case ATRIBUICAO::ATRIBUIDA: return "attributed";
-    case ATRIBUICAO::SEMCHAVE: return "unkeyed";
-    case ATRIBUICAO::NAOEMITIDA: return "not_issued";
-    case ATRIBUICAO::OUTRACHAVE: return "other_key";
-    case ATRIBUICAO::PAGINAALHEIA: return "foreign_page";
-    case ATRIBUICAO::NAOCONFERIDA: return "page_not_compared";
-    case ATRIBUICAO::ALTERADA: return "ledger_altered";
-    case ATRIBUICAO::NAOSELADA: return "ledger_unsealed";
-    default: return "";
-  }
+  const PALAVRASDAATRIBUICAO* p = palavrasda(a);
+  return p ? p->codigo : "";
 }
 
 const char* codigodoarquivo(ARQUIVODACOPIA a) {

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "frame/carga.h"
+#include "isolation/enumeracao.h"
+#include "ledger/palavrasdaatribuicao.h"
 #include "report/coincidencia.h"
 #include "text/json.h"
 
@@ -55,22 +57,91 @@ std::string cargaemtexto(const RESULTADO& r) {
   return "the " + std::string(nomedaespecie(r.especie)) + " \"" + r.carga + "\"";
 }
 
-// What one group's pages carry, as the object of "carry" or "identify".
-std::string oquecarrega(const PAGINALIDA& p, ATRIBUICAO a) {
-  const COPIALIVRO& c = p.livro.copia;
-  switch (a) {
-    case ATRIBUICAO::ATRIBUIDA: return copiaemtexto(c);
-    case ATRIBUICAO::SEMCHAVE: return "the unkeyed mark of " + copiaemtexto(c);
-    case ATRIBUICAO::OUTRACHAVE:
-      return "the number of " + copiacitada(c) + " in a mark not made with this ledger's key";
-    case ATRIBUICAO::PAGINAALHEIA:
-      return "the mark of " + copiacitada(c) + " on a page that is not one of " + c.nomedocumento;
-    case ATRIBUICAO::NAOEMITIDA:
-      return cargaemtexto(p.r) + ", which names no copy this ledger issued";
-    default:
-      if (p.livro.achada) return "the mark of " + copiaemtexto(c);
-      return cargaemtexto(p.r);
+// A template of the ledger's table, as plain text (the report escapes the whole), its
+// {paginas} filled with where the pages are.
+std::string empalavras(const char* modelo, const CONSULTA& c, const std::string& paginas = "") {
+  const ESCAPA mesmo = [](const std::string& x) { return x; };
+  const std::string m = modelo ? modelo : "";
+  const size_t k = m.find("{paginas}");
+  if (k == std::string::npos) return preenche(m.c_str(), c, mesmo);
+  return preenche(m.substr(0, k).c_str(), c, mesmo) + paginas +
+         preenche(m.substr(k + 9).c_str(), c, mesmo);
+}
+
+const PALAVRASDAATRIBUICAO& palavras(ATRIBUICAO a) {
+  const PALAVRASDAATRIBUICAO* p = palavrasda(a);
+  return p ? *p : *palavrasda(ATRIBUICAO::NENHUMA);
+}
+
+// How a group's pages stand with the ledger: how many each way, the first page of each.
+struct CONTAGEM {
+  size_t n[quantosde<ATRIBUICAO>()] = {};
+  size_t primeira[quantosde<ATRIBUICAO>()] = {};
+  size_t valores = 0, dacopia = 0;
+  ATRIBUICAO unica = ATRIBUICAO::NENHUMA;  // the value, when all stand alike
+};
+
+CONTAGEM conta(const std::vector<PAGINALIDA>& ps, const GRUPO& g) {
+  CONTAGEM c;
+  for (size_t i : g.paginas) {
+    const ATRIBUICAO a = atribuicaoda(ps[i]);
+    const int k = static_cast<int>(a);
+    if (c.n[k]++ == 0) {
+      c.primeira[k] = i;
+      c.valores++;
+      c.unica = a;
+    }
+    c.dacopia += palavras(a).dacopia;
   }
+  return c;
+}
+
+// "1 attributed, 2 not attributed (mark on a foreign page)": a group's pages by how they stand,
+// in the table's order.
+std::string desdobra(const CONTAGEM& c) {
+  std::vector<std::string> partes;
+  for (int k = 0; k < quantosde<ATRIBUICAO>(); k++) {
+    if (!c.n[k]) continue;
+    const PALAVRASDAATRIBUICAO& w = palavras(static_cast<ATRIBUICAO>(k));
+    partes.push_back(std::to_string(c.n[k]) + " " + w.rotulo +
+                     (w.dacopia || !*w.porque ? "" : std::string(" (") + w.porque + ")"));
+  }
+  return enumera(partes);
+}
+
+// What one group's pages carry, as the object of "carry" or "identify", in two halves: the mark
+// or copy (cabeca), and what the ledger says of it, when not every page is attributed (ressalva,
+// ": not attributed, because..." or ": 1 attributed, 1 not attributed (...)").
+struct OBJETO {
+  std::string cabeca, ressalva;
+  bool identifica = false;  // every page is attributed, or some are and the rest are counted
+};
+
+OBJETO oquecarrega(const std::vector<PAGINALIDA>& ps, const GRUPO& g) {
+  const PAGINALIDA& p = ps[g.paginas[0]];
+  const COPIALIVRO& c = p.livro.copia;
+  const CONTAGEM n = conta(ps, g);
+  OBJETO o;
+  if (!p.livro.achada || n.unica == ATRIBUICAO::NAOEMITIDA) {
+    o.cabeca = cargaemtexto(p.r);
+    if (n.unica == ATRIBUICAO::NAOEMITIDA) o.cabeca += ", which names no copy this ledger issued";
+    return o;
+  }
+  const size_t atribuidas = n.n[static_cast<int>(ATRIBUICAO::ATRIBUIDA)];
+  if (atribuidas > 0) {
+    o.identifica = true;
+    o.cabeca = copiaemtexto(c);
+  } else if (n.dacopia > 0) {
+    o.cabeca = "the unkeyed mark of " + copiaemtexto(c);
+  } else {
+    o.cabeca = "the mark of " + copiacitada(c);
+  }
+  if (n.valores > 1)
+    o.ressalva = ": " + desdobra(n);
+  else if (n.dacopia == 0)
+    o.ressalva = std::string(": not attributed, because ") +
+                 empalavras(palavras(n.unica).motivo, ps[g.paginas[0]].livro);
+  return o;
 }
 
 // How strong a proof is, as the end of a sentence: "; a random page would match ...".
@@ -78,28 +149,41 @@ std::string limite(double bits) {
   return "; a random page would match with a probability below " + umaem(bits) + ".";
 }
 
-// The least bits over the pages of the groups of one attribution (the weakest proof among them).
-double menosbits(const std::vector<PAGINALIDA>& ps, const std::vector<GRUPO>& gs, ATRIBUICAO a,
+// The pages (in order) that stand one way with the ledger, and how many groups they are in.
+std::vector<size_t> dogrupo(const std::vector<PAGINALIDA>& ps, const std::vector<GRUPO>& gs,
+                            ATRIBUICAO a, size_t& quantos) {
+  std::vector<size_t> r;
+  quantos = 0;
+  for (const GRUPO& g : gs) {
+    bool neste = false;
+    for (size_t i : g.paginas)
+      if (atribuicaoda(ps[i]) == a) {
+        r.push_back(i);
+        neste = true;
+      }
+    quantos += neste;
+  }
+  std::sort(r.begin(), r.end());
+  return r;
+}
+
+// The least bits over some pages (the weakest proof among them), and its proof.
+double menosbits(const std::vector<PAGINALIDA>& ps, const std::vector<size_t>& quais,
                  const std::function<double(PROVA)>& bits, PROVA& prova) {
   double m = 1e9;
-  for (const GRUPO& g : gs)
-    if (g.atribuicao == a)
-      for (size_t i : g.paginas)
-        if (bits(ps[i].r.prova) < m) m = bits(ps[i].r.prova), prova = ps[i].r.prova;
+  for (size_t i : quais)
+    if (bits(ps[i].r.prova) < m) m = bits(ps[i].r.prova), prova = ps[i].r.prova;
   return m;
 }
 
-// The pages of the groups of one attribution, and how many groups those are.
-std::vector<size_t> dogrupo(const std::vector<GRUPO>& gs, ATRIBUICAO a, size_t& quantos) {
-  std::vector<size_t> r;
-  quantos = 0;
-  for (const GRUPO& g : gs)
-    if (g.atribuicao == a) {
-      quantos++;
-      r.insert(r.end(), g.paginas.begin(), g.paginas.end());
-    }
-  std::sort(r.begin(), r.end());
-  return r;
+// Whether some copy with attributed pages has others that are not: then what the attributed
+// marks prove is said of their pages only.
+bool misturada(const std::vector<PAGINALIDA>& ps, const std::vector<GRUPO>& gs) {
+  for (const GRUPO& g : gs) {
+    const CONTAGEM n = conta(ps, g);
+    if (n.n[static_cast<int>(ATRIBUICAO::ATRIBUIDA)] > 0 && n.valores > 1) return true;
+  }
+  return false;
 }
 
 // What the marks of each attribution prove, a sentence for each present, in a fixed order.
@@ -108,34 +192,32 @@ std::string explicacoes(const std::vector<PAGINALIDA>& ps, const std::vector<GRU
   std::string s;
   size_t n = 0;
   PROVA prova = PROVA::CRC;
-  if (!dogrupo(gs, ATRIBUICAO::ATRIBUIDA, n).empty()) {
-    const double b = menosbits(ps, gs, ATRIBUICAO::ATRIBUIDA, bits, prova);
-    s += std::string(n == 1 ? " The mark was " : " The marks were ") +
-         (prova == PROVA::ASSINATURA ? "signed with this ledger's signing key"
-                                     : "made with this ledger's key") +
+  const std::vector<size_t> atribuidas = dogrupo(ps, gs, ATRIBUICAO::ATRIBUIDA, n);
+  if (!atribuidas.empty()) {
+    const double b = menosbits(ps, atribuidas, bits, prova);
+    const bool varias = atribuidas.size() > 1;
+    s += misturada(ps, gs) ? std::string(varias ? " The marks on " : " The mark on ") +
+                                 paginasemtexto(ps, atribuidas) + (varias ? " were " : " was ")
+         : n == 1          ? " The mark was "
+                           : " The marks were ";
+    s += std::string(prova == PROVA::ASSINATURA ? "signed with this ledger's signing key"
+                                                : "made with this ledger's key") +
          ", which no one else holds" + limite(b);
   }
-  if (!dogrupo(gs, ATRIBUICAO::SEMCHAVE, n).empty()) {
-    const double b = menosbits(ps, gs, ATRIBUICAO::SEMCHAVE, bits, prova);
+  const std::vector<size_t> semchave = dogrupo(ps, gs, ATRIBUICAO::SEMCHAVE, n);
+  if (!semchave.empty()) {
+    const double b = menosbits(ps, semchave, bits, prova);
     s += std::string(n == 1 ? " The copy was" : " The copies were") +
          " issued without a key: anyone with this program could have made such a mark, so it "
          "shows which copy it names, not who made it" + limite(b);
   }
-  const std::vector<size_t> outra = dogrupo(gs, ATRIBUICAO::OUTRACHAVE, n);
-  if (!outra.empty())
-    s += " Not attributed: the mark on " + paginasemtexto(ps, outra) +
-         " was not made with the key its copy was issued with; anyone who knows a serial can "
-         "make such a mark with this program.";
-  const std::vector<size_t> alheia = dogrupo(gs, ATRIBUICAO::PAGINAALHEIA, n);
-  if (!alheia.empty())
-    s += " Not attributed: the mark on " + paginasemtexto(ps, alheia) +
-         " lies on a page that is not a page of the document its copy was issued from (a mark "
-         "on a foreign page): a mark moved from one copy onto another page says nothing of who "
-         "leaked that page.";
-  const std::vector<size_t> nao = dogrupo(gs, ATRIBUICAO::NAOEMITIDA, n);
-  if (!nao.empty())
-    s += " Not attributed: this ledger issued no copy with the payload on " +
-         paginasemtexto(ps, nao) + ".";
+  for (int k = 0; k < quantosde<ATRIBUICAO>(); k++) {
+    const ATRIBUICAO a = static_cast<ATRIBUICAO>(k);
+    const PALAVRASDAATRIBUICAO& w = palavras(a);
+    const std::vector<size_t> quais = dogrupo(ps, gs, a, n);
+    if (quais.empty() || !*w.explicacao) continue;
+    s += " " + empalavras(w.explicacao, ps[quais[0]].livro, paginasemtexto(ps, quais));
+  }
   return s;
 }
 
@@ -143,10 +225,11 @@ std::string explicacoes(const std::vector<PAGINALIDA>& ps, const std::vector<GRU
 std::string semlivro(const std::vector<PAGINALIDA>& ps, const std::vector<GRUPO>& gs,
                      const std::function<double(PROVA)>& bits) {
   size_t n = 0;
-  if (dogrupo(gs, ATRIBUICAO::NENHUMA, n).empty()) return "";
+  const std::vector<size_t> quais = dogrupo(ps, gs, ATRIBUICAO::NENHUMA, n);
+  if (quais.empty()) return "";
   PROVA prova = PROVA::CRC;
-  const double b = menosbits(ps, gs, ATRIBUICAO::NENHUMA, bits, prova);
-  const bool comlivro = ps[gs[0].paginas[0]].livro.feita;
+  const double b = menosbits(ps, quais, bits, prova);
+  const bool comlivro = ps[quais[0]].livro.feita;
   std::string s = comlivro ? " Whether the mark was made with this ledger's key was not assessed."
                            : " No ledger was given: the payload is not looked up, so nothing here "
                              "says whose copy it is.";
@@ -192,16 +275,15 @@ std::vector<GRUPO> agrupa(const std::vector<PAGINALIDA>& ps) {
   for (size_t i = 0; i < ps.size(); i++) {
     const RESULTADO& r = ps[i].r;
     if (r.veredito != VEREDITO::VERIFICADO) continue;
-    const ATRIBUICAO a = atribuicaoda(ps[i]);
     const auto igual = [&](const GRUPO& g) {
       const RESULTADO& x = ps[g.paginas[0]].r;
-      return g.atribuicao == a && x.especie == r.especie && x.carga == r.carga;
+      return x.especie == r.especie && x.carga == r.carga;
     };
     const auto g = std::find_if(gs.begin(), gs.end(), igual);
     if (g != gs.end())
       g->paginas.push_back(i);
     else
-      gs.push_back(GRUPO{a, {i}});
+      gs.push_back(GRUPO{{i}});
   }
   return gs;
 }
@@ -260,23 +342,25 @@ std::string conclusao(const std::vector<PAGINALIDA>& ps, const std::function<dou
     return "None of the " + std::to_string(n) + " pages read carries a mark that checks: " + r +
            ". Nothing is identified.";
   }
-  const bool todasatribuidas = std::all_of(gs.begin(), gs.end(), [](const GRUPO& g) {
-    return g.atribuicao == ATRIBUICAO::ATRIBUIDA;
-  });
+  std::vector<OBJETO> os;
+  bool identificam = true;
+  for (const GRUPO& g : gs) {
+    os.push_back(oquecarrega(ps, g));
+    identificam = identificam && os.back().identifica;
+  }
   std::string s = quantas(k, n);
   if (gs.size() == 1) {
-    s += todasatribuidas ? verbo(k, " identifies ", " identify ") : verbo(k, " carries ", " carry ");
-    s += oquecarrega(ps[gs[0].paginas[0]], gs[0].atribuicao) + ".";
+    s += identificam ? verbo(k, " identifies ", " identify ") : verbo(k, " carries ", " carry ");
+    s += os[0].cabeca + os[0].ressalva + ".";
   } else {
-    s += todasatribuidas ? verbo(k, " identifies ", " identify ") + std::to_string(gs.size()) +
-                               " different copies: "
-                         : verbo(k, " carries ", " carry ") + std::to_string(gs.size()) +
-                               " different marks: ";
+    s += identificam ? verbo(k, " identifies ", " identify ") + std::to_string(gs.size()) +
+                           " different copies: "
+                     : verbo(k, " carries ", " carry ") + std::to_string(gs.size()) +
+                           " different marks: ";
     for (size_t i = 0; i < gs.size(); i++)
-      s += std::string(i == 0 ? "" : i + 1 == gs.size() ? "; and " : "; ") +
-           oquecarrega(ps[gs[i].paginas[0]], gs[i].atribuicao) + ", on " +
-           plural(gs[i].paginas.size(), "page", "pages") + " (" +
-           paginasemtexto(ps, gs[i].paginas) + ")";
+      s += std::string(i == 0 ? "" : i + 1 == gs.size() ? "; and " : "; ") + os[i].cabeca +
+           ", on " + plural(gs[i].paginas.size(), "page", "pages") + " (" +
+           paginasemtexto(ps, gs[i].paginas) + ")" + os[i].ressalva;
     s += ".";
   }
   s += explicacoes(ps, gs, bits) + semlivro(ps, gs, bits);

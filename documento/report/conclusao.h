@@ -1,7 +1,9 @@
 // What a run's pages prove, in words a manager or a lawyer takes in at once. The verified pages
-// are grouped by the mark they carry and by what the ledger says of it (one leak scanned as many
-// pages or files is one group, counted); the conclusion then names each copy, its recipient and
-// how strong the proof is, or says plainly why a mark proves nothing of its recipient.
+// are grouped by the mark they carry, never by what the ledger says of each (one leak scanned as
+// many pages or files, whole or in parts, is one group, counted); the conclusion then names each
+// copy, its recipient and how strong the proof is, how many of its pages are attributed and why
+// the others are not, or says plainly why a mark proves nothing of its recipient. The words of
+// each attribution are the ledger's table's (ledger/palavrasdaatribuicao.h).
 #pragma once
 
 #include <cstddef>
@@ -16,15 +18,13 @@
 // for a copy found whose attribution the caller did not assess).
 ATRIBUICAO atribuicaoda(const PAGINALIDA& p);
 
-// Verified pages (indices into the run's records, in order) that carry one payload and stand
-// alike with the ledger.
+// Verified pages (indices into the run's records, in order) that carry one payload: one copy,
+// however each page stands with the ledger.
 struct GRUPO {
-  ATRIBUICAO atribuicao = ATRIBUICAO::NENHUMA;
   std::vector<size_t> paginas;
 };
 
-// The verified pages grouped by payload (and kind) and attribution, in the order of each
-// group's first page.
+// The verified pages grouped by payload (and kind), in the order of each group's first page.
 std::vector<GRUPO> agrupa(const std::vector<PAGINALIDA>& ps);
 
 // Where the pages are, as text: "scan.pdf pages 1-3 and 5, leak.png page 1".

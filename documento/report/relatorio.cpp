@@ -9,6 +9,7 @@
 #include <functional>
 #include <utility>
 
+#include "ledger/palavrasdaatribuicao.h"
 #include "report/coincidencia.h"
 #include "report/conclusao.h"
 #include "reading/degraus.h"
@@ -179,30 +180,18 @@ std::string acimadeum(const double c[4]) {
 
 // The ledger's word on a verified page, in words: attributed, or why not.
 std::string atribuicaoemtexto(const PAGINALIDA& p) {
-  const CONSULTA& l = p.livro;
-  const std::string doc = emhtml(l.copia.nomedocumento);
-  switch (atribuicaoda(p)) {
-    case ATRIBUICAO::ATRIBUIDA:
-      return "<strong>attributed</strong>: a keyed copy of this ledger, and the mark was made "
-             "with its key, which no one else holds";
-    case ATRIBUICAO::SEMCHAVE:
-      return "<strong>unkeyed</strong>: the copy was issued without a key, so anyone with this "
-             "program could have made this mark; it shows which copy the mark names, not who "
-             "made it";
-    case ATRIBUICAO::NAOEMITIDA:
-      return "<strong>not attributed</strong>: no copy of this ledger carries this payload";
-    case ATRIBUICAO::OUTRACHAVE:
-      return "<strong>not attributed</strong>: not made with this ledger's key, with which copy " +
-             std::to_string(l.copia.serial) + " was issued; anyone who knows a serial can make "
-             "such a mark";
-    case ATRIBUICAO::PAGINAALHEIA:
-      return "<strong>not attributed</strong>: mark on a foreign page: this page is not a page "
-             "of " + doc + ", the document the copy was issued from, so the mark was moved onto it";
-    default:
-      return l.achada ? "not assessed: the ledger names the copy, but whether the mark was made "
-                        "with its key was not checked"
-                      : "";
-  }
+  const ATRIBUICAO a = atribuicaoda(p);
+  const PALAVRASDAATRIBUICAO* w = palavrasda(a);
+  if (!w || (a == ATRIBUICAO::NENHUMA && !p.livro.achada)) return "";
+  CONSULTA c = p.livro;
+  c.parte = c.parte || p.r.parte.lida;
+  return "<strong>" + std::string(w->rotulo) + "</strong>: " + preenche(w->secao, c, emhtml);
+}
+
+// Whether the page counts as the copy its payload names: attributed, or unkeyed.
+bool dacopia(const PAGINALIDA& p) {
+  const PALAVRASDAATRIBUICAO* w = palavrasda(atribuicaoda(p));
+  return w && w->dacopia;
 }
 
 // Which page of the issued document the page read is, when it was compared.
@@ -256,8 +245,20 @@ std::string secaodosgrupos(const std::vector<PAGINALIDA>& ps) {
                         : "Payload <code>" + emhtml(p.r.carga) + "</code>";
     s += ": " + std::to_string(g.paginas.size()) + (g.paginas.size() == 1 ? " page" : " pages") +
          "</h3><dl>";
-    const std::string a = atribuicaoemtexto(p);
-    if (!a.empty()) s += "<dt>Attribution</dt><dd>" + a + "</dd>";
+    // Each way its pages stand with the ledger once, with those pages when they differ.
+    std::vector<ATRIBUICAO> vistas;
+    for (size_t i : g.paginas)
+      if (std::find(vistas.begin(), vistas.end(), atribuicaoda(ps[i])) == vistas.end())
+        vistas.push_back(atribuicaoda(ps[i]));
+    for (ATRIBUICAO v : vistas) {
+      std::vector<size_t> quais;
+      for (size_t i : g.paginas)
+        if (atribuicaoda(ps[i]) == v) quais.push_back(i);
+      const std::string a = atribuicaoemtexto(ps[quais[0]]);
+      if (!a.empty())
+        s += "<dt>Attribution</dt><dd>" + a +
+             (vistas.size() > 1 ? " (" + ligacoes(ps, quais) + ")" : std::string()) + "</dd>";
+    }
     if (p.livro.achada) s += linhasdacopia(p.livro.copia);
     s += "<dt>Pages</dt><dd>" + ligacoes(ps, g.paginas) + "</dd></dl></div>\n";
   }
@@ -348,8 +349,7 @@ void linhasverificada(const PAGINALIDA& p, const EVIDENCIA* e, double bits, cons
                        (r.prova == PROVA::CRC ? ""
                                               : std::string(" (keyed: ") + nomedaprova(r.prova) + ")"));
   // The recipient stands out only when the mark is not refused: a refused mark accuses no one.
-  const ATRIBUICAO a = atribuicaoda(p);
-  const bool destaca = a == ATRIBUICAO::NENHUMA || atribui(a);
+  const bool destaca = atribuicaoda(p) == ATRIBUICAO::NENHUMA || dacopia(p);
   if (livro.feita && livro.achada)
     linha("Copy", "copy " + std::to_string(livro.copia.serial) + " of " +
                       emhtml(livro.copia.nomedocumento) + ", issued to " +
@@ -422,8 +422,8 @@ std::string selos(const PAGINALIDA& p) {
   std::string s = " <span class=\"verdict " + std::string(classedo(r.veredito)) + "\">" +
                   nomedoveredito(r.veredito) + "</span>";
   const ATRIBUICAO a = atribuicaoda(p);
-  if (a != ATRIBUICAO::NENHUMA && !atribui(a))
-    s += " <span class=\"verdict unattributed\">not attributed</span>";
+  if (a != ATRIBUICAO::NENHUMA && !dacopia(p))
+    s += " <span class=\"verdict unattributed\">" + std::string(palavrasda(a)->rotulo) + "</span>";
   return s;
 }
 
@@ -447,14 +447,17 @@ std::string tabeladaspaginas(const std::vector<PAGINALIDA>& ps) {
   return h + "</table>\n";
 }
 
-// The conclusion's colour: green when a copy is attributed, amber for a mark that proves less.
+// The conclusion's colour: green when a copy is attributed and no mark read is refused, amber for
+// marks that prove less.
 const char* classedaconclusao(const std::vector<PAGINALIDA>& ps) {
-  bool verificada = false;
+  bool verificada = false, atribuida = false, recusada = false;
   for (const PAGINALIDA& p : ps) {
-    if (atribuicaoda(p) == ATRIBUICAO::ATRIBUIDA) return "attributed";
+    const ATRIBUICAO a = atribuicaoda(p);
+    atribuida = atribuida || a == ATRIBUICAO::ATRIBUIDA;
+    recusada = recusada || (a != ATRIBUICAO::NENHUMA && !dacopia(p));
     verificada = verificada || p.r.veredito == VEREDITO::VERIFICADO;
   }
-  return verificada ? "caution" : "nothing";
+  return atribuida && !recusada ? "attributed" : verificada ? "caution" : "nothing";
 }
 
 }  // namespace
@@ -528,6 +531,8 @@ void RELATORIO::pagina(const PAGINALIDA& p, const std::string& sha256, long long
                       " across from a corner of the layout's tile; each bit read from " +
                       numero(r.parte.copias, 1) + " copies on average (16 on a whole page). The "
                       "picture below is of the read as a whole page");
+  const std::string arquivo = arquivoempalavras(p.livro, emhtml);
+  if (!arquivo.empty()) linha("File in the ledger", arquivo);
   if (e) linhasdafoto(*e, linha);
   if (!r.detalhe.empty() && r.veredito == VEREDITO::ERRO) linha("Detail", emhtml(r.detalhe));
   linha("File", "<span class=\"mono\">" + emhtml(r.arquivo) + "</span>" +

@@ -2,12 +2,11 @@
 // --report R --json` in the background; the page shows progress, then the report.
 #include <sys/stat.h>
 
-#include <nlohmann/json.hpp>
-
 #include "files/arquivointeiro.h"
 #include "text/visivel.h"
 #include "web/estado.h"
 #include "web/html.h"
+#include "web/leituras.h"
 
 namespace {
 
@@ -36,27 +35,6 @@ std::string listadetarefas(ESTADO& e, const SESSAO& s) {
   return h.empty() ? "" : "<h2>Your recent reads</h2><ul>" + h + "</ul>";
 }
 
-// Each page read so far, from verify's JSON Lines: file, page, verdict, and the copy named.
-std::string linhaslidas(const std::vector<std::string>& linhas) {
-  std::string h = "<table id=\"pages\"><tr><th>File</th><th>Page</th><th>Verdict</th><th>Copy</th>"
-                  "<th>Recipient</th><th>Attribution</th></tr>";
-  for (const std::string& l : linhas) {
-    const nlohmann::json j = nlohmann::json::parse(l, nullptr, false);
-    if (!j.is_object()) continue;
-    const auto texto = [&](const char* k, const nlohmann::json& o) {
-      if (!o.contains(k)) return std::string();
-      return o[k].is_string() ? o[k].get<std::string>() : o[k].dump();
-    };
-    const nlohmann::json copia = j.contains("copy") && j["copy"].is_object() ? j["copy"] : nlohmann::json::object();
-    const std::string arquivo = texto("file", j);
-    h += "<tr><td>" + emhtml(arquivo.substr(arquivo.find_last_of('/') + 1)) + "</td><td>" +
-         emhtml(texto("page", j)) + "</td><td>" + emhtml(texto("verdict", j)) + "</td><td>" +
-         emhtml(texto("serial", copia)) + "</td><td>" + emhtml(texto("recipient", copia)) +
-         "</td><td>" + emhtml(texto("attribution", j)) + "</td></tr>";
-  }
-  return h + "</table>";
-}
-
 void mostra(ESTADO& e, const SESSAO& s, const std::shared_ptr<TAREFA>& t, httplib::Response& r) {
   struct VISTA {
     bool acabou, comecou;
@@ -73,14 +51,14 @@ void mostra(ESTADO& e, const SESSAO& s, const std::shared_ptr<TAREFA>& t, httpli
     h += v.comecou ? "Reading " + std::to_string(t->esperadas) + " file(s): " +
                          std::to_string(v.linhas.size()) + " page(s) read so far."
                    : "Waiting for a free processor.";
-    h += "</p><progress></progress>" + linhaslidas(v.linhas);
+    h += "</p><progress></progress>" + tabeladeleituras(v.linhas);
     return responde(r, 200, paginahtml("Reading", s.usuario, s.formulario, h, 2));
   }
   h += "Done: " + std::to_string(v.linhas.size()) + " page(s) read from " +
        std::to_string(t->esperadas) + " file(s).</p>";
   if (v.status != 0 && !v.erros.empty())
     h += "<pre class=\"erro\">" + emhtml(visivel(v.erros)) + "</pre>";
-  h += linhaslidas(v.linhas);
+  h += tabeladeleituras(v.linhas);
   if (v.temrelatorio)
     h += "<h2>Evidence report</h2><p><a href=\"/read/" + t->id + "/report\" download=\"report.html\">"
          "Download the report</a></p><iframe id=\"report\" title=\"Evidence report\" src=\"/read/" +

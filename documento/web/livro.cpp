@@ -4,6 +4,7 @@
 #include "text/visivel.h"
 #include "web/estado.h"
 #include "web/html.h"
+#include "web/leituras.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ std::string leituras(ESTADO& e) {
                   celulas({"Time", "File", "Page", "Verdict", "Serial", "Attribution", "SHA-256"}, "th");
   for (const LEITURALIVRO& l : ls)
     h += celulas({l.quando, l.arquivo, std::to_string(l.pagina), l.veredito,
-                  l.serial ? std::to_string(l.serial) : "", l.atribuicao, l.sha256scan});
+                  l.serial ? std::to_string(l.serial) : "", atribuicaoemcelula(l.atribuicao), l.sha256scan});
   return h + "</table>";
 }
 
