@@ -246,8 +246,8 @@ TEST_P(Atribuicao, SemChaveSementeLembradaEDita) {
 }
 
 // A copy's PDF leaked as a file: named as that copy, byte for byte; with its dots taken out
-// (the layer's content stream dropped from each page), still named by the document ID issue
-// gave it, and said to have been changed.
+// (the layer's content stream dropped from each page), the document ID issue gave it still
+// names the copy, but only as a hint: an ID can be copied into any file.
 TEST_P(Atribuicao, CopiaEmPdfReconhecidaSemOsPontos) {
   const std::vector<nlohmann::json> cs = emite();
   ASSERT_EQ(cs.size(), 2u);
@@ -279,9 +279,9 @@ TEST_P(Atribuicao, CopiaEmPdfReconhecidaSemOsPontos) {
     EXPECT_EQ(r["file_copy"]["recipient"], "Bruno");
   }
   s = doc(com({"verify", d_ / "sem.pdf", "--ledger", livro_}));
-  EXPECT_NE(s.out.find("the file carries the document ID of copy " + serial +
-                       " of pack.pdf, issued to Bruno, but is not that copy as issued (changed "
-                       "since: its dots may have been removed)"),
+  EXPECT_NE(s.out.find("the file carries the document ID issued with copy " + serial +
+                       " of pack.pdf, issued to Bruno (an ID can be copied: this alone does not "
+                       "show the file came from that copy)"),
             std::string::npos)
       << s.out;
 }

@@ -132,13 +132,14 @@ TEST(Conclusao, NaoAtribuida) {
   };
   const CASO casos[] = {
       {{lida("scan.pdf", 1, ANA, ATRIBUICAO::OUTRACHAVE, PROVA::CRC)},
-       "The page read carries the number of copy 4230352540 of board-pack.pdf (issued to Ana "
-       "Silva) in a mark not made with this ledger's key.",
+       "The page read carries the mark of copy 4230352540 of board-pack.pdf (issued to Ana "
+       "Silva): not attributed, because the mark was not made with the key its copy was issued "
+       "with.",
        "Not attributed: the mark on scan.pdf page 1 was not made with the key its copy was "
        "issued with"},
       {{lida("scan.pdf", 1, ANA, ATRIBUICAO::PAGINAALHEIA), semmarca("scan.pdf", 2)},
-       "1 of 2 pages carries the mark of copy 4230352540 of board-pack.pdf (issued to Ana Silva) "
-       "on a page that is not one of board-pack.pdf.",
+       "1 of 2 pages carries the mark of copy 4230352540 of board-pack.pdf (issued to Ana Silva): "
+       "not attributed, because it lies on a page that is not one of board-pack.pdf.",
        "Not attributed: the mark on scan.pdf page 1 lies on a page that is not a page of the "
        "document"},
       {{lida("scan.pdf", 1, ANA, ATRIBUICAO::NAOEMITIDA)},
@@ -152,17 +153,79 @@ TEST(Conclusao, NaoAtribuida) {
     EXPECT_EQ(s.find("identif"), std::string::npos) << s;
     EXPECT_EQ(s.find("no one else holds"), std::string::npos) << s;
   }
-  // Attributed pages and a foreign page of the same copy stand apart.
+  // Attributed pages and a foreign page of the same copy are one copy, its pages counted; what
+  // the key proves is said of the attributed page only.
   const std::vector<PAGINALIDA> ps = {lida("scan.pdf", 1, ANA, ATRIBUICAO::ATRIBUIDA),
                                       lida("scan.pdf", 2, ANA, ATRIBUICAO::PAGINAALHEIA)};
   const std::string s = conclusao(ps, bits);
-  EXPECT_EQ(s.find("All 2 pages read carry 2 different marks: copy 4230352540 of board-pack.pdf, "
-                   "issued to Ana Silva (Board, ana@example.org) on 2026-12-13, on 1 page "
-                   "(scan.pdf page 1); and the mark of copy 4230352540"),
-            0u)
-      << s;
-  EXPECT_NE(s.find("Not attributed: the mark on scan.pdf page 2 lies on a page"), std::string::npos)
-      << s;
+  EXPECT_EQ(s, "All 2 pages read identify copy 4230352540 of board-pack.pdf, issued to Ana Silva "
+               "(Board, ana@example.org) on 2026-12-13: 1 attributed and 1 not attributed (mark "
+               "on a foreign page). The mark on scan.pdf page 1 was made with this ledger's key, "
+               "which no one else holds; a random page would match with a probability below one "
+               "in 137 billion. Not attributed: the mark on scan.pdf page 2 lies on a page that "
+               "is not a page of the document its copy was issued from (a mark on a foreign "
+               "page): a mark moved from one copy onto another page says nothing of who leaked "
+               "that page.");
+}
+
+// The first sentence is true whatever the run: it counts a copy's pages once, and never names a
+// recipient bare when no page is attributed to them.
+TEST(Conclusao, PrimeiraFrasePorCopia) {
+  PAGINALIDA parte = lida("crop.png", 0, ANA, ATRIBUICAO::NAOCONFERIDA);
+  parte.livro.parte = true;
+  parte.livro.semcomparacao = SEMCOMPARACAO::POUCA;
+  PAGINALIDA lisa = parte;
+  lisa.livro.semcomparacao = SEMCOMPARACAO::LISA;
+  const struct {
+    const char* nome;
+    std::vector<PAGINALIDA> ps;
+    const char* primeira;
+  } casos[] = {
+      {"inteira e parte",
+       {lida("scan.png", 0, ANA, ATRIBUICAO::ATRIBUIDA), parte},
+       "All 2 pages read identify copy 4230352540 of board-pack.pdf, issued to Ana Silva (Board, "
+       "ana@example.org) on 2026-12-13: 1 attributed and 1 not attributed (the page could not be "
+       "compared with its document's pages)."},
+      {"pontos movidos, parte",
+       {parte},
+       "The page read carries the mark of copy 4230352540 of board-pack.pdf (issued to Ana "
+       "Silva): not attributed, because this page could not be compared with the pages of "
+       "board-pack.pdf (too little of the page to compare), and a mark can be moved."},
+      {"pontos movidos, pagina alheia e parte",
+       {lida("scan.png", 0, ANA, ATRIBUICAO::PAGINAALHEIA), lisa},
+       "All 2 pages read carry the mark of copy 4230352540 of board-pack.pdf (issued to Ana "
+       "Silva): 1 not attributed (mark on a foreign page) and 1 not attributed (the page could "
+       "not be compared with its document's pages)."},
+      {"registro alterado",
+       {lida("scan.png", 0, ANA, ATRIBUICAO::ALTERADA)},
+       "The page read carries the mark of copy 4230352540 of board-pack.pdf (issued to Ana "
+       "Silva): not attributed, because the ledger's record of this copy has been altered."},
+      {"registro sem selo",
+       {lida("a.png", 0, ANA, ATRIBUICAO::NAOSELADA), lida("b.png", 0, ANA, ATRIBUICAO::NAOSELADA)},
+       "All 2 pages read carry the mark of copy 4230352540 of board-pack.pdf (issued to Ana "
+       "Silva): not attributed, because the ledger's record of this copy carries no seal yet."},
+      {"sem chave, inteira e parte",
+       {lida("scan.png", 0, ANA, ATRIBUICAO::SEMCHAVE, PROVA::CRC), parte},
+       "All 2 pages read carry the unkeyed mark of copy 4230352540 of board-pack.pdf, issued to "
+       "Ana Silva (Board, ana@example.org) on 2026-12-13: 1 unkeyed and 1 not attributed (the "
+       "page could not be compared with its document's pages)."},
+      {"duas copias, uma recusada",
+       {lida("a.png", 0, ANA, ATRIBUICAO::ATRIBUIDA), lida("b.png", 0, BRUNO, ATRIBUICAO::OUTRACHAVE)},
+       "All 2 pages read carry 2 different marks: copy 4230352540 of board-pack.pdf, issued to "
+       "Ana Silva (Board, ana@example.org) on 2026-12-13, on 1 page (a.png); and the mark of copy "
+       "17 of board-pack.pdf (issued to Bruno Costa), on 1 page (b.png): not attributed, because "
+       "the mark was not made with the key its copy was issued with."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string s = conclusao(c.ps, bits);
+    EXPECT_EQ(s.substr(0, std::string(c.primeira).size()), c.primeira) << s;
+    // The key's proof is said only of attributed pages, and named when a copy's pages differ.
+    const bool atribuida = std::string(c.nome) == "inteira e parte" || std::string(c.nome).find("duas") == 0;
+    EXPECT_EQ(s.find("this ledger's key, which no one else holds") != std::string::npos, atribuida) << s;
+  }
+  EXPECT_NE(conclusao(casos[0].ps, bits).find(" The mark on scan.png was made with this ledger's key"),
+            std::string::npos);
 }
 
 TEST(Conclusao, SemMarca) {

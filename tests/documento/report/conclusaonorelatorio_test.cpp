@@ -84,9 +84,9 @@ TEST(ConclusaoNoRelatorio, AberturaCopiasECustodia) {
   std::smatch m;
   ASSERT_TRUE(std::regex_search(h, m, std::regex("</h1>\\n<p id=\"conclusion\"[^>]*>([^<]*)</p>")))
       << h.substr(0, 3000);
-  EXPECT_EQ(m[1].str().find("3 of 4 pages carry 2 different marks: copy 4230352540 of "
-                            "board-pack.pdf, issued to Ana &lt;b&gt;Silva&lt;/b&gt; (Board, "
-                            "ana@example.org) on 2026-12-13, on 2 pages (leak.pdf pages 1-2)"),
+  EXPECT_EQ(m[1].str().find("3 of 4 pages identify copy 4230352540 of board-pack.pdf, issued to "
+                            "Ana &lt;b&gt;Silva&lt;/b&gt; (Board, ana@example.org) on 2026-12-13: "
+                            "2 attributed and 1 not attributed (mark on a foreign page)."),
             0u)
       << m[1];
   EXPECT_EQ(h.find("<b>Silva"), std::string::npos);
@@ -146,9 +146,9 @@ TEST(ConclusaoNoRelatorio, NavegadorLeAPrimeiraFrase) {
   std::string sha256;
   relatoriode(d / "r.html", sha256);
   const std::string s = conclusaonavegador(d / "r.html", d);
-  EXPECT_EQ(s.rfind("conclusion\n3 of 4 pages carry 2 different marks: copy 4230352540 of "
-                    "board-pack.pdf, issued to Ana <b>Silva</b> (Board, ana@example.org) on "
-                    "2026-12-13, on 2 pages (leak.pdf pages 1-2);",
+  EXPECT_EQ(s.rfind("conclusion\n3 of 4 pages identify copy 4230352540 of board-pack.pdf, issued "
+                    "to Ana <b>Silva</b> (Board, ana@example.org) on 2026-12-13: 2 attributed and "
+                    "1 not attributed (mark on a foreign page).",
                     0),
             0u)
       << s;
