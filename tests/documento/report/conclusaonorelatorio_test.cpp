@@ -204,4 +204,45 @@ TEST(ConclusaoNoRelatorio, CopiaImpressaNaPrimeiraFrase) {
   EXPECT_NE(s.out.find("scan.png"), std::string::npos) << s.out;
 }
 
+// One copy read twice, a whole page and the top half of it, in one run of verify --report: the
+// browser reads one copy in the first sentence, its pages counted, never two marks; a page that
+// is not attributed is counted as such, in that same sentence.
+TEST(ConclusaoNoRelatorio, InteiraEParteDeUmaCopia) {
+  EXIGE("gs", "ghostscript");
+  EXIGENAVEGADOR();
+  DIRTEMP d;
+  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=pack.pdf '" +
+           std::string(MORVIA_SOURCE_DIR) + "/samples/relatorio.ps'", d);
+  escrevearquivo(d / "to.csv", "name,email\nAna,ana@x.org\nBruno,b@x.org\n");
+  SAIDA s = doc({"issue", d / "pack.pdf", "--to", d / "to.csv", "--out", d / "out", "--ledger",
+                 d / "l.sqlite", "--json"});
+  ASSERT_EQ(s.status, 0) << s.err;
+  const std::vector<nlohmann::json> cs = linhasjson(s.out);
+  ASSERT_EQ(cs.size(), 2u) << s.out;
+  const std::string serial = std::to_string(cs[0]["serial"].get<uint64_t>());
+  for (const auto& [nome, base] : {std::pair<std::string, std::string>{"whole.png", "1"}, {"part.png", "0.5"}}) {
+    s = executa(programa("printscan"),
+                {cs[0]["file"].get<std::string>(), d / nome, "--pagina", "1", "--dpi-scan", "300",
+                 "--toner", "1", "--borrao", "0.7", "--ruido", "3", "--rot", "0.5", "--parte-topo",
+                 "0", "--parte-base", base});
+    ASSERT_EQ(s.status, 0) << s.err;
+  }
+  s = doc({"verify", d / "whole.png", d / "part.png", "--ledger", d / "l.sqlite", "--report",
+           d / "r.html"});
+  ASSERT_NE(s.status, 1) << s.out << s.err;
+  const std::string frase = conclusaonavegador(d / "r.html", d);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(
+      frase, m,
+      std::regex("^conclusion\nAll 2 pages read identify copy " + serial +
+                 " of pack[.]pdf, issued to Ana \\(ana@x[.]org\\) on [0-9-]{10}([:.])")))
+      << frase;
+  EXPECT_EQ(frase.find("different"), std::string::npos) << frase;
+  // Both pages attributed (a part compared with its page), or the one that is not, counted.
+  if (s.status == 0)
+    EXPECT_EQ(m[1], ".") << frase;
+  else
+    EXPECT_NE(frase.find(": 1 attributed and 1 not attributed ("), std::string::npos) << frase;
+}
+
 }  // namespace
