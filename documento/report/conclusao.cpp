@@ -73,21 +73,19 @@ const PALAVRASDAATRIBUICAO& palavras(ATRIBUICAO a) {
   return p ? *p : *palavrasda(ATRIBUICAO::NENHUMA);
 }
 
-// How a group's pages stand with the ledger: how many each way, the first page of each.
-struct CONTAGEM {
+// How a group's pages stand with the ledger: how many each way.
+struct COMOESTAO {
   size_t n[quantosde<ATRIBUICAO>()] = {};
-  size_t primeira[quantosde<ATRIBUICAO>()] = {};
   size_t valores = 0, dacopia = 0;
   ATRIBUICAO unica = ATRIBUICAO::NENHUMA;  // the value, when all stand alike
 };
 
-CONTAGEM conta(const std::vector<PAGINALIDA>& ps, const GRUPO& g) {
-  CONTAGEM c;
+COMOESTAO conta(const std::vector<PAGINALIDA>& ps, const GRUPO& g) {
+  COMOESTAO c;
   for (size_t i : g.paginas) {
     const ATRIBUICAO a = atribuicaoda(ps[i]);
     const int k = static_cast<int>(a);
     if (c.n[k]++ == 0) {
-      c.primeira[k] = i;
       c.valores++;
       c.unica = a;
     }
@@ -98,7 +96,7 @@ CONTAGEM conta(const std::vector<PAGINALIDA>& ps, const GRUPO& g) {
 
 // "1 attributed, 2 not attributed (mark on a foreign page)": a group's pages by how they stand,
 // in the table's order.
-std::string desdobra(const CONTAGEM& c) {
+std::string desdobra(const COMOESTAO& c) {
   std::vector<std::string> partes;
   for (int k = 0; k < quantosde<ATRIBUICAO>(); k++) {
     if (!c.n[k]) continue;
@@ -112,16 +110,16 @@ std::string desdobra(const CONTAGEM& c) {
 // What one group's pages carry, as the object of "carry" or "identify", in two halves: the mark
 // or copy (cabeca), and what the ledger says of it, when not every page is attributed (ressalva,
 // ": not attributed, because..." or ": 1 attributed, 1 not attributed (...)").
-struct OBJETO {
+struct OBJETODAFRASE {
   std::string cabeca, ressalva;
   bool identifica = false;  // every page is attributed, or some are and the rest are counted
 };
 
-OBJETO oquecarrega(const std::vector<PAGINALIDA>& ps, const GRUPO& g) {
+OBJETODAFRASE oquecarrega(const std::vector<PAGINALIDA>& ps, const GRUPO& g) {
   const PAGINALIDA& p = ps[g.paginas[0]];
   const COPIALIVRO& c = p.livro.copia;
-  const CONTAGEM n = conta(ps, g);
-  OBJETO o;
+  const COMOESTAO n = conta(ps, g);
+  OBJETODAFRASE o;
   if (!p.livro.achada || n.unica == ATRIBUICAO::NAOEMITIDA) {
     o.cabeca = cargaemtexto(p.r);
     if (n.unica == ATRIBUICAO::NAOEMITIDA) o.cabeca += ", which names no copy this ledger issued";
@@ -180,7 +178,7 @@ double menosbits(const std::vector<PAGINALIDA>& ps, const std::vector<size_t>& q
 // marks prove is said of their pages only.
 bool misturada(const std::vector<PAGINALIDA>& ps, const std::vector<GRUPO>& gs) {
   for (const GRUPO& g : gs) {
-    const CONTAGEM n = conta(ps, g);
+    const COMOESTAO n = conta(ps, g);
     if (n.n[static_cast<int>(ATRIBUICAO::ATRIBUIDA)] > 0 && n.valores > 1) return true;
   }
   return false;
@@ -342,7 +340,7 @@ std::string conclusao(const std::vector<PAGINALIDA>& ps, const std::function<dou
     return "None of the " + std::to_string(n) + " pages read carries a mark that checks: " + r +
            ". Nothing is identified.";
   }
-  std::vector<OBJETO> os;
+  std::vector<OBJETODAFRASE> os;
   bool identificam = true;
   for (const GRUPO& g : gs) {
     os.push_back(oquecarrega(ps, g));

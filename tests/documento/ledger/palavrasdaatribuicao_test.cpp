@@ -79,7 +79,7 @@ std::string trecho(const std::string& h, const std::string& padrao) {
   return std::regex_search(h, m, std::regex(padrao)) ? m[1].str() : "";
 }
 
-struct CASO {
+struct CASOPALAVRAS {
   ATRIBUICAO a;
   const char* linha;      // the text line after "4230352540"
   const char* codigo;     // JSON "attribution"
@@ -89,7 +89,7 @@ struct CASO {
   const char* web;        // serve's attribution cell, as text
 };
 
-constexpr CASO CASOS[] = {
+constexpr CASOPALAVRAS CASOS[] = {
     {ATRIBUICAO::NENHUMA, "; copy 4230352540 of board-pack.pdf, issued to Ana <Silva> on 2026-12-13",
      "", false,
      "The page read carries the mark of copy 4230352540 of board-pack.pdf (issued to Ana "
@@ -173,10 +173,10 @@ constexpr CASO CASOS[] = {
      "then verify again",
      "not attributed (the ledger's record of this copy carries no seal yet)"},
 };
-static_assert(cobre(CASOS, &CASO::a), "a case for each attribution");
+static_assert(cobre(CASOS, &CASOPALAVRAS::a), "a case for each attribution");
 
 TEST(PalavrasDaAtribuicao, CadaValorEmCadaLugar) {
-  for (const CASO& c : CASOS) {
+  for (const CASOPALAVRAS& c : CASOS) {
     const PALAVRASDAATRIBUICAO* w = palavrasda(c.a);
     ASSERT_NE(w, nullptr);
     SCOPED_TRACE(w->codigo);
@@ -190,7 +190,9 @@ TEST(PalavrasDaAtribuicao, CadaValorEmCadaLugar) {
     const nlohmann::json j = nlohmann::json::parse(linhajson(p));
     EXPECT_EQ(j["attribution"], c.codigo);
     EXPECT_EQ(codigodaatribuicao(c.a), std::string(c.codigo));
-    if (*c.codigo) EXPECT_EQ(palavrasdocodigo(c.codigo), w);
+    if (*c.codigo) {
+      EXPECT_EQ(palavrasdocodigo(c.codigo), w);
+    }
     // The report: its first sentence, and the page's section.
     DIRTEMP d;
     const std::string h = relatorio({p}, d);
@@ -201,8 +203,10 @@ TEST(PalavrasDaAtribuicao, CadaValorEmCadaLugar) {
     EXPECT_EQ(secao, c.secao);
     EXPECT_EQ(secao.find("was not checked") != std::string::npos, c.a == ATRIBUICAO::NENHUMA);
     // A refused mark's heading says so with the table's label.
-    if (!c.dacopia && *c.codigo) EXPECT_NE(h.find("<span class=\"verdict unattributed\">" + std::string(w->rotulo)),
-                              std::string::npos);
+    if (!c.dacopia && *c.codigo) {
+      EXPECT_NE(h.find("<span class=\"verdict unattributed\">" + std::string(w->rotulo)),
+                std::string::npos);
+    }
     // serve's table of reads: never a bare "verified" for a refused mark.
     const std::string t = tabeladeleituras({linhajson(p)});
     EXPECT_NE(t.find("<td>" + emhtml(c.web) + "</td><td></td></tr>"), std::string::npos) << t;
