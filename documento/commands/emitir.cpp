@@ -329,7 +329,7 @@ std::vector<PAGINAPRONTA> preparapaginas(const PEDIDO& p) {
         } else {
           prontas[i].cinza = std::move(r.cinza);
           prontas[i].feicao = std::move(r.feicao);
-          prontas[i].doc = IMGBIN(prontas[i].cinza);
+          prontas[i].doc = docdacamada(prontas[i].cinza);
         }
         if (r.marcada && falha.empty()) {
           falha = "page " + std::to_string(p.paginas[i] + 1) +

@@ -269,6 +269,22 @@ CAMADA camadade(int pagina, int dpi, const IMGBIN& original, const IMGBIN& marca
   return CAMADA{pagina, dpi, MASCARA(pretos), MASCARA(brancos), {}};
 }
 
+namespace {
+
+// The dot reader's dark surround: a white dot reads on a ring of this grey or darker
+// (detectafuros's Escuro, as extraipontos calls it).
+constexpr BYTE ESCUROLIDO = 128;
+
+}  // namespace
+
+IMGBIN docdacamada(const IMGGRY& cinza) {
+  IMGBIN doc(cinza.nl(), cinza.nc(), true);
+  for (int l = 0; l < cinza.nl(); l++)
+    for (int c = 0; c < cinza.nc(); c++)
+      if (cinza.lin[l][c] <= ESCUROLIDO) doc.poe(l, c, false);
+  return doc;
+}
+
 IMGGRY compontos(const IMGGRY& cinza, const IMGBIN& doc, const IMGBIN& feita) {
   IMGGRY g = cinza;
   const int nw = doc.nwl();

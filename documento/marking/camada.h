@@ -29,6 +29,13 @@ struct CAMADA {
 // marcada is black, white where original was black and marcada is white; both rendered at dpi.
 CAMADA camadade(int pagina, int dpi, const IMGBIN& original, const IMGBIN& marcada);
 
+// A grey rendering of a page as its dots are placed on it, 1-bit: ink (false) where the reader
+// takes a dot's surround for dark, grey 128 and below; paper above. The plain threshold (128 and
+// above white) took a 50 % grey fill, which renders at 128, for paper and put black dots on it,
+// which no read finds (they need a surround of 192 and above); as ink it takes white dots, which
+// read.
+IMGBIN docdacamada(const IMGGRY& cinza);
+
 // A grey rendering of a page (on the grid doc was thresholded from) with the pixels marking
 // changed from doc to feita painted black or white: the page a renderer shows once its layer is
 // drawn over it, as verify reads it.

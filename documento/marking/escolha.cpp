@@ -78,7 +78,7 @@ PAGINAEMPERFIL pdfemperfil(const PDFAMARCAR& pdf, int k, int dpi, const VETORBIT
   renderizanagrade(cinza, pdf.renderizada, k, pdf.vistas[k], dpi);
   PAGINAEMPERFIL pg;
   pg.embutido = embutido;
-  pg.doc = IMGBIN(cinza);  // as the 1-bit rendering thresholds it
+  pg.doc = docdacamada(cinza);
   pg.vista = [cinza, doc = pg.doc](const IMGBIN& feita) { return compontos(cinza, doc, feita); };
   return pg;
 }

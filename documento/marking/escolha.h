@@ -39,8 +39,9 @@ struct PAGINAEMPERFIL {
 };
 
 // Page k of pdf at the profile dpi, with embutido: rendered once in grey, marked on that
-// rendering thresholded, and read back as that rendering with the dots drawn over it, which is
-// what a renderer shows of the written page and verify reads.
+// rendering thresholded where the reader sees ink (docdacamada), and read back as that rendering
+// with the dots drawn over it, which is what a renderer shows of the written page and verify
+// reads.
 PAGINAEMPERFIL pdfemperfil(const PDFAMARCAR& pdf, int k, int dpi, const VETORBIT& embutido);
 
 // How marking a page ended.
