@@ -546,3 +546,40 @@ TEST(Camada, PaginaSoltaComoNoDocumentoInteiro) {
     EXPECT_EQ(pontosausentes(so, indice, 200, c), pontosausentes(todo, k, 200, c));
   }
 }
+
+// A 50 % grey fill renders at 128, which the dot reader takes for a dark surround: the dots
+// placed on it are white, and read. Black ones there, as the plain threshold put them, no read
+// finds: on the sample report's page 1 these keys and serials (issue draws both at random) did
+// not read back at all, or only at 400 dpi, which a 300 dpi scan then read as a part of a page.
+TEST(Camada, CinzaMedioRecebePontosQueSeLeem) {
+  EXIGE("gs", "ghostscript");
+  struct CASO {
+    const char* chave;  // a MAC key's bytes, in hex
+    const char* numero;
+  };
+  const CASO casos[] = {
+      {"a9415e974a067a7c1cd2f16053abdaa4b0f08431e6ce3aed84b3850d3c58de68", "1000"},
+      {"a9415e974a067a7c1cd2f16053abdaa4b0f08431e6ce3aed84b3850d3c58de68", "87268079"},
+      {"e1539ec1ac1b586ce7f51368e66af80d62488e9b13ef352da4eb610e0a5188d3", "2765230630"},
+  };
+  DIRTEMP d;
+  roda("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=pack.pdf " + PS, d);
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.numero);
+    std::string bytes = "MVDOCMAC";
+    for (size_t i = 0; i + 1 < std::strlen(c.chave); i += 2)
+      bytes += static_cast<char>(std::stoi(std::string(c.chave + i, 2), nullptr, 16));
+    escrevearquivo(d / "k.key", bytes);
+    chmod((d / "k.key").c_str(), 0600);
+    const SAIDA s = doc({"sign", d / "pack.pdf", d / "s.pdf", "--number", c.numero, "--key",
+                         d / "k.key", "--pages", "1", "--json"});
+    ASSERT_EQ(s.status, 0) << s.out << s.err;
+    const nlohmann::json j = linhasjson(s.out).at(0);
+    EXPECT_EQ(j["status"], "marked");
+    EXPECT_EQ(j["dpi"], 200);
+    EXPECT_EQ(j["way"], "asked");
+    const SAIDA v = doc({"verify", d / "s.pdf", "--key", d / "k.key"});
+    EXPECT_NE(v.out.find("page 1: verified"), std::string::npos) << v.out << v.err;
+    EXPECT_NE(v.out.find("number: " + std::string(c.numero)), std::string::npos) << v.out;
+  }
+}
