@@ -66,6 +66,8 @@ struct PEDIDO {
   std::string leiaute;  // how the ledger names the layout: "seed 7", or "key " + fingerprint
   std::string chavenova;  // a new ledger key's file, written only once the copies can be made
   CHAVE chave;            // that key, drawn in memory
+  SELO lacre;             // the key the ledger's rows are sealed with (ledger/lacre.h)
+  bool temlacre = false;  // one is at hand
   std::vector<int> paginas;  // to mark, from 0
   std::vector<DESTINATARIO> pessoas;
   bool json = false;
@@ -222,6 +224,32 @@ AUTORIA autoriadacopia(const ARGUMENTOS& a, PEDIDO& p) {
   return autoriadachave(p.chave);
 }
 
+// The key the ledger's rows are sealed with: the ledger's own key beside a SQLite ledger
+// (drawn, and written with the ledger, when there is none yet, whatever key the marks are made
+// with); for a PostgreSQL ledger, which keeps no files, the key the copies are made with, or with
+// --no-key the one MORVIA_KEY names (without one, issue is refused once the ledger is reached).
+void lacredopedido(PEDIDO& p, const AUTORIA& autoria) {
+  const std::string junto = chavedolivro(p.livro);
+  if (junto.empty()) {
+    const std::string ambiente = chavedoambiente();
+    p.temlacre = !autoria.impressao.empty() || !ambiente.empty();
+    if (p.temlacre)
+      p.lacre = !autoria.impressao.empty() ? autoria.selo : autoriadoarquivo(ambiente, true).selo;
+    return;
+  }
+  p.temlacre = true;
+  struct stat st;
+  if (p.chavenova.empty() && (lstat(junto.c_str(), &st) == 0 || errno != ENOENT)) {
+    p.lacre = autoriadoarquivo(junto, true).selo;
+    return;
+  }
+  std::string erro;
+  if (p.chavenova.empty() && !novamac(leiautelegivel, p.chave, erro))
+    throw ERROARQUIVO{junto + ": " + erro};
+  p.chavenova = junto;
+  p.lacre = selodachave(p.chave);
+}
+
 PEDIDO lepedido(int argc, char** argv) {
   const ARGUMENTOS a = separa(argc, argv);
   if (a.posicionais.size() != 1) throw ERROUSO{"issue takes one DOCUMENT"};
@@ -249,6 +277,7 @@ PEDIDO lepedido(int argc, char** argv) {
     throw ERROUSO{"give the ledger with --ledger FILE (or a postgresql:// address)"};
   }
   const AUTORIA autoria = autoriadacopia(a, p);
+  lacredopedido(p, autoria);
   p.esquema.semente = autoria.semente;
   p.esquema.selo = autoria.selo;
   p.leiaute = leiautede(autoria);
@@ -411,6 +440,7 @@ std::string fazcopia(const PEDIDO& p, const std::string& iddoc,
   try {
     if (!parar) {
       livro = abrelivro(p.livro, false);
+      livro->lacracom(p.lacre);
       r.serial = livro->reserva(iddoc, d, [&](uint64_t s) {
         return caminhoabsoluto(nomedacopia(p, d, s));
       });
@@ -462,6 +492,11 @@ std::unique_ptr<LIVRO> abreregistro(const PEDIDO& p, const std::vector<PAGINAPRO
   const bool novo = !ehpostgres(p.livro) && lstat(p.livro.c_str(), &st) != 0;
   try {
     std::unique_ptr<LIVRO> livro = abrelivro(p.livro, true);
+    if (!p.temlacre)
+      throw ERROLIVRO(livro->nome() + ": its rows are sealed with a key, which a PostgreSQL "
+                      "ledger does not keep: name a key file in MORVIA_KEY (the copies' marks "
+                      "stay unkeyed with --no-key)");
+    livro->lacracom(p.lacre);
     doc.sha256 = sha256doarquivo(p.documento);
     doc.nome = p.documento.substr(p.documento.find_last_of('/') + 1);
     doc.paginas = static_cast<int>(p.pdf.vistas.size());

@@ -1,6 +1,9 @@
 // morvia-doc ledger: what a ledger holds, for people (list, show, reads) and programs (export,
-// reads --json), and the copies a crash left pending (check).
+// reads --json), and the copies a crash left pending and the rows whose seal fails (check).
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "text/visivel.h"
 #include "ledger/livro.h"
 #include "commands/opcoes.h"
+#include "reading/leiaute.h"
 
 namespace {
 
@@ -124,7 +128,49 @@ void leituras(const std::vector<LEITURALIVRO>& ls, const char* forma) {
   imprimecolunas(linhas);
 }
 
-STATUS confere(LIVRO& livro) {
+// How ledger check names a row whose seal does not hold.
+const char* nomedafalha(SELAGEM s) {
+  return s == SELAGEM::ALTERADA ? "altered" : s == SELAGEM::SEMCHAVE ? "unchecked" : "unsealed";
+}
+
+// The ledger's key, to check its rows' seals with (and with --seal to seal them): L.key beside a
+// SQLite ledger (drawn for --seal when there is none), --key or MORVIA_KEY for a PostgreSQL one.
+void chavesdolacre(LIVRO& livro, const ARGUMENTOS& a, bool selar) {
+  const std::string onde = a.opcoes.at("--ledger");
+  const std::string junto = chavedolivro(onde);
+  std::string dada = a.tem("--key") ? a.opcoes.at("--key") : chavedoambiente();
+  if (junto.empty() && dada.empty())
+    throw ERROUSO{"a PostgreSQL ledger keeps no key file: give its key with --key KEYFILE (or "
+                  "name it in MORVIA_KEY) to check its seals"};
+  if (!dada.empty()) livro.conferecom(autoriadoarquivo(dada, true).selo);
+  if (junto.empty()) {
+    if (selar) livro.lacracom(autoriadoarquivo(dada, true).selo);
+    return;
+  }
+  struct stat st;
+  if (lstat(junto.c_str(), &st) == 0 || errno != ENOENT) {
+    const SELO s = autoriadoarquivo(junto, true).selo;
+    if (selar) livro.lacracom(s);
+    livro.conferecom(s);
+    return;
+  }
+  if (!selar) return;
+  CHAVE k;
+  std::string erro;
+  if (!novamac(leiautelegivel, k, erro) || !gravachave(junto, k, erro))
+    throw ERROARQUIVO{junto + ": the ledger's key cannot be written: " + erro};
+  std::printf("made the ledger's key %s\n", visivel(junto).c_str());
+  livro.lacracom(selodachave(k));
+}
+
+STATUS confere(LIVRO& livro, const ARGUMENTOS& a) {
+  const bool selar = a.tem("--seal");
+  chavesdolacre(livro, a, selar);
+  if (selar) {
+    const LACRADAS l = livro.lacrasemselo();
+    std::printf("sealed %d cop%s and %d document%s in %s\n", l.copias, l.copias == 1 ? "y" : "ies",
+                l.documentos, l.documentos == 1 ? "" : "s", visivel(livro.nome()).c_str());
+  }
   const std::vector<COPIALIVRO> cs = livro.copias(true);
   for (const COPIALIVRO& c : cs)
     std::printf("pending: copy %llu for %s, started %s\n",
@@ -132,7 +178,20 @@ STATUS confere(LIVRO& livro) {
                 visivel(c.emitida).c_str());
   std::printf("%zu pending cop%s in %s\n", cs.size(), cs.size() == 1 ? "y" : "ies",
               visivel(livro.nome()).c_str());
-  return cs.empty() ? STATUS::SUCESSO : STATUS::NAOVERIFICADO;
+  const std::vector<FALHADOLACRE> fs = livro.falhas();
+  for (const FALHADOLACRE& f : fs) {
+    const std::string quem = f.documento ? "document " + visivel(f.nome) + " (" + visivel(f.id) + ")"
+                                         : "copy " + visivel(f.id) + " for " + visivel(f.nome);
+    std::printf("%s: %s: %s\n", nomedafalha(f.selagem), quem.c_str(), f.porque.c_str());
+  }
+  if (!fs.empty())
+    std::printf("%zu record%s whose seal does not hold in %s%s\n", fs.size(),
+                fs.size() == 1 ? "" : "s", visivel(livro.nome()).c_str(),
+                std::any_of(fs.begin(), fs.end(),
+                            [](const FALHADOLACRE& f) { return f.selagem == SELAGEM::SEMSELO; })
+                    ? " (ledger check --seal seals those written before seals)"
+                    : "");
+  return cs.empty() && fs.empty() ? STATUS::SUCESSO : STATUS::NAOVERIFICADO;
 }
 
 STATUS mostra(LIVRO& livro, const std::string& numero) {
@@ -157,6 +216,8 @@ void confereuso(const ARGUMENTOS& a) {
   if (acao == "export" && a.tem("--csv") == a.tem("--json"))
     throw ERROUSO{"ledger export takes --csv or --json"};
   if (a.tem("--reads") && acao != "export") throw ERROUSO{"--reads goes with ledger export"};
+  if (a.tem("--seal") && acao != "check") throw ERROUSO{"--seal goes with ledger check"};
+  if (a.tem("--key") && acao != "check") throw ERROUSO{"--key goes with ledger check"};
   if (a.tem("--csv") && acao != "export") throw ERROUSO{"--csv goes with ledger export"};
   if (a.tem("--json") && acao != "export" && acao != "reads")
     throw ERROUSO{"--json goes with ledger export or ledger reads"};
@@ -173,7 +234,7 @@ STATUS livros(int argc, char** argv) {
   try {
     std::unique_ptr<LIVRO> livro = abrelivro(a.opcoes.at("--ledger"), false);
     if (acao == "show") return mostra(*livro, a.posicionais[1]);
-    if (acao == "check") return confere(*livro);
+    if (acao == "check") return confere(*livro, a);
     if (acao == "reads") {
       const uint64_t serial = a.posicionais.size() == 2
                                   ? static_cast<uint64_t>(inteiro("serial", a.posicionais[1], 1, 4294967295L))

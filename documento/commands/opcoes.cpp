@@ -97,14 +97,20 @@ const std::vector<COMANDODOC> COMANDOSDOC = {
       {"--json", nullptr, "one JSON object per copy (JSON Lines)"}}},
     {"ledger",
      "morvia-doc ledger list|show SERIAL|reads [SERIAL]|export --csv|--json [--reads]|check\n"
-     "                --ledger L [--json]\n",
+     "                --ledger L [--json] [--seal] [--key K]\n",
      "what a ledger holds: list the copies, show one, list the reads that verify recorded (of\n"
-     "one copy when SERIAL is given), export the copies (or with --reads the reads), check for\n"
-     "copies a crash left pending.\n",
+     "one copy when SERIAL is given, in the order recorded), export the copies (or with --reads\n"
+     "the reads), check for copies a crash left pending and for rows whose seal does not hold.\n"
+     "Seals are checked with the ledger's key: L.key beside a SQLite ledger, or for a\n"
+     "PostgreSQL one the key given with --key or named by MORVIA_KEY.\n",
      {{"--ledger", "L", "the ledger: a SQLite file or postgresql://..."},
       {"--csv", nullptr, "export: as CSV"},
       {"--json", nullptr, "export and reads: as JSON Lines"},
-      {"--reads", nullptr, "export: the recorded reads instead of the copies"}}},
+      {"--reads", nullptr, "export: the recorded reads instead of the copies"},
+      {"--seal", nullptr,
+       "check: first seals the rows written before seals (those with none), never one whose "
+       "seal fails"},
+      {"--key", "K", "check: the ledger's key, for a PostgreSQL ledger (default MORVIA_KEY)"}}},
     {"serve",
      "morvia-doc serve --ledger L [--key K] [--listen ADDR:PORT] [--max-upload MB]\n"
      "                [--secure-cookies]\n"

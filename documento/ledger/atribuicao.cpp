@@ -35,6 +35,7 @@ std::vector<AUTORIA> chavesamao(const std::string& onde, const AUTORIA* dada) {
 
 LEIAUTESDOLIVRO leiautesdolivro(LIVRO& livro, const std::string& onde, const AUTORIA* dada) {
   const std::vector<AUTORIA> mao = chavesamao(onde, dada);
+  for (const AUTORIA& a : mao) livro.conferecom(a.selo);  // the keys the rows' seals are checked with
   std::vector<AUTORIA> lista;
   LEIAUTESDOLIVRO r;
   if (dada) lista.push_back(*dada);
@@ -102,6 +103,11 @@ bool ATRIBUIDOR::comparapagina(CONSULTA& c, const std::vector<uint8_t>& feicao) 
 }
 
 void ATRIBUIDOR::atribui(CONSULTA& c, const RESULTADO& r, const std::vector<uint8_t>& feicao) {
+  // A record that fails its seal (or has none to check) names no one, whatever the mark says.
+  if (c.achada && c.copia.selagem != SELAGEM::SELADA) {
+    c.atribuicao = c.copia.selagem == SELAGEM::ALTERADA ? ATRIBUICAO::ALTERADA : ATRIBUICAO::NAOSELADA;
+    return;
+  }
   if (!c.achada) {
     c.atribuicao = ATRIBUICAO::NAOEMITIDA;
     return;

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <iterator>
+#include <map>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -54,12 +55,51 @@ const std::vector<const char*> PASSOS[] = {
         "CREATE TABLE morvia_actions (time TEXT NOT NULL, name TEXT NOT NULL, action TEXT NOT "
         "NULL, detail TEXT NOT NULL)",
     },
+    // 2 to 3: the rows' seals (ledger/lacre.h); the ledger's id is drawn with it (VERSAOLACRE).
+    {
+        "ALTER TABLE morvia_documents ADD COLUMN seal TEXT",
+        "ALTER TABLE morvia_copies ADD COLUMN seal TEXT",
+    },
+    // 3 to 4: the reads' order as recorded, which their time (to the second) does not keep.
+    {
+        "ALTER TABLE morvia_reads ADD COLUMN seq BIGINT",
+        "CREATE INDEX morvia_reads_seq ON morvia_reads (seq)",
+    },
 };
 
+// The schema that brings seals: a ledger reaching it draws its id.
+constexpr int VERSAOLACRE = 3;
+
+// The columns of a copy's row that issue writes, in the order they are sealed; then those of a
+// document's row, as COPIA and DOCUMENTO name them.
+const char* const CAMPOSCOPIA[] = {"serial", "document", "recipient", "columns", "issued", "file",
+                                   "file_sha256", "pages_marked", "status", "file_id"};
+enum { C_SERIAL, C_DOCUMENTO, C_DESTINATARIO, C_COLUNAS, C_EMITIDA, C_ARQUIVO, C_SHA256ARQUIVO,
+       C_PAGINAS, C_ESTADO, C_IDARQUIVO };
+const char* const CAMPOSDOCUMENTO[] = {"document_id", "sha256", "name", "pages", "dpi",
+                                       "layout", "registered", "seed", "proof"};
+
+const char DOCUMENTO[] =
+    "SELECT id AS document_id, sha256, name, pages, dpi, layout, registered, seed, proof, seal AS "
+    "document_seal FROM morvia_documents";
+
+template <size_t N>
+std::vector<std::string> camposde(const LINHALIVRO& l, const char* const (&nomes)[N]) {
+  std::vector<std::string> r;
+  for (const char* n : nomes) r.push_back(l.coluna(n));
+  return r;
+}
+
+const char* tipocopia = "copy";
+const char* tipodocumento = "document";
+
+// A copy with its document's row, which may be gone (a ledger altered by hand): the copy is
+// still found, and said to be altered.
 const char COPIA[] =
-    "SELECT c.serial, c.document, d.name, d.sha256, c.recipient, c.columns, c.issued, c.file, "
-    "c.file_sha256, c.status, c.pages_marked, d.layout, d.proof, d.seed, d.dpi, c.file_id FROM "
-    "morvia_copies c JOIN morvia_documents d ON d.id = c.document";
+    "SELECT c.serial, c.document, c.recipient, c.columns, c.issued, c.file, c.file_sha256, "
+    "c.pages_marked, c.status, c.file_id, c.seal AS copy_seal, d.id AS document_id, d.sha256, "
+    "d.name, d.pages, d.dpi, d.layout, d.registered, d.seed, d.proof, d.seal AS document_seal "
+    "FROM morvia_copies c LEFT JOIN morvia_documents d ON d.id = c.document";
 
 // A whole number the ledger holds, or a refusal naming the column.
 template <typename T>
@@ -98,7 +138,8 @@ COPIALIVRO copiada(const LINHALIVRO& l) {
   c.prova = l.coluna("proof");
   const std::string& semente = l.coluna("seed");
   c.semente = semente.empty() ? 0 : numerodolivro<int>(semente, "seed", std::stoi);
-  c.dpi = numerodolivro<int>(l.coluna("dpi"), "profile", std::stoi);
+  const std::string& dpi = l.coluna("dpi");
+  c.dpi = dpi.empty() ? c.dpi : numerodolivro<int>(dpi, "profile", std::stoi);
   c.idarquivo = l.coluna("file_id");
   return c;
 }
@@ -138,11 +179,21 @@ LIVRO::LIVRO(std::unique_ptr<CONEXAO> c, bool criar) : c_(std::move(c)), usuario
       for (const char* s : PASSOS[versao - 1]) c_->consulta(s);
       c_->consulta("UPDATE morvia_ledger SET value = '" + std::to_string(versao + 1) +
                    "' WHERE key = 'schema'");
+      if (versao + 1 != VERSAOLACRE) continue;
+      // The ledger's own id, which every seal is bound to: a row copied from another ledger
+      // (even one sealed with the same key) does not hold here.
+      uint8_t id[16];
+      randombytes_buf(id, sizeof id);
+      char texto[2 * sizeof id + 1];
+      sodium_bin2hex(texto, sizeof texto, id, sizeof id);
+      c_->consulta("INSERT INTO morvia_ledger (key, value) VALUES ('id', $1)", {texto});
     }
     if (versao > VERSAOLIVRO)
       throw ERROLIVRO(c_->nome() + ": a ledger of schema " + escrita + ", newer than this " +
                       "morvia-doc reads (" + std::to_string(VERSAOLIVRO) + "): use a newer one");
     if (versao < 1) throw ERROLIVRO(c_->nome() + ": not a ledger (schema " + escrita + ")");
+    const LINHAS id = c_->consulta("SELECT value FROM morvia_ledger WHERE key = 'id'");
+    if (!id.empty()) id_ = id[0].coluna("value");
     c_->confirma();
   } catch (...) {
     try {
@@ -153,12 +204,130 @@ LIVRO::LIVRO(std::unique_ptr<CONEXAO> c, bool criar) : c_(std::move(c)), usuario
   }
 }
 
+void LIVRO::lacracom(const SELO& s) {
+  CHAVELACRE k;
+  if (!chavedelacre(s, k))
+    throw ERROLIVRO(c_->nome() + ": the ledger's rows are sealed with a secret key, and this one "
+                    "holds none (a public key, or no key)");
+  conferecom(s);
+  for (size_t i = 0; i < chaves_.size(); i++)
+    if (chaves_[i].id == k.id) lacre_ = static_cast<int>(i);
+}
+
+void LIVRO::conferecom(const SELO& s) {
+  CHAVELACRE k;
+  if (!chavedelacre(s, k)) return;
+  for (const CHAVELACRE& x : chaves_)
+    if (x.id == k.id) return;
+  chaves_.push_back(std::move(k));
+}
+
+LINHALACRADA LIVRO::linha(const char* tipo, std::vector<std::string> campos) const {
+  LINHALACRADA l;
+  l.tipo = tipo;
+  l.livro = id_;
+  l.campos = std::move(campos);
+  return l;
+}
+
+// Each page recorded and its look, in order, as a document's seal covers them.
+std::vector<std::string> LIVRO::paginaslacradas(const std::string& documento) {
+  std::vector<std::string> r;
+  for (const auto& l : c_->consulta(
+           "SELECT page, look FROM morvia_pages WHERE document = $1 ORDER BY page", {documento})) {
+    r.push_back(l.coluna("page"));
+    r.push_back(l.coluna("look"));
+  }
+  return r;
+}
+
+// A document's seal: the MAC over its row, how many pages' looks it has and their digest, then
+// that count and digest, so that a check can tell its pages from its row.
+std::string LIVRO::selododocumento(const std::vector<std::string>& campos,
+                                   const std::vector<std::string>& paginas) {
+  std::vector<std::string> cs = campos;
+  cs.push_back(std::to_string(paginas.size() / 2));
+  cs.push_back(resumodetextos(paginas));
+  return lacra(chaves_[lacre_], linha(tipodocumento, cs)) + ":" + cs[cs.size() - 2] + ":" +
+         cs.back();
+}
+
+SELAGEM LIVRO::selagemdodocumento(const LINHALIVRO& l, std::string* porque) {
+  const std::string& selo = l.coluna("document_seal");
+  const auto diz = [&](SELAGEM s, const std::string& p) {
+    if (porque) *porque = p;
+    return s;
+  };
+  if (selo.empty()) return diz(SELAGEM::SEMSELO, "it carries no seal");
+  // KEYID:MAC:PAGES:DIGEST
+  const size_t a = selo.find(':'), b = selo.find(':', a + 1), c = selo.find(':', b + 1);
+  if (a == std::string::npos || b == std::string::npos || c == std::string::npos)
+    return diz(SELAGEM::ALTERADA, "its seal does not read as one");
+  std::vector<std::string> campos = camposde(l, CAMPOSDOCUMENTO);
+  campos.push_back(selo.substr(b + 1, c - b - 1));
+  campos.push_back(selo.substr(c + 1));
+  const SELAGEM s = conferelacre(chaves_, selo.substr(0, b), linha(tipodocumento, campos));
+  if (s == SELAGEM::SEMCHAVE)
+    return diz(s, "sealed with a key not at hand (key ID " + chavedoselo(selo) + ")");
+  if (s != SELAGEM::SELADA) return diz(s, "its record does not match its seal");
+  const std::vector<std::string> paginas = paginaslacradas(l.coluna("document_id"));
+  const std::string n = std::to_string(paginas.size() / 2);
+  if (n != campos[campos.size() - 2] || resumodetextos(paginas) != campos.back())
+    return diz(SELAGEM::ALTERADA, "its pages' looks are not as sealed (" + n + " of " +
+                                      campos[campos.size() - 2] + " pages' looks are there)");
+  return diz(SELAGEM::SELADA, "");
+}
+
+SELAGEM LIVRO::selagemdacopia(const LINHALIVRO& l, std::string* porque) {
+  const std::string& selo = l.coluna("copy_seal");
+  const SELAGEM s = conferelacre(chaves_, selo, linha(tipocopia, camposde(l, CAMPOSCOPIA)));
+  if (porque)
+    *porque = s == SELAGEM::SEMSELO    ? "it carries no seal"
+              : s == SELAGEM::SEMCHAVE ? "sealed with a key not at hand (key ID " +
+                                             chavedoselo(selo) + ")"
+              : s == SELAGEM::ALTERADA ? "its record does not match its seal"
+                                       : "";
+  if (!l.coluna("document_id").empty()) return s;
+  if (porque) *porque = "its document's record is gone";
+  return SELAGEM::ALTERADA;
+}
+
+SELAGEM LIVRO::selagemtoda(const LINHALIVRO& l) {
+  return pior(selagemdacopia(l), selagemdodocumento(l));
+}
+
+// The seal of a row issue changes, its old seal checked first: a row whose seal does not hold
+// is never sealed anew (that would vouch for whatever changed it), and one with none stays so.
+std::string LIVRO::novoselo(const char* tipo, SELAGEM antes, const std::string& selo,
+                            const std::string& oque, const std::function<std::string()>& sela) {
+  if (selo.empty()) return "";
+  if (antes != SELAGEM::SELADA || lacre_ < 0)
+    throw ERROLIVRO(c_->nome() + ": the record of " + tipo + " " + oque +
+                    (antes == SELAGEM::ALTERADA ? " does not match its seal"
+                                                : " cannot be checked with the key at hand") +
+                    ": it is not changed (ledger check names what fails)");
+  return sela();
+}
+
 std::string LIVRO::documento(const DOCUMENTOLIVRO& d) {
+  const std::vector<std::string> campos = {d.id(), d.sha256, d.nome, std::to_string(d.paginas),
+                                           std::to_string(d.dpi), d.leiaute, agorautc(),
+                                           std::to_string(d.semente), d.prova};
   c_->consulta(
-      "INSERT INTO morvia_documents (id, sha256, name, pages, dpi, layout, registered, seed, proof) "
-      "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (id) DO NOTHING",
-      {d.id(), d.sha256, d.nome, std::to_string(d.paginas), std::to_string(d.dpi), d.leiaute,
-       agorautc(), std::to_string(d.semente), d.prova});
+      "INSERT INTO morvia_documents (id, sha256, name, pages, dpi, layout, registered, seed, proof, "
+      "seal) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, NULLIF($10, '')) ON CONFLICT (id) DO "
+      "NOTHING",
+      {campos[0], campos[1], campos[2], campos[3], campos[4], campos[5], campos[6], campos[7],
+       campos[8], lacre_ < 0 ? "" : selododocumento(campos, {})});
+  if (c_->alteradas() == 0) {
+    // Registered before: copies are not added to a document whose record was altered.
+    const LINHAS l = c_->consulta(std::string(DOCUMENTO) + " WHERE id = $1", {d.id()});
+    std::string porque;
+    if (!l.empty() && selagemdodocumento(l[0], &porque) == SELAGEM::ALTERADA)
+      throw ERROLIVRO(c_->nome() + ": the record of document " + visivel(d.nome) + " (" +
+                      visivel(d.id()) + ") does not hold: " + porque +
+                      "; no copy is added to it (ledger check names what fails)");
+  }
   return d.id();
 }
 
@@ -169,11 +338,15 @@ uint64_t LIVRO::reserva(const std::string& documento, const DESTINATARIO& d,
   for (int tentativa = 0; tentativa < 1000; tentativa++) {
     // 1 .. 2^32 - 1: four bytes at most in the frame, leaving the most room for correction.
     const uint64_t serial = 1 + static_cast<uint64_t>(randombytes_uniform(UINT32_MAX));
+    const std::vector<std::string> campos = {std::to_string(serial), documento, d.nome,
+                                             colunas.linha(), agorautc(), nomede(serial), "",
+                                             "0", nomedoestado(ESTADOCOPIA::PENDENTE), ""};
     c_->consulta(
         "INSERT INTO morvia_copies (serial, document, recipient, columns, issued, file, "
-        "file_sha256, pages_marked, status) VALUES ($1, $2, $3, $4, $5, $6, '', 0, 'pending') "
-        "ON CONFLICT (serial) DO NOTHING",
-        {std::to_string(serial), documento, d.nome, colunas.linha(), agorautc(), nomede(serial)});
+        "file_sha256, pages_marked, status, seal) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, "
+        "NULLIF($10, '')) ON CONFLICT (serial) DO NOTHING",
+        {campos[0], campos[1], campos[2], campos[3], campos[4], campos[5], campos[6], campos[7],
+         campos[8], lacre_ < 0 ? "" : lacra(chaves_[lacre_], linha(tipocopia, campos))});
     if (c_->alteradas() == 1) return serial;
   }
   throw ERROLIVRO(c_->nome() + ": no free serial found");
@@ -181,11 +354,29 @@ uint64_t LIVRO::reserva(const std::string& documento, const DESTINATARIO& d,
 
 void LIVRO::emite(uint64_t serial, const std::string& arquivo, const std::string& sha256arquivo,
                   int paginas) {
-  c_->consulta(
-      "UPDATE morvia_copies SET status = 'issued', file = $2, file_sha256 = $3, pages_marked = $4, "
-      "issued = $5 WHERE serial = $1 AND status = 'pending'",
-      {std::to_string(serial), arquivo, sha256arquivo, std::to_string(paginas), agorautc()});
-  if (c_->alteradas() != 1)
+  const LINHAS l = c_->consulta(std::string(COPIA) + " WHERE c.serial = $1 AND c.status = $2",
+                                {std::to_string(serial), nomedoestado(ESTADOCOPIA::PENDENTE)});
+  long mudadas = 0;
+  if (!l.empty()) {
+    std::vector<std::string> campos = camposde(l[0], CAMPOSCOPIA);
+    campos[C_ESTADO] = nomedoestado(ESTADOCOPIA::EMITIDA);
+    campos[C_ARQUIVO] = arquivo;
+    campos[C_SHA256ARQUIVO] = sha256arquivo;
+    campos[C_PAGINAS] = std::to_string(paginas);
+    campos[C_EMITIDA] = agorautc();
+    const std::string& antigo = l[0].coluna("copy_seal");
+    const std::string selo =
+        novoselo(tipocopia, selagemdacopia(l[0]), antigo,
+                 std::to_string(serial), [&] { return lacra(chaves_[lacre_], linha(tipocopia, campos)); });
+    c_->consulta(
+        "UPDATE morvia_copies SET status = $6, file = $2, file_sha256 = $3, pages_marked = $4, "
+        "issued = $5, seal = NULLIF($7, '') WHERE serial = $1 AND status = 'pending' AND "
+        "COALESCE(seal, '') = $8",
+        {campos[C_SERIAL], arquivo, sha256arquivo, campos[C_PAGINAS], campos[C_EMITIDA], campos[C_ESTADO],
+         selo, antigo});
+    mudadas = c_->alteradas();
+  }
+  if (mudadas != 1)
     throw ERROLIVRO(c_->nome() + ": copy " + std::to_string(serial) + " was not pending");
 }
 
@@ -198,6 +389,7 @@ bool LIVRO::busca(uint64_t serial, COPIALIVRO& c) {
   const LINHAS l = c_->consulta(std::string(COPIA) + " WHERE c.serial = $1", {std::to_string(serial)});
   if (l.empty()) return false;
   c = copiada(l[0]);
+  c.selagem = selagemtoda(l[0]);
   return true;
 }
 
@@ -206,15 +398,22 @@ std::vector<COPIALIVRO> LIVRO::copias(bool sopendentes) {
                                  (sopendentes ? " WHERE c.status = 'pending'" : "") +
                                  " ORDER BY c.issued, c.serial");
   std::vector<COPIALIVRO> cs;
-  for (const auto& l : ls) cs.push_back(copiada(l));
+  std::map<std::string, SELAGEM> documentos;  // each document's pages read once
+  for (const auto& l : ls) {
+    cs.push_back(copiada(l));
+    auto d = documentos.find(l.coluna("document"));
+    if (d == documentos.end())
+      d = documentos.emplace(l.coluna("document"), selagemdodocumento(l)).first;
+    cs.back().selagem = pior(selagemdacopia(l), d->second);
+  }
   return cs;
 }
 
 void LIVRO::registra(const LEITURALIVRO& l) {
   c_->consulta(
       "INSERT INTO morvia_reads (scan_sha256, file, page, time, verdict, serial, attribution, "
-      "scan_size) VALUES ($1, $2, $3, $4, $5, CAST(NULLIF($6, '0') AS BIGINT), $7, "
-      "CAST(NULLIF($8, '-1') AS BIGINT))",
+      "scan_size, seq) VALUES ($1, $2, $3, $4, $5, CAST(NULLIF($6, '0') AS BIGINT), $7, "
+      "CAST(NULLIF($8, '-1') AS BIGINT), (SELECT COALESCE(MAX(seq), 0) + 1 FROM morvia_reads))",
       {l.sha256scan, l.arquivo, std::to_string(l.pagina), agorautc(), l.veredito,
        std::to_string(l.serial), l.atribuicao, std::to_string(l.tamanho)});
 }
@@ -223,7 +422,7 @@ std::vector<LEITURALIVRO> LIVRO::leituras(uint64_t serial) {
   const std::string onde = serial ? " WHERE serial = $1" : "";
   const LINHAS ls = c_->consulta(
       "SELECT scan_sha256, file, page, time, verdict, serial, attribution, scan_size FROM "
-      "morvia_reads" + onde + " ORDER BY time",
+      "morvia_reads" + onde + " ORDER BY COALESCE(seq, 0), time",
       serial ? std::vector<std::string>{std::to_string(serial)} : std::vector<std::string>{});
   std::vector<LEITURALIVRO> r;
   for (const auto& l : ls) {
@@ -249,13 +448,34 @@ void LIVRO::registrarelatorio(const std::string& sha256, const std::string& arqu
 }
 
 void LIVRO::poefeicao(const std::string& documento, int pagina, const std::string& feicao) {
-  c_->consulta(
-      "INSERT INTO morvia_pages (document, page, look) VALUES ($1, $2, $3) ON CONFLICT "
-      "(document, page) DO NOTHING",
-      {documento, std::to_string(pagina), feicao});
+  // One writer at a time, so that a seal covers every page recorded.
+  c_->exclusiva();
+  try {
+    const LINHAS d = c_->consulta(std::string(DOCUMENTO) + " WHERE id = $1", {documento});
+    const SELAGEM antes = d.empty() ? SELAGEM::SEMSELO : selagemdodocumento(d[0]);
+    c_->consulta(
+        "INSERT INTO morvia_pages (document, page, look) VALUES ($1, $2, $3) ON CONFLICT "
+        "(document, page) DO NOTHING",
+        {documento, std::to_string(pagina), feicao});
+    if (c_->alteradas() == 1 && !d.empty()) {
+      const std::string& antigo = d[0].coluna("document_seal");
+      const std::string selo = novoselo(tipodocumento, antes, antigo, visivel(documento), [&] {
+        return selododocumento(camposde(d[0], CAMPOSDOCUMENTO), paginaslacradas(documento));
+      });
+      if (!selo.empty())
+        c_->consulta("UPDATE morvia_documents SET seal = $2 WHERE id = $1", {documento, selo});
+    }
+    c_->confirma();
+  } catch (...) {
+    try {
+      c_->desfaz();
+    } catch (const ERROLIVRO&) {
+    }
+    throw;
+  }
 }
 
-std::vector<std::string> LIVRO::feicoes(const std::string& documento) {
+std::vector<std::string> LIVRO::feicoes(const std::string& documento, SELAGEM* selagem) {
   const LINHAS ls = c_->consulta(
       "SELECT page, look FROM morvia_pages WHERE document = $1 ORDER BY page", {documento});
   std::vector<std::string> r;
@@ -264,6 +484,10 @@ std::vector<std::string> LIVRO::feicoes(const std::string& documento) {
     if (k < 1 || k > 100000) continue;
     if (static_cast<int>(r.size()) < k) r.resize(k);
     r[k - 1] = l.coluna("look");
+  }
+  if (selagem) {
+    const LINHAS d = c_->consulta(std::string(DOCUMENTO) + " WHERE id = $1", {documento});
+    *selagem = d.empty() ? SELAGEM::ALTERADA : selagemdodocumento(d[0]);
   }
   return r;
 }
@@ -274,12 +498,76 @@ bool LIVRO::buscaarquivo(const std::string& sha256, const std::string& idarquivo
     l = c_->consulta(std::string(COPIA) + " WHERE c.file_id = $1", {idarquivo});
   if (l.empty()) return false;
   c = copiada(l[0]);
+  c.selagem = selagemtoda(l[0]);
   return true;
 }
 
 void LIVRO::poeidarquivo(uint64_t serial, const std::string& idarquivo) {
-  c_->consulta("UPDATE morvia_copies SET file_id = $2 WHERE serial = $1",
-               {std::to_string(serial), idarquivo});
+  const LINHAS l = c_->consulta(std::string(COPIA) + " WHERE c.serial = $1", {std::to_string(serial)});
+  if (l.empty()) return;
+  std::vector<std::string> campos = camposde(l[0], CAMPOSCOPIA);
+  campos[C_IDARQUIVO] = idarquivo;
+  const std::string& antigo = l[0].coluna("copy_seal");
+  const std::string selo = novoselo(tipocopia, selagemdacopia(l[0]), antigo, campos[C_SERIAL], [&] {
+    return lacra(chaves_[lacre_], linha(tipocopia, campos));
+  });
+  c_->consulta(
+      "UPDATE morvia_copies SET file_id = $2, seal = NULLIF($3, '') WHERE serial = $1 AND "
+      "COALESCE(seal, '') = $4",
+      {campos[C_SERIAL], idarquivo, selo, antigo});
+}
+
+std::vector<FALHADOLACRE> LIVRO::falhas() {
+  std::vector<FALHADOLACRE> r;
+  for (const LINHALIVRO& l : c_->consulta(std::string(DOCUMENTO) + " ORDER BY registered, id")) {
+    FALHADOLACRE f;
+    f.selagem = selagemdodocumento(l, &f.porque);
+    if (f.selagem == SELAGEM::SELADA) continue;
+    f.documento = true;
+    f.id = l.coluna("document_id");
+    f.nome = l.coluna("name");
+    r.push_back(f);
+  }
+  for (const LINHALIVRO& l : c_->consulta(std::string(COPIA) + " ORDER BY c.issued, c.serial")) {
+    FALHADOLACRE f;
+    f.selagem = selagemdacopia(l, &f.porque);
+    if (f.selagem == SELAGEM::SELADA) continue;
+    f.id = l.coluna("serial");
+    f.nome = l.coluna("recipient");
+    r.push_back(f);
+  }
+  return r;
+}
+
+LACRADAS LIVRO::lacrasemselo() {
+  if (lacre_ < 0) throw ERROLIVRO(c_->nome() + ": no key to seal the ledger's rows with");
+  LACRADAS r;
+  c_->exclusiva();
+  try {
+    for (const LINHALIVRO& l :
+         c_->consulta(std::string(DOCUMENTO) + " WHERE COALESCE(seal, '') = ''")) {
+      const std::string id = l.coluna("document_id");
+      c_->consulta("UPDATE morvia_documents SET seal = $2 WHERE id = $1",
+                   {id, selododocumento(camposde(l, CAMPOSDOCUMENTO), paginaslacradas(id))});
+      r.documentos++;
+    }
+    // A copy whose document's row is gone is left to ledger check to name.
+    for (const LINHALIVRO& l : c_->consulta(std::string(COPIA) +
+                                            " WHERE COALESCE(c.seal, '') = '' AND d.id IS NOT NULL")) {
+      const std::vector<std::string> campos = camposde(l, CAMPOSCOPIA);
+      c_->consulta("UPDATE morvia_copies SET seal = $2 WHERE serial = $1",
+                   {campos[C_SERIAL], lacra(chaves_[lacre_], linha(tipocopia, campos))});
+      r.copias++;
+    }
+    c_->confirma();
+  } catch (...) {
+    try {
+      c_->desfaz();
+    } catch (const ERROLIVRO&) {
+    }
+    throw;
+  }
+  return r;
 }
 
 std::vector<DOCUMENTOLIVRO> LIVRO::leiautes() {

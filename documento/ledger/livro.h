@@ -2,22 +2,26 @@
 // on request, each read of a scan. Kept in SQLite (a file, by default) or PostgreSQL (shared by
 // many machines), with one schema, versioned in the table morvia_ledger:
 //
-//   morvia_ledger    (key TEXT PRIMARY KEY, value TEXT)      -- 'schema' = '2'
+//   morvia_ledger    (key TEXT PRIMARY KEY, value TEXT)      -- 'schema' = '4'; 'id', the
+//                                                            -- ledger's own, drawn at random
 //   morvia_documents (id TEXT PRIMARY KEY,                   -- sha256/dpi/layout
 //                     sha256 TEXT, name TEXT, pages INTEGER, dpi INTEGER,
 //                     layout TEXT,                           -- "seed 7", or "key " + fingerprint
 //                     registered TEXT,                       -- UTC, ISO 8601
-//                     seed INTEGER, proof TEXT)              -- the layout's seed and proof
+//                     seed INTEGER, proof TEXT,              -- the layout's seed and proof
+//                     seal TEXT)                             -- ledger/lacre.h, with its pages
 //   morvia_pages     (document TEXT, page INTEGER,           -- each issued page (from 1) as it
 //                     look TEXT)                             -- looks unmarked (reading/feicao.h)
 //   morvia_copies    (serial BIGINT PRIMARY KEY, document TEXT REFERENCES morvia_documents,
 //                     recipient TEXT, columns TEXT,          -- the row's other columns, JSON
 //                     issued TEXT, file TEXT, file_sha256 TEXT, pages_marked INTEGER,
 //                     status TEXT,                           -- 'pending', then 'issued'
-//                     file_id TEXT)                          -- the copy's PDF document ID
+//                     file_id TEXT,                          -- the copy's PDF document ID
+//                     seal TEXT)                             -- ledger/lacre.h
 //   morvia_reads     (scan_sha256 TEXT, file TEXT, page INTEGER, time TEXT, verdict TEXT,
 //                     serial BIGINT,                         -- verify --record
-//                     attribution TEXT, scan_size BIGINT)
+//                     attribution TEXT, scan_size BIGINT,
+//                     seq BIGINT)                            -- the order they were recorded in
 //   morvia_reports   (sha256 TEXT, file TEXT, time TEXT)     -- verify --record --report
 //   morvia_users     (name TEXT PRIMARY KEY, hash TEXT,      -- serve's accounts: an Argon2id
 //                     created TEXT)                          -- hash (crypto_pwhash_str)
@@ -28,7 +32,14 @@
 //
 // A ledger of an earlier schema is brought up when opened, a step a version, all in one
 // transaction (columns and tables added, nothing taken away): from 1 to 2, its documents' seed
-// and proof are read from their layout.
+// and proof are read from their layout; from 2 to 3 it draws its id, and its rows are unsealed
+// until ledger check --seal seals them.
+//
+// Each copy row and each document row (with its pages' looks) is sealed (ledger/lacre.h) by the
+// key the ledger is given to seal with (lacracom): issue gives it the ledger's key, and a row is
+// sealed anew whenever issue changes it, only when its seal still holds. Every read of a copy
+// (busca, buscaarquivo, copias) and of a document's looks (feicoes) says whether the seals of the
+// copy and its document hold, under the keys at hand (conferecom).
 //
 // A copy is recorded pending before its file is written and issued once the file is in place,
 // so a crash leaves a pending row (ledger check lists them), never an issued copy without its
@@ -43,9 +54,10 @@
 
 #include "ledger/conexao.h"
 #include "ledger/destinatarios.h"
+#include "ledger/lacre.h"
 #include "ledger/usuarios.h"
 
-constexpr int VERSAOLIVRO = 2;
+constexpr int VERSAOLIVRO = 4;
 
 struct DOCUMENTOLIVRO {
   std::string sha256, nome, leiaute;
@@ -72,6 +84,22 @@ struct COPIALIVRO {
   std::string emitida, arquivo, sha256arquivo;
   ESTADOCOPIA estado = ESTADOCOPIA::PENDENTE;
   int paginas = 0;
+  // Whether the row and its document's (its pages' looks too) are as issue sealed them.
+  SELAGEM selagem = SELAGEM::SEMSELO;
+};
+
+// A row of the ledger whose seal does not hold, as ledger check names it.
+struct FALHADOLACRE {
+  bool documento = false;  // a document's row; else a copy's
+  std::string id;          // the serial, or the document's id
+  std::string nome;        // the recipient, or the document's name
+  SELAGEM selagem = SELAGEM::ALTERADA;
+  std::string porque;      // what does not hold, in English
+};
+
+// What ledger check --seal sealed.
+struct LACRADAS {
+  int copias = 0, documentos = 0;
 };
 
 // Whether a verified mark is attributed to the copy its payload names.
@@ -85,7 +113,9 @@ enum class ATRIBUICAO {
   NAOCONFERIDA,  // the page could not be compared with its document's (CONSULTA::semcomparacao
                  // says why): a mark can be moved, so not attributed
   ALTERADA,      // the ledger's record of the copy (or of its document) fails its seal
-  NAOSELADA,     // the ledger's record of the copy carries no seal yet (written before seals)
+  NAOSELADA,     // the ledger's record of the copy (or of its document) carries no seal that
+                 // can be checked: none yet (written before seals), or one made with a key not
+                 // at hand
   QUANTOS,       // the bound (isolation/enumeracao.h)
 };
 
@@ -154,7 +184,13 @@ class LIVRO {
   // Opens the ledger, laying out its schema when new and criar; refuses a database that is not
   // a ledger, or one of a newer schema.
   LIVRO(std::unique_ptr<CONEXAO> c, bool criar);
-  // Registers the document (once) and returns its id.
+  // The key the rows written from now on are sealed with (a key at hand to check with too);
+  // refused (ERROLIVRO) when it holds no secret. Without one, rows are written unsealed.
+  void lacracom(const SELO& s);
+  // A key at hand to check seals with; one that holds no secret is passed over.
+  void conferecom(const SELO& s);
+  // Registers the document (once) and returns its id; refused when it is registered and its
+  // record fails its seal.
   std::string documento(const DOCUMENTOLIVRO& d);
   // A new serial drawn at random, unique in the ledger, recorded pending for d with the file
   // its copy will be written to, nomede(serial).
@@ -168,13 +204,14 @@ class LIVRO {
   bool busca(uint64_t serial, COPIALIVRO& c);
   std::vector<COPIALIVRO> copias(bool sopendentes = false);
   void registra(const LEITURALIVRO& l);
-  // The reads on record, oldest first; of one serial's copy when serial is not 0.
+  // The reads on record, in the order recorded; of one serial's copy when serial is not 0.
   std::vector<LEITURALIVRO> leituras(uint64_t serial = 0);
   // A report written by a recorded run, by its digest.
   void registrarelatorio(const std::string& sha256, const std::string& arquivo);
   // Each page's look (from 1) of a document, as issue recorded it; pages not recorded are "".
+  // A page added to a sealed document seals it anew, once its seal is seen to hold.
   void poefeicao(const std::string& documento, int pagina, const std::string& feicao);
-  std::vector<std::string> feicoes(const std::string& documento);
+  std::vector<std::string> feicoes(const std::string& documento, SELAGEM* selagem = nullptr);
   // The copy whose file had this SHA-256 or this PDF document ID when issued.
   bool buscaarquivo(const std::string& sha256, const std::string& idarquivo, COPIALIVRO& c);
   // The copy's PDF document ID, once its file is written.
@@ -184,13 +221,31 @@ class LIVRO {
   std::vector<DOCUMENTOLIVRO> leiautes();
   // The documents registered, oldest first: name, sha256, pages, dpi, layout, registered.
   std::vector<DOCUMENTOLIVRO> documentos();
+  // Every row whose seal does not hold: documents first, then copies, in the order recorded.
+  std::vector<FALHADOLACRE> falhas();
+  // Seals the rows that carry no seal (written before seals), with the key given to lacracom;
+  // a row whose seal fails is never sealed again. All or nothing, in one transaction.
+  LACRADAS lacrasemselo();
   // serve's accounts, sessions and actions, kept beside the copies.
   USUARIOS& usuarios() { return usuarios_; }
   std::string nome() const { return c_->nome(); }
 
  private:
+  SELAGEM selagemdacopia(const LINHALIVRO& l, std::string* porque = nullptr);
+  SELAGEM selagemdodocumento(const LINHALIVRO& l, std::string* porque = nullptr);
+  SELAGEM selagemtoda(const LINHALIVRO& l);
+  std::vector<std::string> paginaslacradas(const std::string& documento);
+  std::string selododocumento(const std::vector<std::string>& campos,
+                              const std::vector<std::string>& paginas);
+  std::string novoselo(const char* tipo, SELAGEM antes, const std::string& selo,
+                       const std::string& oque, const std::function<std::string()>& sela);
+  LINHALACRADA linha(const char* tipo, std::vector<std::string> campos) const;
+
   std::unique_ptr<CONEXAO> c_;
   USUARIOS usuarios_;
+  std::string id_;                   // morvia_ledger 'id'
+  std::vector<CHAVELACRE> chaves_;   // at hand, to check seals with
+  int lacre_ = -1;                   // the one rows are sealed with, in chaves_
 };
 
 // The copy as one JSON object: serial, status, recipient, columns, document, document_sha256,
