@@ -140,8 +140,8 @@ void chavesdolacre(LIVRO& livro, const ARGUMENTOS& a, bool selar) {
   const std::string junto = chavedolivro(onde);
   std::string dada = a.tem("--key") ? a.opcoes.at("--key") : chavedoambiente();
   if (junto.empty() && dada.empty())
-    throw ERROUSO{"a PostgreSQL ledger keeps no key file: give its key with --key KEYFILE (or "
-                  "name it in MORVIA_KEY) to check its seals"};
+    throw ERROARQUIVO{"a PostgreSQL ledger keeps no key file: give its key with --key KEYFILE "
+                      "(or name it in MORVIA_KEY) to check its seals"};
   if (!dada.empty()) livro.conferecom(autoriadoarquivo(dada, true).selo);
   if (junto.empty()) {
     if (selar) livro.lacracom(autoriadoarquivo(dada, true).selo);

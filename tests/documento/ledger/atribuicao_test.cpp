@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio.h"
+#include "documento/ledger/chavedeteste.h"
 #include "documento/ledger/esquemaum.h"
 #include "documento/postgres_teste.h"
 #include "files/erroarquivo.h"
@@ -51,6 +52,7 @@ class Atribuidor : public NASBASES {
     NASBASES::SetUp();
     if (IsSkipped()) return;
     livro_ = abrelivro(onde_, true);
+    livro_->lacracom(chavedolivroteste(onde_));
     chave_ = chavemac('k');
     antiga_ = chavemac('v');
     // Keyed, its pages' looks not kept (issued by an earlier morvia-doc).
@@ -65,7 +67,11 @@ class Atribuidor : public NASBASES {
     // Keyed, issued into a ledger of the first schema: its key known by fingerprint alone.
     esquemaum_ = copia("v", "key " + antiga_.impressao, 0, "");
     conexaode(onde_, false)->consulta(
-        "UPDATE morvia_documents SET seed = NULL, proof = NULL WHERE sha256 = 'v'");
+        "UPDATE morvia_documents SET seed = NULL, proof = NULL, seal = NULL WHERE sha256 = 'v'");
+    conexaode(onde_, false)->consulta("UPDATE morvia_copies SET seal = NULL WHERE serial = $1",
+                                      {std::to_string(esquemaum_)});
+    // Brought up, then sealed by ledger check --seal.
+    livro_->lacrasemselo();
   }
   // A copy of a new document, issued; its serial.
   uint64_t copia(const std::string& sha256, const std::string& leiaute, int semente,

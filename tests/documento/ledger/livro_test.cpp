@@ -166,7 +166,7 @@ TEST_P(Livro, EsquemaUmTrazidoAoDois) {
   std::unique_ptr<CONEXAO> c = std::string(GetParam()) == "sqlite" ? conectasqlite(onde_, false)
                                                                    : conectapostgres(onde_);
   EXPECT_EQ(c->consulta("SELECT value FROM morvia_ledger WHERE key = 'schema'")[0].coluna("value"),
-            "2");
+            std::to_string(VERSAOLIVRO));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bases, Livro, ::testing::Values("sqlite", "postgres"),

@@ -18,6 +18,7 @@
 
 #include "apoio.h"
 #include "commands/linhas.h"
+#include "documento/ledger/chavedeteste.h"
 #include "documento/linhasjson.h"
 #include "documento/postgres_teste.h"
 #include "ledger/livro.h"
@@ -33,6 +34,7 @@ const std::string NOMEVISTO = "Eve\\n1  issued  2026-01-01  forged\\x1b[2J\\u202
 // columns then edited in the database into FORJADO.
 uint64_t livroforjado(const std::string& onde) {
   auto livro = abrelivro(onde, true);
+  livro->lacracom(chavedolivroteste(onde));
   DOCUMENTOLIVRO d;
   d.sha256 = std::string(64, 'a');
   d.nome = "pack\x1b]0;title\x07.pdf";
@@ -102,10 +104,11 @@ TEST(LivroTexto, ColunasForjadasNuncaViramChaves) {
   ASSERT_EQ(executa(programa("geradoc"), {d / "g.bmp", "200", "4"}).status, 0);
   ASSERT_EQ(doc({"sign", d / "g.bmp", d / "m.png", "--number", std::to_string(serial)}).status, 0);
   SAIDA v = doc({"verify", d / "m.png", "--ledger", onde, "--json"});
-  EXPECT_EQ(v.status, 0) << v.out << v.err;
+  EXPECT_EQ(v.status, 2) << v.out << v.err;  // the columns were edited after issue
   semescondidos(v.out);
   const std::vector<nlohmann::json> vs = linhasjson(v.out);
   ASSERT_EQ(vs.size(), 1u);
+  EXPECT_EQ(vs[0]["attribution"], "ledger_altered");
   EXPECT_EQ(vs[0]["payload"], std::to_string(serial));
   EXPECT_EQ(vs[0]["keyed"], "none");
   EXPECT_TRUE(vs[0]["copy"]["columns"].is_null());
@@ -122,7 +125,7 @@ TEST(LivroTexto, ColunasForjadasNuncaViramChaves) {
 TEST(LivroTexto, ListaConfereEExportaEscapam) {
   DIRTEMP d;
   const std::string onde = d / "ledger.sqlite";
-  livroforjado(onde);
+  const uint64_t livro = livroforjado(onde);
   SAIDA l = doc({"ledger", "list", "--ledger", onde});
   ASSERT_EQ(l.status, 0) << l.err;
   semescondidos(l.out);
@@ -140,13 +143,17 @@ TEST(LivroTexto, ListaConfereEExportaEscapam) {
   EXPECT_EQ(csv.out.find("\"payload\""), std::string::npos) << csv.out;
   EXPECT_EQ(csv.out.find("signature"), std::string::npos) << csv.out;
 
-  // The copy back to pending, as a crash leaves it: check names it on one line.
+  // The copy back to pending, as a crash leaves it: check names it on one line, and (edited
+  // in the database) as altered on another, then counts it.
   conectasqlite(onde, false)->consulta("UPDATE morvia_copies SET status = 'pending'");
   SAIDA c = doc({"ledger", "check", "--ledger", onde});
   EXPECT_EQ(c.status, 2) << c.err;
   semescondidos(c.out);
-  EXPECT_EQ(std::count(c.out.begin(), c.out.end(), '\n'), 2) << c.out;
+  EXPECT_EQ(std::count(c.out.begin(), c.out.end(), '\n'), 4) << c.out;
   EXPECT_NE(c.out.find("for " + NOMEVISTO + ", started"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("altered: copy " + std::to_string(livro) + " for " + NOMEVISTO + ": "),
+            std::string::npos)
+      << c.out;
 }
 
 // A port on this machine that takes connections and never answers.
@@ -231,10 +238,16 @@ TEST(LivroTexto, CadeiaDePalavrasChaveChegaAoPostgres) {
     auto livro = abrelivro(kv, true);
     EXPECT_EQ(livro->nome(), "PostgreSQL ledger " + banco + " on " + pasta);
   }
-  SAIDA c = doc({"ledger", "check", "--ledger", kv}, d.dir());
+  // Its seals are checked with the key given: none is kept beside a server's ledger.
+  SAIDA semchave = doc({"ledger", "check", "--ledger", kv}, d.dir());
+  EXPECT_EQ(semchave.status, 1);
+  EXPECT_EQ(semchave.err, "morvia-doc: a PostgreSQL ledger keeps no key file: give its key with "
+                          "--key KEYFILE (or name it in MORVIA_KEY) to check its seals\n");
+  ASSERT_EQ(doc({"keygen", d / "k"}).status, 0);
+  SAIDA c = doc({"ledger", "check", "--ledger", kv, "--key", d / "k"}, d.dir());
   EXPECT_EQ(c.status, 0) << c.err;
   EXPECT_EQ(c.out, "0 pending copies in PostgreSQL ledger " + banco + " on " + pasta + "\n");
-  EXPECT_TRUE(conteudo(d.dir()).empty());  // no SQLite file of that name
+  EXPECT_EQ(conteudo(d.dir()), std::set<std::string>{"k"});  // no SQLite file of that name
 
   // verify with that ledger and a report: the report names the ledger, not the string.
   ASSERT_EQ(executa(programa("geradoc"), {d / "g.bmp", "200", "3"}).status, 0);
