@@ -232,7 +232,10 @@ TEST_P(Atribuicao, CamadaSobrepostaNaoAtribuida) {
 // Unkeyed copies, with a seed of their own: the ledger remembers the seed, and a read names the
 // copy while saying plainly that anyone could have made its mark.
 TEST_P(Atribuicao, SemChaveSementeLembradaEDita) {
+  // A PostgreSQL ledger's rows are sealed with the key MORVIA_KEY names, the marks unkeyed.
+  if (!chave_.empty()) setenv("MORVIA_KEY", chave_[1].c_str(), 1);
   const std::vector<nlohmann::json> cs = emite({"--no-key", "--seed", "9"});
+  unsetenv("MORVIA_KEY");
   ASSERT_EQ(cs.size(), 2u);
   imprime(cs[0]["file"], 1, d_ / "scan.png");
   const nlohmann::json r = verifica(d_ / "scan.png", 0);

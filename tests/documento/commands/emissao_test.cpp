@@ -134,7 +134,7 @@ TEST_P(Emissao, CopiasImpressasNomeiamODestinatario) {
   SAIDA l = doc({"ledger", "export", "--json", "--ledger", livro_});
   ASSERT_EQ(l.status, 0) << l.err;
   EXPECT_EQ(linhasjson(l.out).size(), 3u);
-  EXPECT_EQ(doc({"ledger", "check", "--ledger", livro_}).status, 0);
+  EXPECT_EQ(doc(com({"ledger", "check", "--ledger", livro_})).status, 0);  // its seals, with the key
 }
 
 // A table of contents whose dotted leaders hide the 200 dpi layout: each copy marks it at
