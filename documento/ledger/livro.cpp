@@ -449,8 +449,7 @@ void LIVRO::registrarelatorio(const std::string& sha256, const std::string& arqu
 
 void LIVRO::poefeicao(const std::string& documento, int pagina, const std::string& feicao) {
   // One writer at a time, so that a seal covers every page recorded.
-  c_->exclusiva();
-  try {
+  sozinho([&] {
     const LINHAS d = c_->consulta(std::string(DOCUMENTO) + " WHERE id = $1", {documento});
     const SELAGEM antes = d.empty() ? SELAGEM::SEMSELO : selagemdodocumento(d[0]);
     c_->consulta(
@@ -465,14 +464,7 @@ void LIVRO::poefeicao(const std::string& documento, int pagina, const std::strin
       if (!selo.empty())
         c_->consulta("UPDATE morvia_documents SET seal = $2 WHERE id = $1", {documento, selo});
     }
-    c_->confirma();
-  } catch (...) {
-    try {
-      c_->desfaz();
-    } catch (const ERROLIVRO&) {
-    }
-    throw;
-  }
+  });
 }
 
 std::vector<std::string> LIVRO::feicoes(const std::string& documento, SELAGEM* selagem) {
@@ -542,8 +534,7 @@ std::vector<FALHADOLACRE> LIVRO::falhas() {
 LACRADAS LIVRO::lacrasemselo() {
   if (lacre_ < 0) throw ERROLIVRO(c_->nome() + ": no key to seal the ledger's rows with");
   LACRADAS r;
-  c_->exclusiva();
-  try {
+  sozinho([&] {
     for (const LINHALIVRO& l :
          c_->consulta(std::string(DOCUMENTO) + " WHERE COALESCE(seal, '') = ''")) {
       const std::string id = l.coluna("document_id");
@@ -559,6 +550,14 @@ LACRADAS LIVRO::lacrasemselo() {
                    {campos[C_SERIAL], lacra(chaves_[lacre_], linha(tipocopia, campos))});
       r.copias++;
     }
+  });
+  return r;
+}
+
+void LIVRO::sozinho(const std::function<void()>& f) {
+  c_->exclusiva();
+  try {
+    f();
     c_->confirma();
   } catch (...) {
     try {
@@ -567,7 +566,6 @@ LACRADAS LIVRO::lacrasemselo() {
     }
     throw;
   }
-  return r;
 }
 
 std::vector<DOCUMENTOLIVRO> LIVRO::leiautes() {

@@ -240,6 +240,8 @@ class LIVRO {
   std::string novoselo(const char* tipo, SELAGEM antes, const std::string& selo,
                        const std::string& oque, const std::function<std::string()>& sela);
   LINHALACRADA linha(const char* tipo, std::vector<std::string> campos) const;
+  // f in a transaction that keeps other writers out: all of it, or none.
+  void sozinho(const std::function<void()>& f);
 
   std::unique_ptr<CONEXAO> c_;
   USUARIOS usuarios_;
