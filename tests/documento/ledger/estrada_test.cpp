@@ -1,0 +1,421 @@
+// The user's road of attribution, end to end on a real document: a Debian manual issued with the
+// ledger's own key to two people, pages of one copy printed by ghostscript at 600 dpi and
+// scanned through printscan, then whatever of them surfaces read against the ledger: cuts of a
+// scan with no density, a phone's photo of half a page, the copy's dots moved onto another
+// manual's page, a whole page and a cut in one report, and the ledger itself altered by SQL.
+// The report's first sentence is also read as its readers see it, in a browser. Every failure
+// shows what verify printed, so a fault is told from a threshold.
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "apoio.h"
+#include "documento/linhasjson.h"
+#include "io/leimp.h"
+#include "pares.h"
+
+namespace {
+
+// The office road: a 600 dpi laser with toner 1, a 300 dpi scan with blur 0.7 and noise 3,
+// turned half a degree (the print model sign checks against).
+const std::vector<std::string> TIPICA = {"--dpi-doc", "600", "--dpi-scan", "300", "--toner", "1",
+                                         "--borrao", "0.7", "--ruido", "3", "--rot", "0.5"};
+
+// The pages issued, and those of Ana's copy printed.
+const char PAGINAS[] = "3-5";
+
+// A piece of a scan as a leak keeps it, in fractions of the scan's height and width.
+struct CORTE {
+  const char* nome;
+  int pagina;  // of the copy
+  double topo, base, esquerda, direita;
+};
+const CORTE CORTES[] = {
+    {"metade_de_cima", 3, 0, 0.5, 0, 1},
+    {"faixa_do_meio", 4, 0.3, 0.7, 0, 1},
+    {"quadrado_35", 3, 0.325, 0.675, 0.325, 0.675},
+};
+
+// The cut saved as a PNG that records no density, as a screenshot or an editor leaves it.
+void corta(const std::string& scan, const CORTE& c, const std::string& destino) {
+  IMGGRY s;
+  le(s, scan.c_str());
+  const int l0 = static_cast<int>(c.topo * s.nl()), l1 = static_cast<int>(c.base * s.nl());
+  const int c0 = static_cast<int>(c.esquerda * s.nc()), c1 = static_cast<int>(c.direita * s.nc());
+  IMGGRY p(l1 - l0, c1 - c0);
+  for (int l = l0; l < l1; l++)
+    for (int x = c0; x < c1; x++) p(l - l0, x - c0) = s(l, x);
+  imp(p, destino.c_str());
+}
+
+// The first sentence of a report's conclusion: from the HTML's paragraph, or a browser's text.
+std::string primeirafrase(const std::string& texto) {
+  const size_t fim = texto.find(". ");
+  return fim == std::string::npos ? texto : texto.substr(0, fim + 1);
+}
+std::string conclusaodohtml(const std::string& html) {
+  std::smatch m;
+  if (!std::regex_search(html, m, std::regex("<p id=\"conclusion\"[^>]*>([^<]*)</p>"))) return "";
+  return m[1].str();
+}
+
+// What a record says of a page, in one line: verdict, attribution, document page, copy and
+// recipient ("-" for what it does not say).
+std::string lido(const nlohmann::json& r) {
+  const nlohmann::json c = r.value("copy", nlohmann::json());
+  return r.value("verdict", "-") + ", " + r.value("attribution", "-") + ", page " +
+         std::to_string(r.value("document_page", 0)) + ", copy " +
+         (c.is_object() ? std::to_string(c.value("serial", uint64_t(0))) + " to " +
+                              c.value("recipient", "-")
+                        : "-");
+}
+
+// The lines of a verify run that say a page was verified.
+std::vector<std::string> verificadas(const std::string& out) {
+  std::vector<std::string> v;
+  for (const std::string& l : linhas(out))
+    if (l.find(": verified (") != std::string::npos) v.push_back(l);
+  return v;
+}
+
+class Estrada : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    d = new DIRTEMP;
+    if (!tem("gs")) return falta("gs ausente: instale o pacote Debian ghostscript");
+    manual = manualem("/usr/share/doc/shared-mime-info");
+    if (manual.empty())
+      return falta("the shared-mime-info manual is missing: install shared-mime-info");
+    nomedoc = manual.substr(manual.rfind('/') + 1);
+    // Another manual for the moved dots; a page drawn by ghostscript when it is not installed.
+    outro = manualem("/usr/share/doc/libtasn1-doc");
+    paginaoutro = 5;
+    if (outro.empty()) {
+      outro = *d / "outro.pdf";
+      paginaoutro = 1;
+      gs("-sDEVICE=pdfwrite -sOutputFile=" + outro + " " + MORVIA_SOURCE_DIR +
+         "/samples/relatorio.ps");
+    }
+    escrevearquivo(*d / "to.csv", "name,email\nAna Silva,ana@example.org\nBo Chen,bo@example.org\n");
+    livro = *d / "l.sqlite";
+    const std::vector<nlohmann::json> cs = emite(livro, "to.csv", "out", {});
+    if (cs.size() != 2) return falta("issue gave no two copies");
+    ana = cs[0]["serial"], bo = cs[1]["serial"];
+    copiaana = cs[0]["file"].get<std::string>();
+    // A second ledger of the same document with the same key: its rows look like this one's.
+    escrevearquivo(*d / "dan.csv", "name,email\nDan Reis,dan@example.org\n");
+    const std::vector<nlohmann::json> ds =
+        emite(*d / "l2.sqlite", "dan.csv", "out2", {"--key", livro + ".key"});
+    if (ds.size() != 1) return falta("the second issue gave no copy");
+    dan = ds[0]["serial"];
+
+    imprime(copiaana, 3, *d / "p3.png");
+    imprime(copiaana, 4, *d / "p4.png", {"--captura", "celular", "--parte-base", "0.5",
+                                         "--dpi-gravado", "0"}, *d / "foto_da_metade.png");
+    imprime(ds[0]["file"].get<std::string>(), 3, *d / "dan3.png");
+    for (const CORTE& c : CORTES)
+      corta(*d / ("p" + std::to_string(c.pagina) + ".png"), c, *d / (std::string(c.nome) + ".png"));
+    moveospontos();
+  }
+  static void TearDownTestSuite() {
+    delete d;
+    d = nullptr;
+  }
+  void SetUp() override {
+    if (!faltou.empty()) GTEST_SKIP() << faltou;
+  }
+
+  static void falta(const std::string& porque) { faltou = porque; }
+  static void gs(const std::string& args) {
+    roda("gs -q -dSAFER -dBATCH -dNOPAUSE " + args, *d);
+  }
+  static std::vector<nlohmann::json> emite(const std::string& l, const std::string& para,
+                                           const std::string& pasta,
+                                           const std::vector<std::string>& mais) {
+    std::vector<std::string> a = {"issue", manual, "--to", *d / para, "--out", *d / pasta,
+                                  "--ledger", l, "--pages", PAGINAS, "--json"};
+    a.insert(a.end(), mais.begin(), mais.end());
+    const SAIDA s = doc(a);
+    EXPECT_EQ(s.status, 0) << s.err;
+    return linhasjson(s.out);
+  }
+  // A page of pdf rendered by ghostscript at 600 dpi, printed and scanned the typical way into
+  // scan; with a second capture (its options and file), that from the same print.
+  static void imprime(const std::string& pdf, int pagina, const std::string& scan,
+                      const std::vector<std::string>& outra = {}, const std::string& foto = "") {
+    gs("-sDEVICE=pgmraw -r600 -dFirstPage=" + std::to_string(pagina) +
+       " -dLastPage=" + std::to_string(pagina) + " -sOutputFile=gs.pgm '" + pdf + "'");
+    std::vector<std::string> a = {*d / "gs.pgm", scan};
+    a.insert(a.end(), TIPICA.begin(), TIPICA.end());
+    SAIDA s = executa(programa("printscan"), a);
+    ASSERT_EQ(s.status, 0) << s.err;
+    if (!foto.empty()) {
+      a = {*d / "gs.pgm", foto, "--dpi-doc", "600"};
+      a.insert(a.end(), outra.begin(), outra.end());
+      s = executa(programa("printscan"), a);
+      ASSERT_EQ(s.status, 0) << s.err;
+    }
+    roda("rm gs.pgm", *d);
+  }
+  // A page at the layout's 1-bit grid, as ghostscript draws it (the dots' own pixels).
+  static IMGBIN pagina1bit(const std::string& pdf, int pagina, const std::string& nome) {
+    gs("-sDEVICE=pbmraw -r200 -dFirstPage=" + std::to_string(pagina) +
+       " -dLastPage=" + std::to_string(pagina) + " -sOutputFile=" + nome + " '" + pdf + "'");
+    IMGBIN b;
+    le(b, (*d / nome).c_str());
+    return b;
+  }
+  // Ana's dots of page 3 (her copy's pixels that differ from the manual's) laid over a page of
+  // another manual, printed and scanned: movida.png, and its top half cut as movida_metade.png.
+  static void moveospontos() {
+    const IMGBIN o = pagina1bit(manual, 3, "o.pbm");
+    const IMGBIN c = pagina1bit(copiaana, 3, "c.pbm");
+    IMGBIN a = pagina1bit(outro, paginaoutro, "a.pbm");
+    ASSERT_TRUE(o.nl() == c.nl() && o.nc() == c.nc());
+    for (int l = 0; l < std::min(c.nl(), a.nl()); l++)
+      for (int x = 0; x < std::min(c.nc(), a.nc()); x++)
+        if (c(l, x) != o(l, x)) a(l, x) = static_cast<bool>(c(l, x));
+    imp(a, (*d / "movida.pbm").c_str());
+    std::vector<std::string> args = {*d / "movida.pbm", *d / "movida.png", "--dpi-doc", "200"};
+    args.insert(args.end(), TIPICA.begin() + 2, TIPICA.end());
+    const SAIDA s = executa(programa("printscan"), args);
+    ASSERT_EQ(s.status, 0) << s.err;
+    corta(*d / "movida.png", {"movida_metade", 0, 0, 0.5, 0, 1}, *d / "movida_metade.png");
+  }
+
+  // verify against a ledger: its status and output (JSON Lines with json).
+  static SAIDA verifica(const std::vector<std::string>& arquivos, bool json,
+                        const std::string& l = livro, const std::vector<std::string>& mais = {}) {
+    std::vector<std::string> a = {"verify"};
+    for (const std::string& f : arquivos) a.push_back(*d / f);
+    a.insert(a.end(), {"--ledger", l});
+    if (json) a.push_back("--json");
+    a.insert(a.end(), mais.begin(), mais.end());
+    return doc(a);
+  }
+  // A report of the files, made once for the tests that read it.
+  static std::string relatorio(const std::string& nome, const std::vector<std::string>& arquivos) {
+    const std::string r = *d / (nome + ".html");
+    if (!existe(r)) {
+      const SAIDA s = verifica(arquivos, false, livro, {"--report", r});
+      EXPECT_TRUE(existe(r)) << s.out << s.err;
+    }
+    return r;
+  }
+
+  static DIRTEMP* d;
+  static std::string faltou, manual, nomedoc, outro, livro, copiaana;
+  static int paginaoutro;
+  static uint64_t ana, bo, dan;
+};
+DIRTEMP* Estrada::d = nullptr;
+std::string Estrada::faltou, Estrada::manual, Estrada::nomedoc, Estrada::outro, Estrada::livro,
+    Estrada::copiaana;
+int Estrada::paginaoutro = 0;
+uint64_t Estrada::ana = 0, Estrada::bo = 0, Estrada::dan = 0;
+
+// The leaks of Ana's pages (the pieces named by CORTES, the photo, a whole page for reference)
+// and the page of her copy each is.
+struct VAZAMENTO {
+  std::string arquivo;
+  int pagina;
+};
+std::vector<VAZAMENTO> vazamentos() {
+  std::vector<VAZAMENTO> v = {{"p3.png", 3}};
+  for (const CORTE& c : CORTES) v.push_back({std::string(c.nome) + ".png", c.pagina});
+  v.push_back({"foto_da_metade.png", 4});
+  return v;
+}
+
+// Whatever surfaces of a page (a half, a band, a 35 % square, a phone's photo of the top half,
+// none with its density) is Ana's copy, attributed, on the page it is.
+TEST_F(Estrada, CadaPedacoAtribuidoAAnaComSuaPagina) {
+  const std::vector<VAZAMENTO> vs = vazamentos();
+  std::vector<std::string> arquivos;
+  for (const VAZAMENTO& v : vs) arquivos.push_back(v.arquivo);
+  const SAIDA j = verifica(arquivos, true);
+  EXPECT_EQ(j.status, 0) << j.err;  // each record is shown below
+  const std::vector<nlohmann::json> rs = linhasjson(j.out);
+  ASSERT_EQ(rs.size(), vs.size()) << j.out;
+  const SAIDA t = verifica(arquivos, false);
+  const std::vector<std::string> ls = linhas(t.out);
+  ASSERT_EQ(ls.size(), vs.size()) << t.out;
+  for (size_t i = 0; i < vs.size(); i++) {
+    SCOPED_TRACE(vs[i].arquivo);
+    EXPECT_EQ(lido(rs[i]), "verified, attributed, page " + std::to_string(vs[i].pagina) +
+                               ", copy " + std::to_string(ana) + " to Ana Silva")
+        << rs[i];
+    if (i > 0) {
+      EXPECT_NE(rs[i]["density_from"], "file") << rs[i];  // the pieces record none
+    }
+    EXPECT_NE(ls[i].find("copy " + std::to_string(ana) + " of " + nomedoc + ", issued to Ana Silva"),
+              std::string::npos)
+        << ls[i];
+    EXPECT_NE(ls[i].find("its page " + std::to_string(vs[i].pagina)), std::string::npos) << ls[i];
+    EXPECT_EQ(ls[i].find("not attributed"), std::string::npos) << ls[i];
+  }
+}
+
+// Ana's dots taken off her page and laid over another manual's, printed and scanned: read as a
+// whole page or as a cut of one, the mark is hers but the page is not, and never attributed.
+TEST_F(Estrada, PontosMudadosParaOutroManualNuncaAtribuidos) {
+  const std::vector<std::string> arquivos = {"movida.png", "movida_metade.png"};
+  const SAIDA j = verifica(arquivos, true);
+  EXPECT_EQ(j.status, 2) << j.out << j.err;
+  const std::vector<nlohmann::json> rs = linhasjson(j.out);
+  ASSERT_EQ(rs.size(), 2u) << j.out;
+  for (const nlohmann::json& r : rs) {
+    EXPECT_NE(r.value("attribution", ""), "attributed") << r;
+    EXPECT_EQ(r.value("document_page", 0), 0) << r;
+  }
+  // The dots laid whole read as the mark they are, so attribution is what refuses them.
+  EXPECT_EQ(rs[0]["verdict"], "verified") << rs[0];
+  EXPECT_EQ(rs[0].value("payload", ""), std::to_string(ana)) << rs[0];
+  const SAIDA t = verifica(arquivos, false);
+  EXPECT_EQ(t.status, 2) << t.out;
+  EXPECT_FALSE(verificadas(t.out).empty()) << t.out;
+  for (const std::string& l : verificadas(t.out))
+    EXPECT_NE(l.find("not attributed"), std::string::npos) << l;
+}
+
+// A whole page and a cut of another page of the same copy, read in one run: the report's first
+// sentence names that one copy and its recipient, not two marks.
+TEST_F(Estrada, InteiraECorteDeUmaCopiaNumRelatorio) {
+  const std::string r = relatorio("inteira_e_corte", {"p3.png", "faixa_do_meio.png"});
+  const std::string f = primeirafrase(conclusaodohtml(learquivo(r)));
+  SCOPED_TRACE(f);
+  EXPECT_NE(f.find("copy " + std::to_string(ana) + " of " + nomedoc), std::string::npos);
+  EXPECT_NE(f.find("issued to Ana Silva"), std::string::npos);
+  EXPECT_EQ(f.find("different marks"), std::string::npos);
+  EXPECT_EQ(f.find("not attributed"), std::string::npos);
+  EXPECT_EQ(f.find(std::to_string(bo)), std::string::npos);
+}
+
+// Runs SQL on a SQLite file (with the second ledger attached as l2).
+void sql(const std::string& arquivo, const std::string& comandos) {
+  sqlite3* b = nullptr;
+  ASSERT_EQ(sqlite3_open(arquivo.c_str(), &b), SQLITE_OK);
+  char* erro = nullptr;
+  const int rc = sqlite3_exec(b, comandos.c_str(), nullptr, nullptr, &erro);
+  const std::string e = erro ? erro : "";
+  sqlite3_free(erro);
+  sqlite3_close(b);
+  ASSERT_EQ(rc, SQLITE_OK) << comandos << ": " << e;
+}
+
+// The ledger altered behind the program's back, as anyone who can write its file could: a
+// recipient changed, the document's page looks deleted (so that any page would do), Ana's row
+// deleted, a row of another ledger of the same document and key copied in. No read is then
+// attributed (an altered record says so), and ledger check fails, naming the row.
+TEST_F(Estrada, LivroAlteradoNuncaAtribui) {
+  const SAIDA limpo = doc({"ledger", "check", "--ledger", livro});
+  EXPECT_EQ(limpo.status, 0) << limpo.out << limpo.err;
+  struct CASO {
+    const char* nome;
+    std::string sql;
+    const char* scan;
+    const char* atribuicao;           // "" for any but attributed
+    std::vector<std::string> diz;     // the line says one of these
+    std::vector<std::string> nomeia;  // ledger check names one of these
+  };
+  const std::string a = std::to_string(ana), n = std::to_string(dan);
+  const std::string alterada = "the ledger's record of this copy has been altered: not attributed";
+  const CASO casos[] = {
+      {"destinatario", "UPDATE morvia_copies SET recipient = 'Carla Dias' WHERE serial = " + a,
+       "p3.png", "ledger_altered", {alterada}, {a}},
+      {"feicoes_apagadas", "DELETE FROM morvia_pages", "p3.png", "ledger_altered",
+       {"not attributed"}, {nomedoc, a}},
+      {"linha_apagada", "DELETE FROM morvia_copies WHERE serial = " + a, "p3.png", "",
+       {"not issued by this ledger", "not attributed"}, {a}},
+      {"linha_de_outro_livro",
+       "ATTACH '" + *d / "l2.sqlite" + "' AS l2; INSERT INTO morvia_copies SELECT * FROM "
+       "l2.morvia_copies WHERE serial = " + n,
+       "dan3.png", "ledger_altered", {alterada}, {n}},
+  };
+  // Whether some of the words are in the text.
+  const auto algum = [](const std::vector<std::string>& ws, const std::string& texto) {
+    for (const std::string& w : ws)
+      if (texto.find(w) != std::string::npos) return true;
+    return false;
+  };
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string l = *d / (std::string(c.nome) + ".sqlite");
+    roda("cp l.sqlite '" + l + "' && cp l.sqlite.key '" + l + ".key'", *d);
+    sql(l, c.sql);
+    const SAIDA j = verifica({c.scan}, true, l);
+    EXPECT_EQ(j.status, 2) << j.out << j.err;
+    const std::vector<nlohmann::json> rs = linhasjson(j.out);
+    ASSERT_EQ(rs.size(), 1u) << j.out;
+    EXPECT_EQ(rs[0]["verdict"], "verified") << rs[0];
+    EXPECT_NE(rs[0].value("attribution", ""), "attributed") << rs[0];
+    if (*c.atribuicao) {
+      EXPECT_EQ(rs[0].value("attribution", ""), c.atribuicao) << rs[0];
+    }
+    const SAIDA t = verifica({c.scan}, false, l);
+    EXPECT_TRUE(algum(c.diz, t.out)) << t.out;
+    const SAIDA k = doc({"ledger", "check", "--ledger", l});
+    EXPECT_NE(k.status, 0) << k.out << k.err;
+    EXPECT_TRUE(algum(c.nomeia, k.out + k.err)) << k.out << k.err;
+  }
+}
+
+// The report's conclusion as a browser shows it (headless Chromium): the first paragraph's text
+// of each report, one after another, a blank line between.
+const char LEITOR[] = R"(import sys
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+o = Options()
+o.binary_location = '/usr/bin/chromium'
+for a in ['--headless', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage',
+          '--user-data-dir=' + sys.argv[1]]:
+    o.add_argument(a)
+n = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=o)
+try:
+    for f in sys.argv[2:]:
+        n.get('file://' + f)
+        print(n.find_element(By.CSS_SELECTOR, 'h1 + p#conclusion').text.replace('\n', ' '))
+        print()
+finally:
+    n.quit()
+)";
+
+// The first sentences of the reports of a cut (names Ana), of the moved dots (not attributed)
+// and of a whole page with a cut (one copy), read in the browser.
+TEST_F(Estrada, NavegadorLeAPrimeiraFraseDeCadaCaso) {
+  if (!temnavegador())
+    GTEST_SKIP() << "chromium, chromedriver or selenium missing: install the Debian packages "
+                    "chromium chromium-driver python3-selenium (make test installs them)";
+  const std::vector<std::string> rs = {
+      relatorio("corte", {"metade_de_cima.png"}),
+      relatorio("movida", {"movida.png", "movida_metade.png"}),
+      relatorio("inteira_e_corte", {"p3.png", "faixa_do_meio.png"}),
+  };
+  escrevearquivo(*d / "leitor.py", LEITOR);
+  std::vector<std::string> a = {"120", "/usr/bin/python3", *d / "leitor.py", *d / "perfil"};
+  a.insert(a.end(), rs.begin(), rs.end());
+  const SAIDA s = executa("/usr/bin/timeout", a);
+  ASSERT_EQ(s.status, 0) << s.out << s.err;
+  std::vector<std::string> frases;
+  for (const std::string& l : linhas(s.out))
+    if (!l.empty()) frases.push_back(primeirafrase(l));
+  ASSERT_EQ(frases.size(), 3u) << s.out;
+  const std::string copia = "copy " + std::to_string(ana) + " of " + nomedoc;
+  EXPECT_NE(frases[0].find(copia + ", issued to Ana Silva"), std::string::npos) << frases[0];
+  EXPECT_EQ(frases[0].find("not attributed"), std::string::npos) << frases[0];
+  EXPECT_NE(frases[1].find("not attributed"), std::string::npos) << frases[1];
+  EXPECT_EQ(frases[1].find("identif"), std::string::npos) << frases[1];
+  EXPECT_NE(frases[2].find(copia + ", issued to Ana Silva"), std::string::npos) << frases[2];
+  EXPECT_EQ(frases[2].find("different marks"), std::string::npos) << frases[2];
+  EXPECT_EQ(frases[2].find("not attributed"), std::string::npos) << frases[2];
+}
+
+}  // namespace
