@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -60,9 +59,10 @@ std::string primeirafrase(const std::string& texto) {
   return fim == std::string::npos ? texto : texto.substr(0, fim + 1);
 }
 std::string conclusaodohtml(const std::string& html) {
-  std::smatch m;
-  if (!std::regex_search(html, m, std::regex("<p id=\"conclusion\"[^>]*>([^<]*)</p>"))) return "";
-  return m[1].str();
+  const size_t p = html.find("<p id=\"conclusion\"");
+  if (p == std::string::npos) return "";
+  const size_t i = html.find('>', p) + 1, f = html.find("</p>", i);
+  return std::regex_replace(html.substr(i, f - i), std::regex("<[^>]*>"), "");
 }
 
 // What a record says of a page, in one line: verdict, attribution, document page, copy and
@@ -88,7 +88,7 @@ class Estrada : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     d = new DIRTEMP;
-    if (!tem("gs")) return falta("gs ausente: instale o pacote Debian ghostscript");
+    if (!tem("gs")) return falta("gs missing: install the Debian package ghostscript");
     manual = manualem("/usr/share/doc/shared-mime-info");
     if (manual.empty())
       return falta("the shared-mime-info manual is missing: install shared-mime-info");
@@ -102,17 +102,18 @@ class Estrada : public ::testing::Test {
       gs("-sDEVICE=pdfwrite -sOutputFile=" + outro + " " + MORVIA_SOURCE_DIR +
          "/samples/relatorio.ps");
     }
-    escrevearquivo(*d / "to.csv", "name,email\nAna Silva,ana@example.org\nBo Chen,bo@example.org\n");
+    escrevearquivo(*d / "to.csv",
+                   "name,email\nAna Silva,ana@example.org\nBo Chen,bo@example.org\n");
     livro = *d / "l.sqlite";
     const std::vector<nlohmann::json> cs = emite(livro, "to.csv", "out", {});
-    if (cs.size() != 2) return falta("issue gave no two copies");
+    if (cs.size() != 2) return quebra("issue did not make the two copies");
     ana = cs[0]["serial"], bo = cs[1]["serial"];
     copiaana = cs[0]["file"].get<std::string>();
     // A second ledger of the same document with the same key: its rows look like this one's.
     escrevearquivo(*d / "dan.csv", "name,email\nDan Reis,dan@example.org\n");
     const std::vector<nlohmann::json> ds =
         emite(*d / "l2.sqlite", "dan.csv", "out2", {"--key", livro + ".key"});
-    if (ds.size() != 1) return falta("the second issue gave no copy");
+    if (ds.size() != 1) return quebra("the second ledger's issue did not make its copy");
     dan = ds[0]["serial"];
 
     imprime(copiaana, 3, *d / "p3.png");
@@ -128,10 +129,13 @@ class Estrada : public ::testing::Test {
     d = nullptr;
   }
   void SetUp() override {
+    if (!quebrou.empty()) FAIL() << quebrou;
     if (!faltou.empty()) GTEST_SKIP() << faltou;
   }
 
+  // What the road needs and is not installed (the tests skip), or what broke on it (they fail).
   static void falta(const std::string& porque) { faltou = porque; }
+  static void quebra(const std::string& porque) { quebrou = porque; }
   static void gs(const std::string& args) {
     roda("gs -q -dSAFER -dBATCH -dNOPAUSE " + args, *d);
   }
@@ -210,13 +214,13 @@ class Estrada : public ::testing::Test {
   }
 
   static DIRTEMP* d;
-  static std::string faltou, manual, nomedoc, outro, livro, copiaana;
+  static std::string faltou, quebrou, manual, nomedoc, outro, livro, copiaana;
   static int paginaoutro;
   static uint64_t ana, bo, dan;
 };
 DIRTEMP* Estrada::d = nullptr;
-std::string Estrada::faltou, Estrada::manual, Estrada::nomedoc, Estrada::outro, Estrada::livro,
-    Estrada::copiaana;
+std::string Estrada::faltou, Estrada::quebrou, Estrada::manual, Estrada::nomedoc,
+    Estrada::outro, Estrada::livro, Estrada::copiaana;
 int Estrada::paginaoutro = 0;
 uint64_t Estrada::ana = 0, Estrada::bo = 0, Estrada::dan = 0;
 
@@ -254,9 +258,8 @@ TEST_F(Estrada, CadaPedacoAtribuidoAAnaComSuaPagina) {
     if (i > 0) {
       EXPECT_NE(rs[i]["density_from"], "file") << rs[i];  // the pieces record none
     }
-    EXPECT_NE(ls[i].find("copy " + std::to_string(ana) + " of " + nomedoc + ", issued to Ana Silva"),
-              std::string::npos)
-        << ls[i];
+    const std::string copia = "copy " + std::to_string(ana) + " of " + nomedoc;
+    EXPECT_NE(ls[i].find(copia + ", issued to Ana Silva"), std::string::npos) << ls[i];
     EXPECT_NE(ls[i].find("its page " + std::to_string(vs[i].pagina)), std::string::npos) << ls[i];
     EXPECT_EQ(ls[i].find("not attributed"), std::string::npos) << ls[i];
   }
