@@ -5,10 +5,14 @@
 // manual's page, a whole page and a cut in one report, and the ledger itself altered by SQL.
 // The report's first sentence is also read as its readers see it, in a browser. Every failure
 // shows what verify printed, so a fault is told from a threshold.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -16,6 +20,7 @@
 
 #include "apoio.h"
 #include "documento/linhasjson.h"
+#include "files/resumo.h"
 #include "io/leimp.h"
 #include "pares.h"
 
@@ -84,6 +89,9 @@ std::vector<std::string> verificadas(const std::string& out) {
   return v;
 }
 
+// The road is made once for every process that runs these tests (ctest runs each case alone),
+// under a lock, in a folder of the build named by the programs that make and read it: a rebuilt
+// morvia-doc, printscan or test program makes it anew and removes the one before.
 class Estrada : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -93,36 +101,22 @@ class Estrada : public ::testing::Test {
     if (manual.empty())
       return falta("the shared-mime-info manual is missing: install shared-mime-info");
     nomedoc = manual.substr(manual.rfind('/') + 1);
-    // Another manual for the moved dots; a page drawn by ghostscript when it is not installed.
-    outro = manualem("/usr/share/doc/libtasn1-doc");
-    paginaoutro = 5;
-    if (outro.empty()) {
-      outro = *d / "outro.pdf";
-      paginaoutro = 1;
-      gs("-sDEVICE=pdfwrite -sOutputFile=" + outro + " " + MORVIA_SOURCE_DIR +
-         "/samples/relatorio.ps");
+    const std::string raiz = std::string(MORVIA_BUILD_DIR) + "/tests/estrada";
+    std::filesystem::create_directories(raiz);
+    const int trava = open((raiz + "/.trava").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (trava < 0 || flock(trava, LOCK_EX) != 0) return quebra("cannot lock " + raiz);
+    e = raiz + "/" + chave();
+    if (!existe(e + "/pronta.json")) {
+      for (const auto& f : std::filesystem::directory_iterator(raiz))
+        if (f.path().filename() != ".trava") std::filesystem::remove_all(f.path());
+      std::filesystem::create_directory(e);
+      faz();
     }
-    escrevearquivo(*d / "to.csv",
-                   "name,email\nAna Silva,ana@example.org\nBo Chen,bo@example.org\n");
-    livro = *d / "l.sqlite";
-    const std::vector<nlohmann::json> cs = emite(livro, "to.csv", "out", {});
-    if (cs.size() != 2) return quebra("issue did not make the two copies");
-    ana = cs[0]["serial"], bo = cs[1]["serial"];
-    copiaana = cs[0]["file"].get<std::string>();
-    // A second ledger of the same document with the same key: its rows look like this one's.
-    escrevearquivo(*d / "dan.csv", "name,email\nDan Reis,dan@example.org\n");
-    const std::vector<nlohmann::json> ds =
-        emite(*d / "l2.sqlite", "dan.csv", "out2", {"--key", livro + ".key"});
-    if (ds.size() != 1) return quebra("the second ledger's issue did not make its copy");
-    dan = ds[0]["serial"];
-
-    imprime(copiaana, 3, *d / "p3.png");
-    imprime(copiaana, 4, *d / "p4.png", {"--captura", "celular", "--parte-base", "0.5",
-                                         "--dpi-gravado", "0"}, *d / "foto_da_metade.png");
-    imprime(ds[0]["file"].get<std::string>(), 3, *d / "dan3.png");
-    for (const CORTE& c : CORTES)
-      corta(*d / ("p" + std::to_string(c.pagina) + ".png"), c, *d / (std::string(c.nome) + ".png"));
-    moveospontos();
+    close(trava);  // and the lock with it
+    if (!existe(e + "/pronta.json")) return quebra("the road was not made: see the failures above");
+    const nlohmann::json j = nlohmann::json::parse(learquivo(e + "/pronta.json"));
+    ana = j["ana"], bo = j["bo"], dan = j["dan"];
+    livro = em("l.sqlite");
   }
   static void TearDownTestSuite() {
     delete d;
@@ -136,13 +130,58 @@ class Estrada : public ::testing::Test {
   // What the road needs and is not installed (the tests skip), or what broke on it (they fail).
   static void falta(const std::string& porque) { faltou = porque; }
   static void quebra(const std::string& porque) { quebrou = porque; }
-  static void gs(const std::string& args) {
-    roda("gs -q -dSAFER -dBATCH -dNOPAUSE " + args, *d);
+  // The road's name: the digests of the programs that make it and of this one.
+  static std::string chave() {
+    std::string k;
+    for (const std::string& p : {programa("morvia-doc"), programa("printscan"),
+                                 std::filesystem::read_symlink("/proc/self/exe").string()})
+      k += sha256doarquivo(p).substr(0, 12);
+    return k;
   }
+  static std::string em(const std::string& nome) { return e + "/" + nome; }
+
+  // The road: the manual issued to Ana and Bo, and to Dan in a second ledger of the same key;
+  // Ana's pages 3 and 4 and Dan's page 3 printed and scanned, page 4 also photographed; the cuts
+  // and the moved dots. Its serials last, in pronta.json, when all is made.
+  static void faz() {
+    // Another manual for the moved dots; a page drawn by ghostscript when it is not installed.
+    std::string outro = manualem("/usr/share/doc/libtasn1-doc");
+    int paginaoutro = 5;
+    if (outro.empty()) {
+      outro = em("outro.pdf");
+      paginaoutro = 1;
+      gs("-sDEVICE=pdfwrite -sOutputFile=" + outro + " " + MORVIA_SOURCE_DIR +
+         "/samples/relatorio.ps");
+    }
+    escrevearquivo(em("to.csv"),
+                   "name,email\nAna Silva,ana@example.org\nBo Chen,bo@example.org\n");
+    const std::vector<nlohmann::json> cs = emite(em("l.sqlite"), "to.csv", "out", {});
+    ASSERT_EQ(cs.size(), 2u);
+    const std::string copia = cs[0]["file"];
+    // A second ledger of the same document with the same key: its rows look like this one's.
+    escrevearquivo(em("dan.csv"), "name,email\nDan Reis,dan@example.org\n");
+    const std::vector<nlohmann::json> ds =
+        emite(em("l2.sqlite"), "dan.csv", "out2", {"--key", em("l.sqlite.key")});
+    ASSERT_EQ(ds.size(), 1u);
+
+    imprime(copia, 3, em("p3.png"));
+    imprime(copia, 4, em("p4.png"), {"--captura", "celular", "--parte-base", "0.5",
+                                     "--dpi-gravado", "0"}, em("foto_da_metade.png"));
+    imprime(ds[0]["file"].get<std::string>(), 3, em("dan3.png"));
+    for (const CORTE& c : CORTES)
+      corta(em("p" + std::to_string(c.pagina) + ".png"), c, em(std::string(c.nome) + ".png"));
+    moveospontos(copia, outro, paginaoutro);
+    if (!::testing::Test::HasFailure())
+      escrevearquivo(em("pronta.json"), nlohmann::json{{"ana", cs[0]["serial"]},
+                                                       {"bo", cs[1]["serial"]},
+                                                       {"dan", ds[0]["serial"]}}
+                                            .dump());
+  }
+  static void gs(const std::string& args) { roda("gs -q -dSAFER -dBATCH -dNOPAUSE " + args, *d); }
   static std::vector<nlohmann::json> emite(const std::string& l, const std::string& para,
                                            const std::string& pasta,
                                            const std::vector<std::string>& mais) {
-    std::vector<std::string> a = {"issue", manual, "--to", *d / para, "--out", *d / pasta,
+    std::vector<std::string> a = {"issue", manual, "--to", em(para), "--out", em(pasta),
                                   "--ledger", l, "--pages", PAGINAS, "--json"};
     a.insert(a.end(), mais.begin(), mais.end());
     const SAIDA s = doc(a);
@@ -153,57 +192,59 @@ class Estrada : public ::testing::Test {
   // scan; with a second capture (its options and file), that from the same print.
   static void imprime(const std::string& pdf, int pagina, const std::string& scan,
                       const std::vector<std::string>& outra = {}, const std::string& foto = "") {
+    const std::string pgm = *d / "gs.pgm";
     gs("-sDEVICE=pgmraw -r600 -dFirstPage=" + std::to_string(pagina) +
-       " -dLastPage=" + std::to_string(pagina) + " -sOutputFile=gs.pgm '" + pdf + "'");
-    std::vector<std::string> a = {*d / "gs.pgm", scan};
+       " -dLastPage=" + std::to_string(pagina) + " -sOutputFile=" + pgm + " '" + pdf + "'");
+    std::vector<std::string> a = {pgm, scan};
     a.insert(a.end(), TIPICA.begin(), TIPICA.end());
     SAIDA s = executa(programa("printscan"), a);
     ASSERT_EQ(s.status, 0) << s.err;
     if (!foto.empty()) {
-      a = {*d / "gs.pgm", foto, "--dpi-doc", "600"};
+      a = {pgm, foto, "--dpi-doc", "600"};
       a.insert(a.end(), outra.begin(), outra.end());
       s = executa(programa("printscan"), a);
       ASSERT_EQ(s.status, 0) << s.err;
     }
-    roda("rm gs.pgm", *d);
+    std::filesystem::remove(pgm);
   }
   // A page at the layout's 1-bit grid, as ghostscript draws it (the dots' own pixels).
-  static IMGBIN pagina1bit(const std::string& pdf, int pagina, const std::string& nome) {
+  static IMGBIN pagina1bit(const std::string& pdf, int pagina) {
+    const std::string pbm = *d / "p.pbm";
     gs("-sDEVICE=pbmraw -r200 -dFirstPage=" + std::to_string(pagina) +
-       " -dLastPage=" + std::to_string(pagina) + " -sOutputFile=" + nome + " '" + pdf + "'");
+       " -dLastPage=" + std::to_string(pagina) + " -sOutputFile=" + pbm + " '" + pdf + "'");
     IMGBIN b;
-    le(b, (*d / nome).c_str());
+    le(b, pbm.c_str());
     return b;
   }
   // Ana's dots of page 3 (her copy's pixels that differ from the manual's) laid over a page of
   // another manual, printed and scanned: movida.png, and its top half cut as movida_metade.png.
-  static void moveospontos() {
-    const IMGBIN o = pagina1bit(manual, 3, "o.pbm");
-    const IMGBIN c = pagina1bit(copiaana, 3, "c.pbm");
-    IMGBIN a = pagina1bit(outro, paginaoutro, "a.pbm");
+  static void moveospontos(const std::string& copia, const std::string& outro, int pagina) {
+    const IMGBIN o = pagina1bit(manual, 3);
+    const IMGBIN c = pagina1bit(copia, 3);
+    IMGBIN a = pagina1bit(outro, pagina);
     ASSERT_TRUE(o.nl() == c.nl() && o.nc() == c.nc());
     for (int l = 0; l < std::min(c.nl(), a.nl()); l++)
       for (int x = 0; x < std::min(c.nc(), a.nc()); x++)
         if (c(l, x) != o(l, x)) a(l, x) = static_cast<bool>(c(l, x));
     imp(a, (*d / "movida.pbm").c_str());
-    std::vector<std::string> args = {*d / "movida.pbm", *d / "movida.png", "--dpi-doc", "200"};
+    std::vector<std::string> args = {*d / "movida.pbm", em("movida.png"), "--dpi-doc", "200"};
     args.insert(args.end(), TIPICA.begin() + 2, TIPICA.end());
     const SAIDA s = executa(programa("printscan"), args);
     ASSERT_EQ(s.status, 0) << s.err;
-    corta(*d / "movida.png", {"movida_metade", 0, 0, 0.5, 0, 1}, *d / "movida_metade.png");
+    corta(em("movida.png"), {"movida_metade", 0, 0, 0.5, 0, 1}, em("movida_metade.png"));
   }
 
-  // verify against a ledger: its status and output (JSON Lines with json).
+  // verify of files of the road against a ledger: its status and output (JSON Lines with json).
   static SAIDA verifica(const std::vector<std::string>& arquivos, bool json,
                         const std::string& l = livro, const std::vector<std::string>& mais = {}) {
     std::vector<std::string> a = {"verify"};
-    for (const std::string& f : arquivos) a.push_back(*d / f);
+    for (const std::string& f : arquivos) a.push_back(em(f));
     a.insert(a.end(), {"--ledger", l});
     if (json) a.push_back("--json");
     a.insert(a.end(), mais.begin(), mais.end());
     return doc(a);
   }
-  // A report of the files, made once for the tests that read it.
+  // A report of the files, made once for the tests of this process that read it.
   static std::string relatorio(const std::string& nome, const std::vector<std::string>& arquivos) {
     const std::string r = *d / (nome + ".html");
     if (!existe(r)) {
@@ -213,15 +254,14 @@ class Estrada : public ::testing::Test {
     return r;
   }
 
-  static DIRTEMP* d;
-  static std::string faltou, quebrou, manual, nomedoc, outro, livro, copiaana;
-  static int paginaoutro;
+  static DIRTEMP* d;  // this process's own files
+  static std::string e;  // the road's
+  static std::string faltou, quebrou, manual, nomedoc, livro;
   static uint64_t ana, bo, dan;
 };
 DIRTEMP* Estrada::d = nullptr;
-std::string Estrada::faltou, Estrada::quebrou, Estrada::manual, Estrada::nomedoc,
-    Estrada::outro, Estrada::livro, Estrada::copiaana;
-int Estrada::paginaoutro = 0;
+std::string Estrada::e, Estrada::faltou, Estrada::quebrou, Estrada::manual, Estrada::nomedoc,
+    Estrada::livro;
 uint64_t Estrada::ana = 0, Estrada::bo = 0, Estrada::dan = 0;
 
 // The leaks of Ana's pages (the pieces named by CORTES, the photo, a whole page for reference)
@@ -247,20 +287,29 @@ TEST_F(Estrada, CadaPedacoAtribuidoAAnaComSuaPagina) {
   EXPECT_EQ(j.status, 0) << j.err;  // each record is shown below
   const std::vector<nlohmann::json> rs = linhasjson(j.out);
   ASSERT_EQ(rs.size(), vs.size()) << j.out;
-  const SAIDA t = verifica(arquivos, false);
-  const std::vector<std::string> ls = linhas(t.out);
-  ASSERT_EQ(ls.size(), vs.size()) << t.out;
+  std::vector<VAZAMENTO> atribuidos;
   for (size_t i = 0; i < vs.size(); i++) {
     SCOPED_TRACE(vs[i].arquivo);
-    EXPECT_EQ(lido(rs[i]), "verified, attributed, page " + std::to_string(vs[i].pagina) +
-                               ", copy " + std::to_string(ana) + " to Ana Silva")
-        << rs[i];
+    const std::string esperado = "verified, attributed, page " + std::to_string(vs[i].pagina) +
+                                 ", copy " + std::to_string(ana) + " to Ana Silva";
+    EXPECT_EQ(lido(rs[i]), esperado) << rs[i];
     if (i > 0) {
       EXPECT_NE(rs[i]["density_from"], "file") << rs[i];  // the pieces record none
     }
-    const std::string copia = "copy " + std::to_string(ana) + " of " + nomedoc;
+    if (lido(rs[i]) == esperado) atribuidos.push_back(vs[i]);
+  }
+  // The line of each page attributed says so in words (the others' failures show their records).
+  if (atribuidos.empty()) return;
+  arquivos.clear();
+  for (const VAZAMENTO& v : atribuidos) arquivos.push_back(v.arquivo);
+  const SAIDA t = verifica(arquivos, false);
+  const std::vector<std::string> ls = linhas(t.out);
+  ASSERT_EQ(ls.size(), atribuidos.size()) << t.out;
+  const std::string copia = "copy " + std::to_string(ana) + " of " + nomedoc;
+  for (size_t i = 0; i < ls.size(); i++) {
     EXPECT_NE(ls[i].find(copia + ", issued to Ana Silva"), std::string::npos) << ls[i];
-    EXPECT_NE(ls[i].find("its page " + std::to_string(vs[i].pagina)), std::string::npos) << ls[i];
+    EXPECT_NE(ls[i].find("its page " + std::to_string(atribuidos[i].pagina)), std::string::npos)
+        << ls[i];
     EXPECT_EQ(ls[i].find("not attributed"), std::string::npos) << ls[i];
   }
 }
@@ -337,7 +386,7 @@ TEST_F(Estrada, LivroAlteradoNuncaAtribui) {
       {"linha_apagada", "DELETE FROM morvia_copies WHERE serial = " + a, "p3.png", "",
        {"not issued by this ledger", "not attributed"}, {a}},
       {"linha_de_outro_livro",
-       "ATTACH '" + *d / "l2.sqlite" + "' AS l2; INSERT INTO morvia_copies SELECT * FROM "
+       "ATTACH '" + em("l2.sqlite") + "' AS l2; INSERT INTO morvia_copies SELECT * FROM "
        "l2.morvia_copies WHERE serial = " + n,
        "dan3.png", "ledger_altered", {alterada}, {n}},
   };
@@ -350,7 +399,8 @@ TEST_F(Estrada, LivroAlteradoNuncaAtribui) {
   for (const CASO& c : casos) {
     SCOPED_TRACE(c.nome);
     const std::string l = *d / (std::string(c.nome) + ".sqlite");
-    roda("cp l.sqlite '" + l + "' && cp l.sqlite.key '" + l + ".key'", *d);
+    std::filesystem::copy_file(livro, l);
+    std::filesystem::copy_file(livro + ".key", l + ".key");
     sql(l, c.sql);
     const SAIDA j = verifica({c.scan}, true, l);
     EXPECT_EQ(j.status, 2) << j.out << j.err;
