@@ -119,7 +119,7 @@ conta() {
   # The attributions of the others, each with its count.
   local outras
   outras=$(grep -o '"attribution":"[a-z_]*"' "$tipo.jsonl" | cut -d'"' -f4 | grep -vx attributed |
-    sort | uniq -c | awk '{ printf "%s%s %d", NR > 1 ? ", " : "", $2, $1 }' || true)
+    sort | uniq -c | awk '{ printf "%s%s %d", (NR > 1 ? ", " : ""), $2, $1 }' || true)
   printf '%-28s %3d of %3d pages attributed (%d verified%s)\n' "$nome:" "$atribuidas" "$lidas" \
     "$verificadas" "${outras:+; $outras}"
 }
