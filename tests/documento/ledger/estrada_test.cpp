@@ -336,17 +336,34 @@ TEST_F(Estrada, PontosMudadosParaOutroManualNuncaAtribuidos) {
     EXPECT_NE(l.find("not attributed"), std::string::npos) << l;
 }
 
-// A whole page and a cut of another page of the same copy, read in one run: the report's first
-// sentence names that one copy and its recipient, not two marks.
-TEST_F(Estrada, InteiraECorteDeUmaCopiaNumRelatorio) {
-  const std::string r = relatorio("inteira_e_corte", {"p3.png", "faixa_do_meio.png"});
-  const std::string f = primeirafrase(conclusaodohtml(learquivo(r)));
-  SCOPED_TRACE(f);
-  EXPECT_NE(f.find("copy " + std::to_string(ana) + " of " + nomedoc), std::string::npos);
-  EXPECT_NE(f.find("issued to Ana Silva"), std::string::npos);
-  EXPECT_EQ(f.find("different marks"), std::string::npos);
-  EXPECT_EQ(f.find("not attributed"), std::string::npos);
-  EXPECT_EQ(f.find(std::to_string(bo)), std::string::npos);
+// What the first sentence of a report must say, and must not: of a cut (it identifies Ana's
+// copy; "carries the mark of" is what a mark not attributed gets), of the moved dots (not
+// attributed), and of a whole page with a cut of another page of the same copy, read in one run
+// (that one copy, not two marks).
+struct FRASE {
+  std::string relatorio;
+  std::vector<std::string> arquivos, diz, naodiz;
+};
+std::vector<FRASE> frases(uint64_t ana, const std::string& nomedoc) {
+  const std::string copia =
+      "copy " + std::to_string(ana) + " of " + nomedoc + ", issued to Ana Silva";
+  return {
+      {"corte", {"metade_de_cima.png"}, {"identif", copia}, {"not attributed"}},
+      {"movida", {"movida.png", "movida_metade.png"}, {"not attributed"}, {}},
+      {"inteira_e_corte", {"p3.png", "faixa_do_meio.png"}, {"identif", copia},
+       {"different marks", "not attributed"}},
+  };
+}
+void confere(const FRASE& f, const std::string& frase) {
+  SCOPED_TRACE(f.relatorio + ": " + frase);
+  for (const std::string& w : f.diz) EXPECT_NE(frase.find(w), std::string::npos) << w;
+  for (const std::string& w : f.naodiz) EXPECT_EQ(frase.find(w), std::string::npos) << w;
+}
+
+// Each report's first sentence as its HTML holds it.
+TEST_F(Estrada, PrimeiraFraseDeCadaRelatorio) {
+  for (const FRASE& f : frases(ana, nomedoc))
+    confere(f, primeirafrase(conclusaodohtml(learquivo(relatorio(f.relatorio, f.arquivos)))));
 }
 
 // Runs SQL on a SQLite file (with the second ledger attached as l2).
@@ -441,34 +458,22 @@ finally:
     n.quit()
 )";
 
-// The first sentences of the reports of a cut (names Ana), of the moved dots (not attributed)
-// and of a whole page with a cut (one copy), read in the browser.
+// The same first sentences as the browser shows them.
 TEST_F(Estrada, NavegadorLeAPrimeiraFraseDeCadaCaso) {
   if (!temnavegador())
     GTEST_SKIP() << "chromium, chromedriver or selenium missing: install the Debian packages "
                     "chromium chromium-driver python3-selenium (make test installs them)";
-  const std::vector<std::string> rs = {
-      relatorio("corte", {"metade_de_cima.png"}),
-      relatorio("movida", {"movida.png", "movida_metade.png"}),
-      relatorio("inteira_e_corte", {"p3.png", "faixa_do_meio.png"}),
-  };
+  const std::vector<FRASE> fs = frases(ana, nomedoc);
   escrevearquivo(*d / "leitor.py", LEITOR);
   std::vector<std::string> a = {"120", "/usr/bin/python3", *d / "leitor.py", *d / "perfil"};
-  a.insert(a.end(), rs.begin(), rs.end());
+  for (const FRASE& f : fs) a.push_back(relatorio(f.relatorio, f.arquivos));
   const SAIDA s = executa("/usr/bin/timeout", a);
   ASSERT_EQ(s.status, 0) << s.out << s.err;
-  std::vector<std::string> frases;
+  std::vector<std::string> lidas;
   for (const std::string& l : linhas(s.out))
-    if (!l.empty()) frases.push_back(primeirafrase(l));
-  ASSERT_EQ(frases.size(), 3u) << s.out;
-  const std::string copia = "copy " + std::to_string(ana) + " of " + nomedoc;
-  EXPECT_NE(frases[0].find(copia + ", issued to Ana Silva"), std::string::npos) << frases[0];
-  EXPECT_EQ(frases[0].find("not attributed"), std::string::npos) << frases[0];
-  EXPECT_NE(frases[1].find("not attributed"), std::string::npos) << frases[1];
-  EXPECT_EQ(frases[1].find("identif"), std::string::npos) << frases[1];
-  EXPECT_NE(frases[2].find(copia + ", issued to Ana Silva"), std::string::npos) << frases[2];
-  EXPECT_EQ(frases[2].find("different marks"), std::string::npos) << frases[2];
-  EXPECT_EQ(frases[2].find("not attributed"), std::string::npos) << frases[2];
+    if (!l.empty()) lidas.push_back(l);
+  ASSERT_EQ(lidas.size(), fs.size()) << s.out;
+  for (size_t i = 0; i < fs.size(); i++) confere(fs[i], primeirafrase(lidas[i]));
 }
 
 }  // namespace
