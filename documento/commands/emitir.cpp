@@ -497,6 +497,9 @@ std::unique_ptr<LIVRO> abreregistro(const PEDIDO& p, const std::vector<PAGINAPRO
                       "ledger does not keep: name a key file in MORVIA_KEY (the copies' marks "
                       "stay unkeyed with --no-key)");
     livro->lacracom(p.lacre);
+    // A ledger this run begins is sealed whole from its first row: a seal taken away later
+    // cannot pass for one from before seals.
+    livro->lacrainteiro();
     doc.sha256 = sha256doarquivo(p.documento);
     doc.nome = p.documento.substr(p.documento.find_last_of('/') + 1);
     doc.paginas = static_cast<int>(p.pdf.vistas.size());

@@ -163,13 +163,33 @@ void chavesdolacre(LIVRO& livro, const ARGUMENTOS& a, bool selar) {
   livro.lacracom(selodachave(k));
 }
 
+// A row as ledger check names it, and why.
+std::string linhadafalha(const FALHADOLACRE& f) {
+  const std::string quem =
+      f.livro       ? std::string("the ledger's record that every row is sealed")
+      : f.documento ? "document " + visivel(f.nome) + " (" + visivel(f.id) + ")"
+                    : "copy " + visivel(f.id) + " for " + visivel(f.nome);
+  return quem + ": " + f.porque;
+}
+
 STATUS confere(LIVRO& livro, const ARGUMENTOS& a) {
   const bool selar = a.tem("--seal");
   chavesdolacre(livro, a, selar);
   if (selar) {
+    // Each row sealed is named: one whose seal was taken away before the first --seal shows.
     const LACRADAS l = livro.lacrasemselo();
-    std::printf("sealed %d cop%s and %d document%s in %s\n", l.copias, l.copias == 1 ? "y" : "ies",
-                l.documentos, l.documentos == 1 ? "" : "s", visivel(livro.nome()).c_str());
+    for (const FALHADOLACRE& f : l.seladas) std::printf("sealed: %s\n", linhadafalha(f).c_str());
+    for (const FALHADOLACRE& f : l.recusadas)
+      std::printf("not sealed: %s\n", linhadafalha(f).c_str());
+    if (!l.recusadas.empty())
+      std::printf("nothing sealed: %s was sealed whole, so its %zu record%s with no seal had %s "
+                  "removed\n",
+                  visivel(livro.nome()).c_str(), l.recusadas.size(),
+                  l.recusadas.size() == 1 ? "" : "s", l.recusadas.size() == 1 ? "it" : "theirs");
+    else
+      std::printf("sealed %d cop%s and %d document%s in %s\n", l.copias,
+                  l.copias == 1 ? "y" : "ies", l.documentos, l.documentos == 1 ? "" : "s",
+                  visivel(livro.nome()).c_str());
   }
   const std::vector<COPIALIVRO> cs = livro.copias(true);
   for (const COPIALIVRO& c : cs)
@@ -179,11 +199,8 @@ STATUS confere(LIVRO& livro, const ARGUMENTOS& a) {
   std::printf("%zu pending cop%s in %s\n", cs.size(), cs.size() == 1 ? "y" : "ies",
               visivel(livro.nome()).c_str());
   const std::vector<FALHADOLACRE> fs = livro.falhas();
-  for (const FALHADOLACRE& f : fs) {
-    const std::string quem = f.documento ? "document " + visivel(f.nome) + " (" + visivel(f.id) + ")"
-                                         : "copy " + visivel(f.id) + " for " + visivel(f.nome);
-    std::printf("%s: %s: %s\n", nomedafalha(f.selagem), quem.c_str(), f.porque.c_str());
-  }
+  for (const FALHADOLACRE& f : fs)
+    std::printf("%s: %s\n", nomedafalha(f.selagem), linhadafalha(f).c_str());
   if (!fs.empty())
     std::printf("%zu record%s whose seal does not hold in %s%s\n", fs.size(),
                 fs.size() == 1 ? "" : "s", visivel(livro.nome()).c_str(),

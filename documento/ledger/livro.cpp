@@ -65,6 +65,11 @@ const std::vector<const char*> PASSOS[] = {
         "ALTER TABLE morvia_reads ADD COLUMN seq BIGINT",
         "CREATE INDEX morvia_reads_seq ON morvia_reads (seq)",
     },
+    // 4 to 5: each document's count of copy rows, which its seal covers; not kept (NULL) until
+    // ledger check --seal counts and seals it.
+    {
+        "ALTER TABLE morvia_documents ADD COLUMN copies INTEGER",
+    },
 };
 
 // The schema that brings seals: a ledger reaching it draws its id.
@@ -81,7 +86,7 @@ const char* const CAMPOSDOCUMENTO[] = {"document_id", "sha256", "name", "pages",
 
 const char DOCUMENTO[] =
     "SELECT id AS document_id, sha256, name, pages, dpi, layout, registered, seed, proof, seal AS "
-    "document_seal FROM morvia_documents";
+    "document_seal, copies FROM morvia_documents";
 
 template <size_t N>
 std::vector<std::string> camposde(const LINHALIVRO& l, const char* const (&nomes)[N]) {
@@ -92,14 +97,41 @@ std::vector<std::string> camposde(const LINHALIVRO& l, const char* const (&nomes
 
 const char* tipocopia = "copy";
 const char* tipodocumento = "document";
+// morvia_ledger 'sealed': the ledger's own record, bound to its id like every row.
+const char* tipolivro = "ledger";
+const char ROTULOINTEIRO[] = "every row sealed";
+
+// A document's fields as its seal covers them: its count of copies last, once kept (a document
+// sealed before counts were kept is checked without one).
+std::vector<std::string> camposdodocumento(const LINHALIVRO& l) {
+  std::vector<std::string> r = camposde(l, CAMPOSDOCUMENTO);
+  if (!l.coluna("copies").empty()) r.push_back(l.coluna("copies"));
+  return r;
+}
+
+// A document's seal, KEYID:MAC:PAGES:DIGEST, in its two halves; false when it does not read so.
+bool partesdoselo(const std::string& selo, std::string& mac, std::string& paginas,
+                  std::string& resumo) {
+  const size_t a = selo.find(':'), b = selo.find(':', a + 1), c = selo.find(':', b + 1);
+  if (a == std::string::npos || b == std::string::npos || c == std::string::npos) return false;
+  mac = selo.substr(0, b);
+  paginas = selo.substr(b + 1, c - b - 1);
+  resumo = selo.substr(c + 1);
+  return true;
+}
+
+// "1 copy's record is", "2 copies' records are".
+std::string registrosdecopias(long long n) {
+  return std::to_string(n) + (n == 1 ? " copy's record is" : " copies' records are");
+}
 
 // A copy with its document's row, which may be gone (a ledger altered by hand): the copy is
 // still found, and said to be altered.
 const char COPIA[] =
     "SELECT c.serial, c.document, c.recipient, c.columns, c.issued, c.file, c.file_sha256, "
     "c.pages_marked, c.status, c.file_id, c.seal AS copy_seal, d.id AS document_id, d.sha256, "
-    "d.name, d.pages, d.dpi, d.layout, d.registered, d.seed, d.proof, d.seal AS document_seal "
-    "FROM morvia_copies c LEFT JOIN morvia_documents d ON d.id = c.document";
+    "d.name, d.pages, d.dpi, d.layout, d.registered, d.seed, d.proof, d.seal AS document_seal, "
+    "d.copies FROM morvia_copies c LEFT JOIN morvia_documents d ON d.id = c.document";
 
 // A whole number the ledger holds, or a refusal naming the column.
 template <typename T>
@@ -194,6 +226,7 @@ LIVRO::LIVRO(std::unique_ptr<CONEXAO> c, bool criar) : c_(std::move(c)), usuario
     if (versao < 1) throw ERROLIVRO(c_->nome() + ": not a ledger (schema " + escrita + ")");
     const LINHAS id = c_->consulta("SELECT value FROM morvia_ledger WHERE key = 'id'");
     if (!id.empty()) id_ = id[0].coluna("value");
+    leinteiro();
     c_->confirma();
   } catch (...) {
     try {
@@ -245,44 +278,68 @@ std::vector<std::string> LIVRO::paginaslacradas(const std::string& documento) {
 // that count and digest, so that a check can tell its pages from its row.
 std::string LIVRO::selododocumento(const std::vector<std::string>& campos,
                                    const std::vector<std::string>& paginas) {
-  std::vector<std::string> cs = campos;
-  cs.push_back(std::to_string(paginas.size() / 2));
-  cs.push_back(resumodetextos(paginas));
-  return lacra(chaves_[lacre_], linha(tipodocumento, cs)) + ":" + cs[cs.size() - 2] + ":" +
-         cs.back();
+  return selododocumento(campos, std::to_string(paginas.size() / 2), resumodetextos(paginas));
 }
 
-SELAGEM LIVRO::selagemdodocumento(const LINHALIVRO& l, std::string* porque) {
+std::string LIVRO::selododocumento(std::vector<std::string> campos, const std::string& npaginas,
+                                   const std::string& resumo) {
+  campos.push_back(npaginas);
+  campos.push_back(resumo);
+  return lacra(chaves_[lacre_], linha(tipodocumento, campos)) + ":" + npaginas + ":" + resumo;
+}
+
+// The document's row against its seal, the pages' count and digest taken as the seal gives
+// them: what issue checks before it seals the row anew, without reading every page's look.
+SELAGEM LIVRO::selagemdalinha(const LINHALIVRO& l, std::string* porque) {
   const std::string& selo = l.coluna("document_seal");
   const auto diz = [&](SELAGEM s, const std::string& p) {
     if (porque) *porque = p;
     return s;
   };
-  if (selo.empty()) return diz(SELAGEM::SEMSELO, "it carries no seal");
-  // KEYID:MAC:PAGES:DIGEST
-  const size_t a = selo.find(':'), b = selo.find(':', a + 1), c = selo.find(':', b + 1);
-  if (a == std::string::npos || b == std::string::npos || c == std::string::npos)
+  if (selo.empty())
+    return inteiro_ ? diz(SELAGEM::ALTERADA, "its seal was removed")
+                    : diz(SELAGEM::SEMSELO, "it carries no seal");
+  std::string mac, npaginas, resumo;
+  if (!partesdoselo(selo, mac, npaginas, resumo))
     return diz(SELAGEM::ALTERADA, "its seal does not read as one");
-  std::vector<std::string> campos = camposde(l, CAMPOSDOCUMENTO);
-  campos.push_back(selo.substr(b + 1, c - b - 1));
-  campos.push_back(selo.substr(c + 1));
-  const SELAGEM s = conferelacre(chaves_, selo.substr(0, b), linha(tipodocumento, campos));
+  std::vector<std::string> campos = camposdodocumento(l);
+  campos.push_back(npaginas);
+  campos.push_back(resumo);
+  const SELAGEM s = conferelacre(chaves_, mac, linha(tipodocumento, campos));
   if (s == SELAGEM::SEMCHAVE)
     return diz(s, "sealed with a key not at hand (key ID " + chavedoselo(selo) + ")");
   if (s != SELAGEM::SELADA) return diz(s, "its record does not match its seal");
+  // Sealed before counts were kept: in a ledger sealed whole, every count was sealed.
+  if (inteiro_ && l.coluna("copies").empty())
+    return diz(SELAGEM::ALTERADA, "its count of copies was removed");
+  return diz(SELAGEM::SELADA, "");
+}
+
+SELAGEM LIVRO::selagemdodocumento(const LINHALIVRO& l, std::string* porque) {
+  const SELAGEM s = selagemdalinha(l, porque);
+  if (s != SELAGEM::SELADA) return s;
+  std::string mac, npaginas, resumo;
+  partesdoselo(l.coluna("document_seal"), mac, npaginas, resumo);
   const std::vector<std::string> paginas = paginaslacradas(l.coluna("document_id"));
   const std::string n = std::to_string(paginas.size() / 2);
-  if (n != campos[campos.size() - 2] || resumodetextos(paginas) != campos.back())
-    return diz(SELAGEM::ALTERADA, "its pages' looks are not as sealed (" + n + " of " +
-                                      campos[campos.size() - 2] + " pages' looks are there)");
-  return diz(SELAGEM::SELADA, "");
+  if (n != npaginas || resumodetextos(paginas) != resumo) {
+    if (porque)
+      *porque = "its pages' looks are not as sealed (" + n + " of " + npaginas +
+                " pages' looks are there)";
+    return SELAGEM::ALTERADA;
+  }
+  return s;
 }
 
 SELAGEM LIVRO::selagemdacopia(const LINHALIVRO& l, std::string* porque) {
   const std::string& selo = l.coluna("copy_seal");
-  const SELAGEM s = conferelacre(chaves_, selo, linha(tipocopia, camposde(l, CAMPOSCOPIA)));
+  SELAGEM s = conferelacre(chaves_, selo, linha(tipocopia, camposde(l, CAMPOSCOPIA)));
+  // In a ledger sealed whole, no row was written without one.
+  const bool removido = s == SELAGEM::SEMSELO && inteiro_;
+  if (removido) s = SELAGEM::ALTERADA;
   if (porque)
-    *porque = s == SELAGEM::SEMSELO    ? "it carries no seal"
+    *porque = removido                 ? "its seal was removed"
+              : s == SELAGEM::SEMSELO  ? "it carries no seal"
               : s == SELAGEM::SEMCHAVE ? "sealed with a key not at hand (key ID " +
                                              chavedoselo(selo) + ")"
               : s == SELAGEM::ALTERADA ? "its record does not match its seal"
@@ -297,10 +354,11 @@ SELAGEM LIVRO::selagemtoda(const LINHALIVRO& l) {
 }
 
 // The seal of a row issue changes, its old seal checked first: a row whose seal does not hold
-// is never sealed anew (that would vouch for whatever changed it), and one with none stays so.
+// is never sealed anew (that would vouch for whatever changed it), and one with none stays so
+// (unless the ledger is sealed whole: then its seal was removed, and it is altered).
 std::string LIVRO::novoselo(const char* tipo, SELAGEM antes, const std::string& selo,
                             const std::string& oque, const std::function<std::string()>& sela) {
-  if (selo.empty()) return "";
+  if (selo.empty() && antes == SELAGEM::SEMSELO) return "";
   if (antes != SELAGEM::SELADA || lacre_ < 0)
     throw ERROLIVRO(c_->nome() + ": the record of " + tipo + " " + oque +
                     (antes == SELAGEM::ALTERADA ? " does not match its seal"
@@ -309,14 +367,43 @@ std::string LIVRO::novoselo(const char* tipo, SELAGEM antes, const std::string& 
   return sela();
 }
 
+bool LIVRO::lacrainteiro() {
+  if (lacre_ < 0) return false;
+  bool inteiro = false;
+  sozinho([&] {
+    leinteiro();
+    inteiro = inteiro_ ||
+              (c_->consulta("SELECT id FROM morvia_documents LIMIT 1").empty() &&
+               c_->consulta("SELECT serial FROM morvia_copies LIMIT 1").empty());
+    if (inteiro && !inteiro_) gravainteiro();
+  });
+  return inteiro;
+}
+
+LINHALACRADA LIVRO::linhainteira() const { return linha(tipolivro, {ROTULOINTEIRO}); }
+
+void LIVRO::leinteiro() {
+  const LINHAS l = c_->consulta("SELECT value FROM morvia_ledger WHERE key = 'sealed'");
+  inteiro_ = !l.empty();
+  selointeiro_ = inteiro_ ? l[0].coluna("value") : "";
+}
+
+void LIVRO::gravainteiro() {
+  selointeiro_ = lacra(chaves_[lacre_], linhainteira());
+  c_->consulta("INSERT INTO morvia_ledger (key, value) VALUES ('sealed', $1)", {selointeiro_});
+  inteiro_ = true;
+}
+
 std::string LIVRO::documento(const DOCUMENTOLIVRO& d) {
+  // Its count of copies kept from the start, sealed with it.
   const std::vector<std::string> campos = {d.id(), d.sha256, d.nome, std::to_string(d.paginas),
                                            std::to_string(d.dpi), d.leiaute, agorautc(),
-                                           std::to_string(d.semente), d.prova};
+                                           std::to_string(d.semente), d.prova, "0"};
+  leinteiro();
   c_->consulta(
       "INSERT INTO morvia_documents (id, sha256, name, pages, dpi, layout, registered, seed, proof, "
-      "seal) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, NULLIF($10, '')) ON CONFLICT (id) DO "
-      "NOTHING",
+      "seal, copies) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, NULLIF($10, ''), 0) ON CONFLICT "
+      "(id) DO NOTHING",
       {campos[0], campos[1], campos[2], campos[3], campos[4], campos[5], campos[6], campos[7],
        campos[8], lacre_ < 0 ? "" : selododocumento(campos, {})});
   if (c_->alteradas() == 0) {
@@ -333,6 +420,18 @@ std::string LIVRO::documento(const DOCUMENTOLIVRO& d) {
 
 uint64_t LIVRO::reserva(const std::string& documento, const DESTINATARIO& d,
                         const std::function<std::string(uint64_t)>& nomede) {
+  uint64_t serial = 0;
+  comdocumento(documento, [&] {
+    leinteiro();
+    const LINHAS doc = c_->consulta(std::string(DOCUMENTO) + " WHERE id = $1", {documento});
+    serial = novacopia(documento, d, nomede);
+    if (!doc.empty()) conta(doc[0], 1);
+  });
+  return serial;
+}
+
+uint64_t LIVRO::novacopia(const std::string& documento, const DESTINATARIO& d,
+                          const std::function<std::string(uint64_t)>& nomede) {
   OBJETOJSON colunas;
   for (const auto& [k, v] : d.colunas) colunas.texto(k.c_str(), v);
   for (int tentativa = 0; tentativa < 1000; tentativa++) {
@@ -352,8 +451,49 @@ uint64_t LIVRO::reserva(const std::string& documento, const DESTINATARIO& d,
   throw ERROLIVRO(c_->nome() + ": no free serial found");
 }
 
+void LIVRO::conta(const LINHALIVRO& d, int mais) {
+  const std::string id = d.coluna("document_id");
+  std::string porque;
+  const SELAGEM antes = selagemdalinha(d, &porque);
+  if (antes == SELAGEM::ALTERADA)
+    throw ERROLIVRO(c_->nome() + ": the record of document " + visivel(d.coluna("name")) + " (" +
+                    visivel(id) + ") does not hold: " + porque +
+                    "; its copies are not changed (ledger check names what fails)");
+  const std::string& kept = d.coluna("copies");
+  if (kept.empty()) return;  // not kept yet: ledger check --seal counts them
+  std::vector<std::string> campos = camposdodocumento(d);
+  campos.back() = std::to_string(
+      numerodolivro<long long>(kept, "count of copies", std::stoll) + mais);
+  const std::string& antigo = d.coluna("document_seal");
+  const std::string selo = novoselo(tipodocumento, antes, antigo, visivel(id), [&] {
+    std::string mac, npaginas, resumo;
+    partesdoselo(antigo, mac, npaginas, resumo);
+    return selododocumento(campos, npaginas, resumo);
+  });
+  c_->consulta("UPDATE morvia_documents SET copies = $2, seal = NULLIF($3, '') WHERE id = $1",
+               {id, campos.back(), selo});
+}
+
+void LIVRO::comdocumento(const std::string& documento, const std::function<void()>& f) {
+  c_->consulta("BEGIN");
+  try {
+    // A write first, that changes nothing: PostgreSQL holds the row to the end, and SQLite takes
+    // its write lock waiting its turn (a transaction that has read cannot wait for it).
+    c_->consulta("UPDATE morvia_documents SET copies = copies WHERE id = $1", {documento});
+    f();
+    c_->confirma();
+  } catch (...) {
+    try {
+      c_->desfaz();
+    } catch (const ERROLIVRO&) {
+    }
+    throw;
+  }
+}
+
 void LIVRO::emite(uint64_t serial, const std::string& arquivo, const std::string& sha256arquivo,
                   int paginas) {
+  leinteiro();
   const LINHAS l = c_->consulta(std::string(COPIA) + " WHERE c.serial = $1 AND c.status = $2",
                                 {std::to_string(serial), nomedoestado(ESTADOCOPIA::PENDENTE)});
   long mudadas = 0;
@@ -381,11 +521,23 @@ void LIVRO::emite(uint64_t serial, const std::string& arquivo, const std::string
 }
 
 void LIVRO::descarta(uint64_t serial) {
-  c_->consulta("DELETE FROM morvia_copies WHERE serial = $1 AND status = 'pending'",
-               {std::to_string(serial)});
+  const std::vector<std::string> qual = {std::to_string(serial)};
+  const LINHAS c = c_->consulta(
+      "SELECT document FROM morvia_copies WHERE serial = $1 AND status = 'pending'", qual);
+  if (c.empty()) return;
+  const std::string documento = c[0].coluna("document");
+  comdocumento(documento, [&] {
+    leinteiro();
+    const LINHAS d = c_->consulta(std::string(DOCUMENTO) + " WHERE id = $1", {documento});
+    c_->consulta(
+        "DELETE FROM morvia_copies WHERE serial = $1 AND status = 'pending' AND document = $2",
+        {qual[0], documento});
+    if (c_->alteradas() == 1 && !d.empty()) conta(d[0], -1);
+  });
 }
 
 bool LIVRO::busca(uint64_t serial, COPIALIVRO& c) {
+  leinteiro();
   const LINHAS l = c_->consulta(std::string(COPIA) + " WHERE c.serial = $1", {std::to_string(serial)});
   if (l.empty()) return false;
   c = copiada(l[0]);
@@ -394,6 +546,7 @@ bool LIVRO::busca(uint64_t serial, COPIALIVRO& c) {
 }
 
 std::vector<COPIALIVRO> LIVRO::copias(bool sopendentes) {
+  leinteiro();
   const LINHAS ls = c_->consulta(std::string(COPIA) +
                                  (sopendentes ? " WHERE c.status = 'pending'" : "") +
                                  " ORDER BY c.issued, c.serial");
@@ -450,6 +603,9 @@ void LIVRO::registrarelatorio(const std::string& sha256, const std::string& arqu
 void LIVRO::poefeicao(const std::string& documento, int pagina, const std::string& feicao) {
   // One writer at a time, so that a seal covers every page recorded.
   sozinho([&] {
+    // Its row held too, against an issue counting its copies.
+    c_->consulta("UPDATE morvia_documents SET copies = copies WHERE id = $1", {documento});
+    leinteiro();
     const LINHAS d = c_->consulta(std::string(DOCUMENTO) + " WHERE id = $1", {documento});
     const SELAGEM antes = d.empty() ? SELAGEM::SEMSELO : selagemdodocumento(d[0]);
     c_->consulta(
@@ -459,7 +615,7 @@ void LIVRO::poefeicao(const std::string& documento, int pagina, const std::strin
     if (c_->alteradas() == 1 && !d.empty()) {
       const std::string& antigo = d[0].coluna("document_seal");
       const std::string selo = novoselo(tipodocumento, antes, antigo, visivel(documento), [&] {
-        return selododocumento(camposde(d[0], CAMPOSDOCUMENTO), paginaslacradas(documento));
+        return selododocumento(camposdodocumento(d[0]), paginaslacradas(documento));
       });
       if (!selo.empty())
         c_->consulta("UPDATE morvia_documents SET seal = $2 WHERE id = $1", {documento, selo});
@@ -478,6 +634,7 @@ std::vector<std::string> LIVRO::feicoes(const std::string& documento, SELAGEM* s
     r[k - 1] = l.coluna("look");
   }
   if (selagem) {
+    leinteiro();
     const LINHAS d = c_->consulta(std::string(DOCUMENTO) + " WHERE id = $1", {documento});
     *selagem = d.empty() ? SELAGEM::ALTERADA : selagemdodocumento(d[0]);
   }
@@ -485,6 +642,7 @@ std::vector<std::string> LIVRO::feicoes(const std::string& documento, SELAGEM* s
 }
 
 bool LIVRO::buscaarquivo(const std::string& sha256, const std::string& idarquivo, COPIALIVRO& c) {
+  leinteiro();
   LINHAS l = c_->consulta(std::string(COPIA) + " WHERE c.file_sha256 = $1", {sha256});
   if (l.empty() && !idarquivo.empty())
     l = c_->consulta(std::string(COPIA) + " WHERE c.file_id = $1", {idarquivo});
@@ -495,6 +653,7 @@ bool LIVRO::buscaarquivo(const std::string& sha256, const std::string& idarquivo
 }
 
 void LIVRO::poeidarquivo(uint64_t serial, const std::string& idarquivo) {
+  leinteiro();
   const LINHAS l = c_->consulta(std::string(COPIA) + " WHERE c.serial = $1", {std::to_string(serial)});
   if (l.empty()) return;
   std::vector<std::string> campos = camposde(l[0], CAMPOSCOPIA);
@@ -510,15 +669,33 @@ void LIVRO::poeidarquivo(uint64_t serial, const std::string& idarquivo) {
 }
 
 std::vector<FALHADOLACRE> LIVRO::falhas() {
+  leinteiro();
   std::vector<FALHADOLACRE> r;
+  // The copy rows there are under each document, read once, against the count its seal covers.
+  std::map<std::string, long long> ha;
+  for (const LINHALIVRO& l :
+       c_->consulta("SELECT document, COUNT(*) AS n FROM morvia_copies GROUP BY document"))
+    ha[l.coluna("document")] = numerodolivro<long long>(l.coluna("n"), "count", std::stoll);
   for (const LINHALIVRO& l : c_->consulta(std::string(DOCUMENTO) + " ORDER BY registered, id")) {
     FALHADOLACRE f;
-    f.selagem = selagemdodocumento(l, &f.porque);
-    if (f.selagem == SELAGEM::SELADA) continue;
     f.documento = true;
     f.id = l.coluna("document_id");
     f.nome = l.coluna("name");
-    r.push_back(f);
+    f.selagem = selagemdodocumento(l, &f.porque);
+    const std::string& contadas = l.coluna("copies");
+    if (f.selagem == SELAGEM::SELADA && contadas.empty()) {
+      f.selagem = SELAGEM::SEMSELO;
+      f.porque = "its count of copies carries no seal yet";
+    } else if (f.selagem == SELAGEM::SELADA) {
+      const long long n = numerodolivro<long long>(contadas, "count of copies", std::stoll);
+      const long long h = ha[f.id];
+      if (n != h) f.selagem = SELAGEM::ALTERADA;
+      const std::string quantas =
+          " (" + std::to_string(n) + " recorded under it, " + std::to_string(h) + " there)";
+      if (n > h) f.porque = registrosdecopias(n - h) + " missing" + quantas;
+      if (n < h) f.porque = registrosdecopias(h - n) + " more than recorded" + quantas;
+    }
+    if (f.selagem != SELAGEM::SELADA) r.push_back(f);
   }
   for (const LINHALIVRO& l : c_->consulta(std::string(COPIA) + " ORDER BY c.issued, c.serial")) {
     FALHADOLACRE f;
@@ -528,6 +705,15 @@ std::vector<FALHADOLACRE> LIVRO::falhas() {
     f.nome = l.coluna("recipient");
     r.push_back(f);
   }
+  if (inteiro_) {
+    FALHADOLACRE f;
+    f.livro = true;
+    f.selagem = conferelacre(chaves_, selointeiro_, linhainteira());
+    f.porque = f.selagem == SELAGEM::SEMCHAVE
+                   ? "sealed with a key not at hand (key ID " + chavedoselo(selointeiro_) + ")"
+                   : "its record does not match its seal";
+    if (f.selagem != SELAGEM::SELADA) r.push_back(f);
+  }
   return r;
 }
 
@@ -535,21 +721,60 @@ LACRADAS LIVRO::lacrasemselo() {
   if (lacre_ < 0) throw ERROLIVRO(c_->nome() + ": no key to seal the ledger's rows with");
   LACRADAS r;
   sozinho([&] {
-    for (const LINHALIVRO& l :
-         c_->consulta(std::string(DOCUMENTO) + " WHERE COALESCE(seal, '') = ''")) {
-      const std::string id = l.coluna("document_id");
-      c_->consulta("UPDATE morvia_documents SET seal = $2 WHERE id = $1",
-                   {id, selododocumento(camposde(l, CAMPOSDOCUMENTO), paginaslacradas(id))});
+    // Every document's row held, against an issue counting its copies meanwhile.
+    c_->consulta("UPDATE morvia_documents SET copies = copies");
+    leinteiro();
+    const LINHAS documentos = c_->consulta(std::string(DOCUMENTO) +
+                                           " WHERE COALESCE(seal, '') = '' OR copies IS NULL "
+                                           "ORDER BY registered, id");
+    // A copy whose document's row is gone is left to ledger check to name.
+    const LINHAS copias = c_->consulta(std::string(COPIA) +
+                                       " WHERE COALESCE(c.seal, '') = '' AND d.id IS NOT NULL "
+                                       "ORDER BY c.issued, c.serial");
+    std::map<std::string, std::string> ha;
+    if (!inteiro_ && !documentos.empty())
+      for (const LINHALIVRO& l :
+           c_->consulta("SELECT document, COUNT(*) AS n FROM morvia_copies GROUP BY document"))
+        ha[l.coluna("document")] = l.coluna("n");
+    for (const LINHALIVRO& l : documentos) {
+      FALHADOLACRE f;
+      f.documento = true;
+      f.id = l.coluna("document_id");
+      f.nome = l.coluna("name");
+      f.selagem = selagemdodocumento(l, &f.porque);
+      // Sealed whole, a row with no seal (or count) lost it after: named, never sealed.
+      if (inteiro_) {
+        if (f.selagem == SELAGEM::ALTERADA) r.recusadas.push_back(f);
+        continue;
+      }
+      if (f.selagem == SELAGEM::SELADA)
+        f.porque = "its count of copies carried no seal";
+      else if (f.selagem != SELAGEM::SEMSELO)
+        continue;  // a seal that fails, or cannot be checked, is never vouched for
+      std::vector<std::string> campos = camposde(l, CAMPOSDOCUMENTO);
+      campos.push_back(ha.count(f.id) ? ha[f.id] : "0");
+      c_->consulta("UPDATE morvia_documents SET copies = $2, seal = $3 WHERE id = $1",
+                   {f.id, campos.back(), selododocumento(campos, paginaslacradas(f.id))});
+      f.selagem = SELAGEM::SEMSELO;
+      r.seladas.push_back(f);
       r.documentos++;
     }
-    // A copy whose document's row is gone is left to ledger check to name.
-    for (const LINHALIVRO& l : c_->consulta(std::string(COPIA) +
-                                            " WHERE COALESCE(c.seal, '') = '' AND d.id IS NOT NULL")) {
+    for (const LINHALIVRO& l : copias) {
+      FALHADOLACRE f;
+      f.id = l.coluna("serial");
+      f.nome = l.coluna("recipient");
+      f.selagem = selagemdacopia(l, &f.porque);
+      if (inteiro_) {
+        r.recusadas.push_back(f);
+        continue;
+      }
       const std::vector<std::string> campos = camposde(l, CAMPOSCOPIA);
       c_->consulta("UPDATE morvia_copies SET seal = $2 WHERE serial = $1",
                    {campos[C_SERIAL], lacra(chaves_[lacre_], linha(tipocopia, campos))});
+      r.seladas.push_back(f);
       r.copias++;
     }
+    if (!inteiro_) gravainteiro();
   });
   return r;
 }

@@ -2,14 +2,17 @@
 // on request, each read of a scan. Kept in SQLite (a file, by default) or PostgreSQL (shared by
 // many machines), with one schema, versioned in the table morvia_ledger:
 //
-//   morvia_ledger    (key TEXT PRIMARY KEY, value TEXT)      -- 'schema' = '4'; 'id', the
-//                                                            -- ledger's own, drawn at random
+//   morvia_ledger    (key TEXT PRIMARY KEY, value TEXT)      -- 'schema' = '5'; 'id', the
+//                                                            -- ledger's own, drawn at random;
+//                                                            -- 'sealed', once every row is
+//                                                            -- (its own seal)
 //   morvia_documents (id TEXT PRIMARY KEY,                   -- sha256/dpi/layout
 //                     sha256 TEXT, name TEXT, pages INTEGER, dpi INTEGER,
 //                     layout TEXT,                           -- "seed 7", or "key " + fingerprint
 //                     registered TEXT,                       -- UTC, ISO 8601
 //                     seed INTEGER, proof TEXT,              -- the layout's seed and proof
-//                     seal TEXT)                             -- ledger/lacre.h, with its pages
+//                     seal TEXT,                             -- ledger/lacre.h, with its pages
+//                     copies INTEGER)                        -- copy rows recorded under it
 //   morvia_pages     (document TEXT, page INTEGER,           -- each issued page (from 1) as it
 //                     look TEXT)                             -- looks unmarked (reading/feicao.h)
 //   morvia_copies    (serial BIGINT PRIMARY KEY, document TEXT REFERENCES morvia_documents,
@@ -33,13 +36,20 @@
 // A ledger of an earlier schema is brought up when opened, a step a version, all in one
 // transaction (columns and tables added, nothing taken away): from 1 to 2, its documents' seed
 // and proof are read from their layout; from 2 to 3 it draws its id, and its rows are unsealed
-// until ledger check --seal seals them.
+// until ledger check --seal seals them; from 4 to 5 its documents' counts of copies are left
+// unkept (NULL) until ledger check --seal counts and seals them.
 //
 // Each copy row and each document row (with its pages' looks) is sealed (ledger/lacre.h) by the
 // key the ledger is given to seal with (lacracom): issue gives it the ledger's key, and a row is
 // sealed anew whenever issue changes it, only when its seal still holds. Every read of a copy
 // (busca, buscaarquivo, copias) and of a document's looks (feicoes) says whether the seals of the
 // copy and its document hold, under the keys at hand (conferecom).
+//
+// A document's seal covers how many copy rows were recorded under it (reserva adds one, descarta
+// takes one away, in the transaction that writes the copy, its document's row locked), so that
+// ledger check sees a copy row deleted. Once every row of the ledger is sealed (by ledger check
+// --seal, or from the first issue into an empty ledger), morvia_ledger says so under a seal of
+// its own: from then on a row with no seal had it removed, and is altered, not unsealed.
 //
 // A copy is recorded pending before its file is written and issued once the file is in place,
 // so a crash leaves a pending row (ledger check lists them), never an issued copy without its
@@ -57,7 +67,7 @@
 #include "ledger/lacre.h"
 #include "ledger/usuarios.h"
 
-constexpr int VERSAOLIVRO = 4;
+constexpr int VERSAOLIVRO = 5;
 
 struct DOCUMENTOLIVRO {
   std::string sha256, nome, leiaute;
@@ -88,18 +98,22 @@ struct COPIALIVRO {
   SELAGEM selagem = SELAGEM::SEMSELO;
 };
 
-// A row of the ledger whose seal does not hold, as ledger check names it.
+// A row of the ledger whose seal does not hold (or that ledger check --seal sealed), as ledger
+// check names it.
 struct FALHADOLACRE {
-  bool documento = false;  // a document's row; else a copy's
+  bool documento = false;  // a document's row; else a copy's, unless livro
+  bool livro = false;      // morvia_ledger's record that every row is sealed
   std::string id;          // the serial, or the document's id
   std::string nome;        // the recipient, or the document's name
   SELAGEM selagem = SELAGEM::ALTERADA;
   std::string porque;      // what does not hold, in English
 };
 
-// What ledger check --seal sealed.
+// What ledger check --seal sealed, each row named (SEMSELO, and why it had no seal); or, in a
+// ledger sealed whole, the rows with no seal it refused to seal (ALTERADA), nothing sealed.
 struct LACRADAS {
   int copias = 0, documentos = 0;
+  std::vector<FALHADOLACRE> seladas, recusadas;
 };
 
 // Whether a verified mark is attributed to the copy its payload names.
@@ -189,17 +203,22 @@ class LIVRO {
   void lacracom(const SELO& s);
   // A key at hand to check seals with; one that holds no secret is passed over.
   void conferecom(const SELO& s);
+  // A ledger that holds no document or copy yet is sealed whole from here on, as issue writes
+  // it with the key given to lacracom: recorded so, under its own seal (false when it holds rows
+  // already, which ledger check --seal seals, or there is no key to seal with).
+  bool lacrainteiro();
   // Registers the document (once) and returns its id; refused when it is registered and its
   // record fails its seal.
   std::string documento(const DOCUMENTOLIVRO& d);
   // A new serial drawn at random, unique in the ledger, recorded pending for d with the file
-  // its copy will be written to, nomede(serial).
+  // its copy will be written to, nomede(serial); the document's count of copies one more.
+  // Refused when the document's record fails its seal.
   uint64_t reserva(const std::string& documento, const DESTINATARIO& d,
                    const std::function<std::string(uint64_t)>& nomede);
   // The copy in place as arquivo: recorded issued.
   void emite(uint64_t serial, const std::string& arquivo, const std::string& sha256arquivo,
              int paginas);
-  // Forgets a pending copy whose file was not written.
+  // Forgets a pending copy whose file was not written; its document's count one less.
   void descarta(uint64_t serial);
   bool busca(uint64_t serial, COPIALIVRO& c);
   std::vector<COPIALIVRO> copias(bool sopendentes = false);
@@ -221,10 +240,14 @@ class LIVRO {
   std::vector<DOCUMENTOLIVRO> leiautes();
   // The documents registered, oldest first: name, sha256, pages, dpi, layout, registered.
   std::vector<DOCUMENTOLIVRO> documentos();
-  // Every row whose seal does not hold: documents first, then copies, in the order recorded.
+  // Every row whose seal does not hold: documents first (a document whose copy rows are more or
+  // fewer than its sealed count among them), then copies, in the order recorded, then the
+  // ledger's record that every row is sealed.
   std::vector<FALHADOLACRE> falhas();
-  // Seals the rows that carry no seal (written before seals), with the key given to lacracom;
-  // a row whose seal fails is never sealed again. All or nothing, in one transaction.
+  // Seals the rows that carry no seal (written before seals) and the counts of copies not kept
+  // yet, with the key given to lacracom, then records the ledger sealed whole; a row whose seal
+  // fails is never sealed again. In a ledger sealed whole, seals nothing: a row with no seal
+  // there had it removed (recusadas). All or nothing, in one transaction.
   LACRADAS lacrasemselo();
   // serve's accounts, sessions and actions, kept beside the copies.
   USUARIOS& usuarios() { return usuarios_; }
@@ -233,10 +256,27 @@ class LIVRO {
  private:
   SELAGEM selagemdacopia(const LINHALIVRO& l, std::string* porque = nullptr);
   SELAGEM selagemdodocumento(const LINHALIVRO& l, std::string* porque = nullptr);
+  SELAGEM selagemdalinha(const LINHALIVRO& l, std::string* porque = nullptr);
   SELAGEM selagemtoda(const LINHALIVRO& l);
   std::vector<std::string> paginaslacradas(const std::string& documento);
   std::string selododocumento(const std::vector<std::string>& campos,
                               const std::vector<std::string>& paginas);
+  std::string selododocumento(std::vector<std::string> campos, const std::string& npaginas,
+                              const std::string& resumo);
+  // The document's count of copies (when kept) moved by mais, sealed anew, in a transaction
+  // that holds its row.
+  void conta(const LINHALIVRO& documento, int mais);
+  // f in a transaction that holds the document's row: writers of its count take turns, other
+  // writers do not wait.
+  void comdocumento(const std::string& documento, const std::function<void()>& f);
+  // Reads morvia_ledger 'sealed' anew: a long-lived reader (serve) sees another run seal.
+  void leinteiro();
+  // Records the ledger sealed whole, with the key rows are sealed with.
+  void gravainteiro();
+  LINHALACRADA linhainteira() const;
+  // Inserts a new pending copy of documento under a free serial drawn at random.
+  uint64_t novacopia(const std::string& documento, const DESTINATARIO& d,
+                     const std::function<std::string(uint64_t)>& nomede);
   std::string novoselo(const char* tipo, SELAGEM antes, const std::string& selo,
                        const std::string& oque, const std::function<std::string()>& sela);
   LINHALACRADA linha(const char* tipo, std::vector<std::string> campos) const;
@@ -248,6 +288,8 @@ class LIVRO {
   std::string id_;                   // morvia_ledger 'id'
   std::vector<CHAVELACRE> chaves_;   // at hand, to check seals with
   int lacre_ = -1;                   // the one rows are sealed with, in chaves_
+  bool inteiro_ = false;             // morvia_ledger holds 'sealed': the ledger sealed whole
+  std::string selointeiro_;          // its value, the record's own seal
 };
 
 // The copy as one JSON object: serial, status, recipient, columns, document, document_sha256,
