@@ -1,8 +1,11 @@
 // The ledger's seals: a row changed by hand, stripped of its document's pages, copied from
 // another ledger or whose seal was blanked is not believed (busca says so, the attribution is
-// not given) and ledger check names it; a ledger brought up from before seals is unsealed until
-// ledger check --seal; reads come back in the order recorded.
+// not given) and ledger check names it; a copy row deleted or added is seen in its document's
+// count; a ledger brought up from before seals is unsealed until ledger check --seal, which
+// names each row it seals and then holds the ledger sealed whole; reads come back in the order
+// recorded.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@ class Selos : public NASBASES {
     if (IsSkipped()) return;
     livro_ = abrelivro(onde_, true);
     livro_->lacracom(chavedolivroteste(onde_));
+    EXPECT_TRUE(livro_->lacrainteiro());  // as issue begins a ledger
     documento_ = registra(*livro_);
     ana_ = emite(*livro_, "Ana");
     bruno_ = emite(*livro_, "Bruno");
@@ -60,6 +64,19 @@ class Selos : public NASBASES {
     return bancopostgres(porque);
   }
   std::unique_ptr<CONEXAO> conexao() { return conexaode(onde_, false); }
+  // ledger check (with --seal when selar), given the ledger's key as a file.
+  SAIDA confere(bool selar = false) {
+    const std::string chave = d_ / "ledger-key";
+    escrevearquivo(chave, "MVDOCMAC" + std::string(BYTESCHAVE, 'L'));
+    chmod(chave.c_str(), 0600);
+    std::vector<std::string> a = {"ledger", "check", "--ledger", onde_, "--key", chave};
+    if (selar) a.push_back("--seal");
+    return doc(a);
+  }
+  // The document's count of copies, as its row keeps it ("" when not kept).
+  std::string contadas() {
+    return conexao()->consulta("SELECT copies FROM morvia_documents")[0].coluna("copies");
+  }
   // What an unkeyed mark of the serial is attributed as.
   ATRIBUICAO atribuicao(uint64_t serial) {
     RESULTADO r;
@@ -115,8 +132,24 @@ TEST_P(Selos, AlteracoesNaoSaoCridas) {
        SELAGEM::ALTERADA, SELAGEM::SELADA, ATRIBUICAO::ALTERADA, "its record does not match its seal"},
       {"file ID", {"UPDATE morvia_copies SET file_id = 'id-x' WHERE serial = $1"},
        SELAGEM::ALTERADA, SELAGEM::SELADA, ATRIBUICAO::ALTERADA, "its record does not match its seal"},
+      // Sealed whole from its first issue: a row with no seal had it removed.
       {"seal blanked", {"UPDATE morvia_copies SET seal = NULL WHERE serial = $1"},
+       SELAGEM::ALTERADA, SELAGEM::SELADA, ATRIBUICAO::ALTERADA, "its seal was removed"},
+      // What the record cannot guard: taken away too, the row reads as one from before seals
+      // (not attributed either, and ledger check --seal names it as it seals it).
+      {"seal blanked, the ledger's record deleted",
+       {"UPDATE morvia_copies SET seal = NULL WHERE serial = $1",
+        "DELETE FROM morvia_ledger WHERE key = 'sealed'"},
        SELAGEM::SEMSELO, SELAGEM::SELADA, ATRIBUICAO::NAOSELADA, "it carries no seal"},
+      {"the ledger's record altered", {"UPDATE morvia_ledger SET value = 'x' WHERE key = 'sealed'"},
+       SELAGEM::SELADA, SELAGEM::SELADA, ATRIBUICAO::NAOCONFERIDA,
+       "its record does not match its seal"},
+      {"document's count", {"UPDATE morvia_documents SET copies = 3"},
+       SELAGEM::ALTERADA, SELAGEM::ALTERADA, ATRIBUICAO::ALTERADA,
+       "its record does not match its seal"},
+      {"document's count removed", {"UPDATE morvia_documents SET copies = NULL"},
+       SELAGEM::ALTERADA, SELAGEM::ALTERADA, ATRIBUICAO::ALTERADA,
+       "its record does not match its seal"},
       {"seal of the other copy", {"UPDATE morvia_copies SET seal = (SELECT seal FROM "
                                   "morvia_copies WHERE serial <> $1) WHERE serial = $1"},
        SELAGEM::ALTERADA, SELAGEM::SELADA, ATRIBUICAO::ALTERADA, "its record does not match its seal"},
@@ -130,7 +163,7 @@ TEST_P(Selos, AlteracoesNaoSaoCridas) {
        SELAGEM::ALTERADA, SELAGEM::ALTERADA, ATRIBUICAO::ALTERADA,
        "its record does not match its seal"},
       {"document's seal blanked", {"UPDATE morvia_documents SET seal = ''"},
-       SELAGEM::SEMSELO, SELAGEM::SEMSELO, ATRIBUICAO::NAOSELADA, "it carries no seal"},
+       SELAGEM::ALTERADA, SELAGEM::ALTERADA, ATRIBUICAO::ALTERADA, "its seal was removed"},
       {"ledger's id", {"UPDATE morvia_ledger SET value = 'another' WHERE key = 'id'"},
        SELAGEM::ALTERADA, SELAGEM::ALTERADA, ATRIBUICAO::ALTERADA,
        "its record does not match its seal"},
@@ -167,7 +200,139 @@ TEST_P(Selos, AlteracoesNaoSaoCridas) {
     }();
     if (k.ana != SELAGEM::SEMSELO) EXPECT_EQ(l.copias + l.documentos, 0);
     if (k.ana == SELAGEM::ALTERADA) EXPECT_FALSE(livro_->falhas().empty());
+    // Whatever it seals, it names.
+    EXPECT_EQ(l.seladas.size(), static_cast<size_t>(l.copias + l.documentos));
+    if (k.ana == SELAGEM::SEMSELO) {
+      ASSERT_EQ(l.seladas.size(), 1u);
+      EXPECT_EQ(l.seladas[0].id, std::to_string(ana_));
+    }
   }
+}
+
+// A copy row deleted, or one added, is seen in its document's count: ledger check names the
+// document and how many records are missing (or more), and exits 2; the other copies are
+// believed still.
+TEST_P(Selos, CopiaApagadaOuAcrescidaNomeiaODocumento) {
+  struct CASO {
+    const char* nome;
+    std::vector<std::string> sql;  // $1 is Ana's serial
+    std::string porque;
+  } casos[] = {
+      {"Ana's row deleted", {"DELETE FROM morvia_copies WHERE serial = $1"},
+       "1 copy's record is missing (2 recorded under it, 1 there)"},
+      {"both rows deleted", {"DELETE FROM morvia_copies"},
+       "2 copies' records are missing (2 recorded under it, 0 there)"},
+      {"Ana's row copied under a new serial",
+       {"INSERT INTO morvia_copies (serial, document, recipient, columns, issued, file, "
+        "file_sha256, pages_marked, status, file_id, seal) SELECT serial + 1, document, "
+        "recipient, columns, issued, file, file_sha256, pages_marked, status, file_id, seal FROM "
+        "morvia_copies WHERE serial = $1"},
+       "1 copy's record is more than recorded (2 recorded under it, 3 there)"},
+  };
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.nome);
+    livro_.reset();
+    unlink(onde_.c_str());
+    SetUp();
+    EXPECT_EQ(contadas(), "2");
+    for (const std::string& s : k.sql)
+      conexao()->consulta(s, s.find("$1") == std::string::npos
+                                 ? std::vector<std::string>{}
+                                 : std::vector<std::string>{std::to_string(ana_)});
+    livro_ = abrelivro(onde_, false);
+    livro_->conferecom(chavedolivroteste(onde_));
+    const std::vector<FALHADOLACRE> fs = livro_->falhas();
+    ASSERT_FALSE(fs.empty());
+    EXPECT_TRUE(fs[0].documento);
+    EXPECT_EQ(fs[0].id, documento_);
+    EXPECT_EQ(fs[0].selagem, SELAGEM::ALTERADA);
+    EXPECT_EQ(fs[0].porque, k.porque);
+    COPIALIVRO b;
+    if (livro_->busca(bruno_, b)) EXPECT_EQ(b.selagem, SELAGEM::SELADA);
+    const SAIDA c = confere();
+    EXPECT_EQ(c.status, 2) << c.err;
+    EXPECT_NE(c.out.find("altered: document pack.pdf (" + documento_ + "): " + k.porque + "\n"),
+              std::string::npos)
+        << c.out;
+    // --seal never counts them anew.
+    EXPECT_NE(confere(true).status, 0);
+    EXPECT_EQ(contadas(), "2");
+  }
+}
+
+// Copies issued into one document by runs one after another, by two at once (each its own
+// connection), and a pending copy discarded: the count follows, and every seal holds.
+TEST_P(Selos, EmissoesNoMesmoDocumentoConferem) {
+  {
+    std::unique_ptr<LIVRO> outra = abrelivro(onde_, false);
+    outra->lacracom(chavedolivroteste(onde_));
+    EXPECT_EQ(registra(*outra), documento_);
+    emite(*outra, "Carla");
+    DESTINATARIO p;
+    p.nome = "Davi";
+    const uint64_t s = outra->reserva(documento_, p, [](uint64_t s) { return std::to_string(s); });
+    EXPECT_EQ(contadas(), "4");
+    outra->descarta(s);
+  }
+  EXPECT_EQ(contadas(), "3");
+  constexpr int N = 40;
+  livro_.reset();
+  std::vector<pid_t> filhos;
+  for (int k = 0; k < 2; k++) {
+    const pid_t f = fork();
+    if (f == 0) {
+      try {
+        std::unique_ptr<LIVRO> l = abrelivro(onde_, false);
+        l->lacracom(chavedolivroteste(onde_));
+        for (int i = 0; i < N; i++) emite(*l, "p" + std::to_string(k) + "-" + std::to_string(i));
+      } catch (...) {
+        _exit(1);
+      }
+      _exit(0);
+    }
+    filhos.push_back(f);
+  }
+  for (pid_t f : filhos) {
+    int st = 0;
+    waitpid(f, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  }
+  EXPECT_EQ(contadas(), std::to_string(3 + 2 * N));
+  livro_ = abrelivro(onde_, false);
+  livro_->conferecom(chavedolivroteste(onde_));
+  EXPECT_EQ(livro_->copias().size(), 3u + 2 * N);
+  for (const FALHADOLACRE& f : livro_->falhas()) ADD_FAILURE() << f.id << ": " << f.porque;
+  const SAIDA c = confere();
+  EXPECT_EQ(c.status, 0) << c.out << c.err;
+}
+
+// A seal blanked in a ledger sealed whole: altered, not attributed (ledger_altered), and
+// ledger check --seal seals nothing, names it and exits 2.
+TEST_P(Selos, SeloApagadoNaoELavadoPorSeal) {
+  conexao()->consulta("UPDATE morvia_copies SET seal = NULL WHERE serial = $1",
+                      {std::to_string(ana_)});
+  COPIALIVRO a;
+  ASSERT_TRUE(livro_->busca(ana_, a));
+  EXPECT_EQ(a.selagem, SELAGEM::ALTERADA);
+  EXPECT_STREQ(codigodaatribuicao(atribuicao(ana_)), "ledger_altered");
+  // Issue changes it no more.
+  EXPECT_THROW(livro_->poeidarquivo(ana_, "id-y"), ERROLIVRO);
+  const LACRADAS l = livro_->lacrasemselo();
+  EXPECT_EQ(l.copias + l.documentos, 0);
+  ASSERT_EQ(l.recusadas.size(), 1u);
+  EXPECT_EQ(l.recusadas[0].id, std::to_string(ana_));
+  EXPECT_EQ(l.recusadas[0].porque, "its seal was removed");
+  const SAIDA c = confere(true);
+  EXPECT_EQ(c.status, 2) << c.err;
+  const std::string ana = "copy " + std::to_string(ana_) + " for Ana: its seal was removed\n";
+  EXPECT_NE(c.out.find("not sealed: " + ana), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("nothing sealed: "), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("altered: " + ana), std::string::npos) << c.out;
+  EXPECT_EQ(c.out.find("\nsealed "), std::string::npos) << c.out;
+  EXPECT_EQ(conexao()
+                ->consulta("SELECT seal FROM morvia_copies WHERE serial = $1", {std::to_string(ana_)})[0]
+                .coluna("seal"),
+            "");
 }
 
 // A row copied from another ledger, sealed there with the same key or another: not this
@@ -225,6 +390,8 @@ TEST_P(Selos, LivroAntigoSeladoPorSeal) {
     for (const char* s : {"DROP INDEX morvia_reads_seq", "ALTER TABLE morvia_reads DROP COLUMN seq",
                           "ALTER TABLE morvia_copies DROP COLUMN seal",
                           "ALTER TABLE morvia_documents DROP COLUMN seal",
+                          "ALTER TABLE morvia_documents DROP COLUMN copies",
+                          "DELETE FROM morvia_ledger WHERE key = 'sealed'",
                           "DELETE FROM morvia_ledger WHERE key = 'id'",
                           "UPDATE morvia_ledger SET value = '2' WHERE key = 'schema'"})
       c->consulta(s);
@@ -238,12 +405,31 @@ TEST_P(Selos, LivroAntigoSeladoPorSeal) {
     EXPECT_EQ(f.porque, "it carries no seal");
   }
   EXPECT_TRUE(fs[0].documento);
+  // Not the first issue: rows are there, unsealed.
+  EXPECT_FALSE(l->lacrainteiro());
   const LACRADAS r = l->lacrasemselo();
   EXPECT_EQ(r.copias, 2);
   EXPECT_EQ(r.documentos, 1);
+  // Each row it sealed named, as check named them.
+  ASSERT_EQ(r.seladas.size(), 3u);
+  for (size_t i = 0; i < fs.size(); i++) {
+    EXPECT_EQ(r.seladas[i].id, fs[i].id);
+    EXPECT_EQ(r.seladas[i].porque, "it carries no seal");
+  }
   EXPECT_TRUE(l->falhas().empty());
   for (const COPIALIVRO& c : l->copias()) EXPECT_EQ(c.selagem, SELAGEM::SELADA);
   EXPECT_EQ(l->lacrasemselo().copias, 0);
+  // Sealed whole now: a seal blanked after is altered, and a deleted row is counted.
+  EXPECT_TRUE(l->lacrainteiro());
+  auto c = conexaode(onde, false);
+  c->consulta("UPDATE morvia_copies SET seal = NULL WHERE recipient = 'Ana'");
+  c->consulta("DELETE FROM morvia_copies WHERE recipient = 'Bruno'");
+  const std::vector<FALHADOLACRE> depois = l->falhas();
+  ASSERT_EQ(depois.size(), 2u);
+  EXPECT_EQ(depois[0].porque, "1 copy's record is missing (2 recorded under it, 1 there)");
+  EXPECT_EQ(depois[1].porque, "its seal was removed");
+  EXPECT_EQ(depois[1].selagem, SELAGEM::ALTERADA);
+  EXPECT_EQ(l->lacrasemselo().recusadas.size(), 1u);
   // Reads recorded before the order was kept come first, by their time.
   LEITURALIVRO x;
   x.veredito = "verified";
@@ -254,6 +440,63 @@ TEST_P(Selos, LivroAntigoSeladoPorSeal) {
   std::vector<std::string> arquivos;
   for (const LEITURALIVRO& y : l->leituras()) arquivos.push_back(y.arquivo);
   EXPECT_EQ(arquivos, (std::vector<std::string>{"old.png", "c.png", "a.png", "b.png"}));
+}
+
+// A ledger sealed before counts were kept (schema 4), brought up: its documents' seals hold
+// without a count, which check says carries no seal yet and issue does not keep; --seal counts
+// and seals it (naming the document), and from then a deleted row is seen.
+TEST_P(Selos, LivroSeladoSemContagemContadoPorSeal) {
+  livro_.reset();
+  {
+    auto c = conexao();
+    const LINHALIVRO d = c->consulta(
+        "SELECT id, sha256, name, pages, dpi, layout, registered, seed, proof FROM "
+        "morvia_documents")[0];
+    std::vector<std::string> paginas;
+    for (const LINHALIVRO& l : c->consulta("SELECT page, look FROM morvia_pages ORDER BY page")) {
+      paginas.push_back(l.coluna("page"));
+      paginas.push_back(l.coluna("look"));
+    }
+    // The seal as schema 4 made it: the row's fields, its pages' count and digest.
+    CHAVELACRE k;
+    ASSERT_TRUE(chavedelacre(chavedolivroteste(onde_), k));
+    LINHALACRADA l;
+    l.tipo = "document";
+    l.livro = c->consulta("SELECT value FROM morvia_ledger WHERE key = 'id'")[0].coluna("value");
+    l.campos = d.valores();
+    l.campos.push_back("2");
+    l.campos.push_back(resumodetextos(paginas));
+    c->consulta("UPDATE morvia_documents SET seal = $1",
+                {lacra(k, l) + ":2:" + l.campos.back()});
+    for (const char* s : {"ALTER TABLE morvia_documents DROP COLUMN copies",
+                          "DELETE FROM morvia_ledger WHERE key = 'sealed'",
+                          "UPDATE morvia_ledger SET value = '4' WHERE key = 'schema'"})
+      c->consulta(s);
+  }
+  livro_ = abrelivro(onde_, false);
+  livro_->lacracom(chavedolivroteste(onde_));
+  EXPECT_EQ(contadas(), "");
+  COPIALIVRO a;
+  ASSERT_TRUE(livro_->busca(ana_, a));
+  EXPECT_EQ(a.selagem, SELAGEM::SELADA);
+  std::vector<FALHADOLACRE> fs = livro_->falhas();
+  ASSERT_EQ(fs.size(), 1u);
+  EXPECT_EQ(fs[0].selagem, SELAGEM::SEMSELO);
+  EXPECT_EQ(fs[0].porque, "its count of copies carries no seal yet");
+  // Issued into before --seal: its count is not kept, its seal left as it was.
+  emite(*livro_, "Carla");
+  EXPECT_EQ(contadas(), "");
+  const LACRADAS r = livro_->lacrasemselo();
+  EXPECT_EQ(r.documentos, 1);
+  EXPECT_EQ(r.copias, 0);
+  ASSERT_EQ(r.seladas.size(), 1u);
+  EXPECT_EQ(r.seladas[0].porque, "its count of copies carried no seal");
+  EXPECT_EQ(contadas(), "3");
+  EXPECT_TRUE(livro_->falhas().empty());
+  conexao()->consulta("DELETE FROM morvia_copies WHERE serial = $1", {std::to_string(bruno_)});
+  fs = livro_->falhas();
+  ASSERT_EQ(fs.size(), 1u);
+  EXPECT_EQ(fs[0].porque, "1 copy's record is missing (3 recorded under it, 2 there)");
 }
 
 // Reads in one second come back as recorded, not by time or name; of one copy too.
