@@ -133,6 +133,21 @@ const char COPIA[] =
     "d.name, d.pages, d.dpi, d.layout, d.registered, d.seed, d.proof, d.seal AS document_seal, "
     "d.copies FROM morvia_copies c LEFT JOIN morvia_documents d ON d.id = c.document";
 
+// f in the transaction begun on c, committed when it ends, rolled back when it throws: all of
+// it, or none.
+void tudoounada(CONEXAO& c, const std::function<void()>& f) {
+  try {
+    f();
+    c.confirma();
+  } catch (...) {
+    try {
+      c.desfaz();
+    } catch (const ERROLIVRO&) {
+    }
+    throw;
+  }
+}
+
 // A whole number the ledger holds, or a refusal naming the column.
 template <typename T>
 T numerodolivro(const std::string& s, const char* coluna, T (*conversao)(const std::string&, size_t*, int)) {
@@ -196,7 +211,7 @@ const char* nomedoestado(ESTADOCOPIA e) { return e == ESTADOCOPIA::EMITIDA ? "is
 LIVRO::LIVRO(std::unique_ptr<CONEXAO> c, bool criar) : c_(std::move(c)), usuarios_(*c_) {
   static_assert(VERSAOLIVRO == 1 + static_cast<int>(std::size(PASSOS)), "a step for each schema");
   c_->exclusiva();
-  try {
+  tudoounada(*c_, [&] {
     if (!c_->temtabela("morvia_ledger")) {
       if (!criar) throw ERROLIVRO(c_->nome() + ": no ledger there");
       if (!c_->vazia()) throw ERROLIVRO(c_->nome() + ": not a ledger (it holds other tables)");
@@ -227,14 +242,7 @@ LIVRO::LIVRO(std::unique_ptr<CONEXAO> c, bool criar) : c_(std::move(c)), usuario
     const LINHAS id = c_->consulta("SELECT value FROM morvia_ledger WHERE key = 'id'");
     if (!id.empty()) id_ = id[0].coluna("value");
     leinteiro();
-    c_->confirma();
-  } catch (...) {
-    try {
-      c_->desfaz();
-    } catch (const ERROLIVRO&) {
-    }
-    throw;
-  }
+  });
 }
 
 void LIVRO::lacracom(const SELO& s) {
@@ -476,19 +484,12 @@ void LIVRO::conta(const LINHALIVRO& d, int mais) {
 
 void LIVRO::comdocumento(const std::string& documento, const std::function<void()>& f) {
   c_->consulta("BEGIN");
-  try {
+  tudoounada(*c_, [&] {
     // A write first, that changes nothing: PostgreSQL holds the row to the end, and SQLite takes
     // its write lock waiting its turn (a transaction that has read cannot wait for it).
     c_->consulta("UPDATE morvia_documents SET copies = copies WHERE id = $1", {documento});
     f();
-    c_->confirma();
-  } catch (...) {
-    try {
-      c_->desfaz();
-    } catch (const ERROLIVRO&) {
-    }
-    throw;
-  }
+  });
 }
 
 void LIVRO::emite(uint64_t serial, const std::string& arquivo, const std::string& sha256arquivo,
@@ -781,16 +782,7 @@ LACRADAS LIVRO::lacrasemselo() {
 
 void LIVRO::sozinho(const std::function<void()>& f) {
   c_->exclusiva();
-  try {
-    f();
-    c_->confirma();
-  } catch (...) {
-    try {
-      c_->desfaz();
-    } catch (const ERROLIVRO&) {
-    }
-    throw;
-  }
+  tudoounada(*c_, f);
 }
 
 std::vector<DOCUMENTOLIVRO> LIVRO::leiautes() {
