@@ -105,7 +105,9 @@ bool ATRIBUIDOR::comparapagina(CONSULTA& c, const std::vector<uint8_t>& feicao) 
 void ATRIBUIDOR::atribui(CONSULTA& c, const RESULTADO& r, const std::vector<uint8_t>& feicao) {
   // A record that fails its seal (or has none to check) names no one, whatever the mark says.
   if (c.achada && c.copia.selagem != SELAGEM::SELADA) {
-    c.atribuicao = c.copia.selagem == SELAGEM::ALTERADA ? ATRIBUICAO::ALTERADA : ATRIBUICAO::NAOSELADA;
+    c.atribuicao = c.copia.selagem == SELAGEM::ALTERADA   ? ATRIBUICAO::ALTERADA
+                   : c.copia.selagem == SELAGEM::SEMCHAVE ? ATRIBUICAO::SELOSEMCHAVE
+                                                          : ATRIBUICAO::NAOSELADA;
     return;
   }
   if (!c.achada) {

@@ -127,14 +127,15 @@ enum class ATRIBUICAO {
   NAOCONFERIDA,  // the page could not be compared with its document's (CONSULTA::semcomparacao
                  // says why): a mark can be moved, so not attributed
   ALTERADA,      // the ledger's record of the copy (or of its document) fails its seal
-  NAOSELADA,     // the ledger's record of the copy (or of its document) carries no seal that
-                 // can be checked: none yet (written before seals), or one made with a key not
-                 // at hand
+  NAOSELADA,     // the ledger's record of the copy (or of its document) carries no seal yet
+                 // (written before seals)
+  SELOSEMCHAVE,  // the record is sealed with a key not at hand (another ledger's, or one not
+                 // given): it cannot be checked
   QUANTOS,       // the bound (isolation/enumeracao.h)
 };
 
 // "attributed", "unkeyed", "not_issued", "other_key", "foreign_page", "page_not_compared",
-// "ledger_altered", "ledger_unsealed"; "" for NENHUMA.
+// "ledger_altered", "ledger_unsealed", "ledger_unchecked"; "" for NENHUMA.
 const char* codigodaatribuicao(ATRIBUICAO a);
 // Whether the page counts as the copy's (the run's status): attributed, or unkeyed.
 inline bool atribui(ATRIBUICAO a) { return a == ATRIBUICAO::ATRIBUIDA || a == ATRIBUICAO::SEMCHAVE; }

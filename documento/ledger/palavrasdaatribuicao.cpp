@@ -91,6 +91,19 @@ constexpr PALAVRASDAATRIBUICAO PALAVRAS[] = {
      "Not attributed: the ledger's record of the copy named on {paginas} carries no seal yet, so "
      "nothing shows it was not changed since issue; seal the ledger with morvia-doc ledger check "
      "--seal, then verify again."},
+    {ATRIBUICAO::SELOSEMCHAVE, "ledger_unchecked", false, "not attributed",
+     "the ledger's record of this copy is sealed with a key not at hand",
+     "; the ledger's record of this copy is sealed with a key not at hand (another ledger's, or "
+     "one not given), so it cannot be checked: not attributed (it names {copia})",
+     nullptr,
+     "the ledger's record of copy {serial} is sealed with a key not at hand (another ledger's, "
+     "or one not given with --key or MORVIA_KEY), so nothing shows it is this ledger's record as "
+     "issued",
+     "the ledger's record of this copy is sealed with a key not at hand",
+     "Not attributed: the ledger's record of the copy named on {paginas} is sealed with a key "
+     "not at hand, so it cannot be checked: a record copied from another ledger reads so; give "
+     "the ledger's key (--key or MORVIA_KEY) and verify again, and check the ledger with "
+     "morvia-doc ledger check."},
 };
 static_assert(cobre(PALAVRAS, &PALAVRASDAATRIBUICAO::atribuicao), "words for each attribution");
 

@@ -380,8 +380,9 @@ void sql(const std::string& arquivo, const std::string& comandos) {
 
 // The ledger altered behind the program's back, as anyone who can write its file could: a
 // recipient changed, the document's page looks deleted (so that any page would do), Ana's row
-// deleted, a row of another ledger of the same document and key copied in. No read is then
-// attributed (an altered record says so), and ledger check fails, naming the row.
+// deleted, a row of another ledger of the same document and key copied in (sealed with that
+// ledger's key, which is not at hand). No read is then attributed (an altered record says so),
+// and ledger check fails, naming the row.
 TEST_F(Estrada, LivroAlteradoNuncaAtribui) {
   const SAIDA limpo = doc({"ledger", "check", "--ledger", livro});
   EXPECT_EQ(limpo.status, 0) << limpo.out << limpo.err;
@@ -401,11 +402,11 @@ TEST_F(Estrada, LivroAlteradoNuncaAtribui) {
       {"feicoes_apagadas", "DELETE FROM morvia_pages", "p3.png", "ledger_altered",
        {"not attributed"}, {nomedoc, a}},
       {"linha_apagada", "DELETE FROM morvia_copies WHERE serial = " + a, "p3.png", "",
-       {"not issued by this ledger", "not attributed"}, {a}},
+       {"not issued by this ledger", "not attributed"}, {"1 copy's record is missing"}},
       {"linha_de_outro_livro",
        "ATTACH '" + em("l2.sqlite") + "' AS l2; INSERT INTO morvia_copies SELECT * FROM "
        "l2.morvia_copies WHERE serial = " + n,
-       "dan3.png", "ledger_altered", {alterada}, {n}},
+       "dan3.png", "ledger_unchecked", {"sealed with a key not at hand"}, {n}},
   };
   // Whether some of the words are in the text.
   const auto algum = [](const std::vector<std::string>& ws, const std::string& texto) {

@@ -172,6 +172,18 @@ constexpr CASOPALAVRAS CASOS[] = {
      "yet, so nothing shows it was not changed; seal it with morvia-doc ledger check --seal, "
      "then verify again",
      "not attributed (the ledger's record of this copy carries no seal yet)"},
+    {ATRIBUICAO::SELOSEMCHAVE,
+     "; the ledger's record of this copy is sealed with a key not at hand (another ledger's, or "
+     "one not given), so it cannot be checked: not attributed (it names copy 4230352540 of "
+     "board-pack.pdf)",
+     "ledger_unchecked", false,
+     "The page read carries the mark of copy 4230352540 of board-pack.pdf (issued to Ana "
+     "<Silva>): not attributed, because the ledger's record of this copy is sealed with a key "
+     "not at hand.",
+     "<strong>not attributed</strong>: the ledger's record of copy 4230352540 is sealed with a "
+     "key not at hand (another ledger's, or one not given with --key or MORVIA_KEY), so nothing "
+     "shows it is this ledger's record as issued",
+     "not attributed (the ledger's record of this copy is sealed with a key not at hand)"},
 };
 static_assert(cobre(CASOS, &CASOPALAVRAS::a), "a case for each attribution");
 
