@@ -76,9 +76,35 @@ bool ATRIBUIDOR::comoemitida(const RESULTADO& r, const COPIALIVRO& c) const {
   return false;
 }
 
-// The page read compared with each page of the copy's document as issued: the best match.
-// False when the ledger kept no page of that document (issued by an earlier morvia-doc).
-bool ATRIBUIDOR::comparapagina(CONSULTA& c, const std::vector<uint8_t>& feicao) {
+namespace {
+
+// A part's look matches its page from MESMAPARTE, clearly no page of the document below
+// ALHEIAPARTE; between the two it is too little to tell. Either look matches its page only
+// when better than every other page by MARGEMPAGINA. (Measured: bench/partes_bench.sh.)
+constexpr double MESMAPARTE = 0.7, ALHEIAPARTE = 0.4, MARGEMPAGINA = 0.15;
+// The share of a part's cells read that must lie on the page where it is compared.
+constexpr double COBERTURAPARTE = 0.7;
+
+// Where the look read lies on the page's layout at the offset s found, as fractions of it.
+REGIAO regiaode(const LIDA& l, const SEMELHANCA& s) {
+  const auto fracao = [](int x, int desvio) {
+    return std::clamp((x - LADOFEICAO - desvio * LADOFEICAO / 2) / double(LADOFEICAO), 0.0, 1.0);
+  };
+  REGIAO g;
+  g.topo = fracao(l.a0, s.dl);
+  g.esquerda = fracao(l.b0, s.dc);
+  g.altura = fracao(l.a1, s.dl) - g.topo;
+  g.largura = fracao(l.b1, s.dc) - g.esquerda;
+  return g;
+}
+
+}  // namespace
+
+// The look read compared with each page of the copy's document as issued: the page it matches
+// clearly and better than the others, or why none. False when the ledger kept no page of that
+// document (issued by an earlier morvia-doc).
+bool ATRIBUIDOR::comparapagina(CONSULTA& c, const RESULTADO& r,
+                               const std::vector<uint8_t>& feicao) {
   auto guardadas = feicoes_.find(c.copia.documento);
   if (guardadas == feicoes_.end()) {
     // Decoded once per document: every page of a leak is compared with the same pages.
@@ -90,15 +116,47 @@ bool ATRIBUIDOR::comparapagina(CONSULTA& c, const std::vector<uint8_t>& feicao) 
     guardadas = feicoes_.emplace(c.copia.documento, std::move(fs)).first;
   }
   if (guardadas->second.empty()) return false;
-  if (feicao.empty()) return true;
-  for (size_t k = 0; k < guardadas->second.size(); k++) {
-    const SEMELHANCA s = compara(guardadas->second[k], feicao);
-    if (!s.comparavel || (c.comparada && s.r <= c.semelhanca)) continue;
-    c.comparada = true;
-    c.semelhanca = s.r;
-    c.paginadoc = static_cast<int>(k) + 1;
+  c.parte = r.parte.lida;
+  if (feicao.empty()) {
+    c.semcomparacao = SEMCOMPARACAO::SEMFEICAO;
+    return true;
   }
-  if (c.comparada && c.semelhanca < MESMAPAGINA) c.paginadoc = 0;
+  const LIDA lida = examina(feicao);
+  if (lida.celulas < (c.parte ? POUCASPARTE : LADOFEICAO * LADOFEICAO / 10)) {
+    c.semcomparacao = SEMCOMPARACAO::POUCA;
+    return true;
+  }
+  if (lida.lisa) {
+    c.semcomparacao = SEMCOMPARACAO::LISA;
+    return true;
+  }
+  // The best page, and the best of the others.
+  SEMELHANCA melhor, segunda;
+  for (size_t k = 0; k < guardadas->second.size(); k++) {
+    const SEMELHANCA s = compara(guardadas->second[k], feicao, c.parte ? COBERTURAPARTE : 0);
+    if (!s.comparavel) continue;
+    if (!melhor.comparavel || s.r > melhor.r) {
+      segunda = melhor;
+      melhor = s;
+      c.paginadoc = static_cast<int>(k) + 1;
+    } else if (!segunda.comparavel || s.r > segunda.r) {
+      segunda = s;
+    }
+  }
+  if (!melhor.comparavel) {
+    c.paginadoc = 0;
+    c.semcomparacao = SEMCOMPARACAO::POUCA;
+    return true;
+  }
+  c.comparada = true;
+  c.semelhanca = melhor.r;
+  const double mesma = c.parte ? MESMAPARTE : MESMAPAGINA;
+  if (melhor.r >= mesma && segunda.comparavel && melhor.r - segunda.r < MARGEMPAGINA)
+    c.semcomparacao = SEMCOMPARACAO::AMBIGUA;
+  else if (melhor.r < mesma && c.parte && melhor.r >= ALHEIAPARTE)
+    c.semcomparacao = SEMCOMPARACAO::POUCA;
+  if (melhor.r < mesma || c.semcomparacao != SEMCOMPARACAO::NENHUMA) c.paginadoc = 0;
+  if (c.parte && c.paginadoc > 0) c.regiao = regiaode(lida, melhor);
   return true;
 }
 
@@ -119,8 +177,8 @@ void ATRIBUIDOR::atribui(CONSULTA& c, const RESULTADO& r, const std::vector<uint
     return;
   }
   // A document issued before its pages were kept is attributed as it was then.
-  const bool guardadas = comparapagina(c, feicao);
-  c.atribuicao = guardadas && !c.comparada                  ? ATRIBUICAO::NAOCONFERIDA
+  const bool guardadas = comparapagina(c, r, feicao);
+  c.atribuicao = guardadas && c.semcomparacao != SEMCOMPARACAO::NENHUMA ? ATRIBUICAO::NAOCONFERIDA
                  : guardadas && c.paginadoc == 0            ? ATRIBUICAO::PAGINAALHEIA
                  : c.copia.prova == nomedaprova(PROVA::CRC) ? ATRIBUICAO::SEMCHAVE
                                                             : ATRIBUICAO::ATRIBUIDA;
@@ -147,4 +205,41 @@ void ATRIBUIDOR::consulta(CONSULTA& c, const RESULTADO& r, const std::vector<uin
   const unsigned long long serial = std::strtoull(r.carga.c_str(), &fim, 10);
   c.achada = r.especie == ESPECIE::NUMERO && *fim == '\0' && livro_.busca(serial, c.copia);
   atribui(c, r, feicao);
+}
+
+namespace {
+
+// A span of the layout (a fraction of it) in words: "half", "third", ...; "" when it is all of
+// it, "strip" when too thin for a fraction.
+const char* fracaoem(double s) {
+  return s >= 0.85 ? "" : s >= 0.6 ? "two thirds" : s >= 0.4 ? "half" : s >= 0.28 ? "third"
+                    : s >= 0.18 ? "quarter" : "strip";
+}
+
+// The side a span's middle lies towards: 0 for the start (top, left), 1 the middle, 2 the end.
+int lado(double inicio, double tamanho) {
+  const double meio = inicio + tamanho / 2;
+  return meio < 0.4 ? 0 : meio > 0.6 ? 2 : 1;
+}
+
+}  // namespace
+
+std::string ondenapagina(const REGIAO& r) {
+  static const char* const VERTICAL[] = {"top", "middle", "bottom"};
+  static const char* const HORIZONTAL[] = {"left", "centre", "right"};
+  const std::string fl = fracaoem(r.altura), fc = fracaoem(r.largura);
+  const int v = lado(r.topo, r.altura), h = lado(r.esquerda, r.largura);
+  if (fl.empty() && fc.empty()) return "the whole page";
+  if (fc.empty())  // the page's width: a band across it
+    return fl == "strip" ? std::string("a strip across the ") + VERTICAL[v]
+                         : std::string(VERTICAL[v]) + " " + fl;
+  if (fl.empty())  // the page's height: a band down it
+    return fc == "strip" ? std::string("a strip down the ") + (h == 1 ? "middle" : HORIZONTAL[h])
+                         : std::string(h == 1 ? "middle" : HORIZONTAL[h]) + " " + fc;
+  if (v == 1 && h == 1) return "middle";
+  const std::string onde = std::string(VERTICAL[v]) + " " + HORIZONTAL[h];
+  if (v == 1 || h == 1) return onde;
+  if (fl == "half" && fc == "half") return onde + " quarter";
+  const bool pequena = r.altura < 0.4 && r.largura < 0.4;
+  return pequena ? onde + " corner" : onde;
 }

@@ -39,6 +39,11 @@ struct ORIGEM {
   std::string sha256, idarquivo;
 };
 
+// Where a part lies on its page, in a few plain words: "top half", "bottom third", "middle",
+// "top left quarter", "left half", "a strip across the top", "the whole page"; never wrong
+// about the side (a region is named by the side its middle lies towards).
+std::string ondenapagina(const REGIAO& r);
+
 class ATRIBUIDOR {
  public:
   // autorias: who the pages are read with (LEIAUTESDOLIVRO::autorias), which tells a key from
@@ -48,15 +53,17 @@ class ATRIBUIDOR {
 
   // What the ledger says of a read r, into c: the copy the file itself is (whatever the
   // verdict), and for a verified mark the copy its payload names and its attribution. feicao is
-  // the look of the page read (reading/feicao.h), empty when not known: a verified mark with no
-  // look to compare is not attributed to a copy whose document's pages were kept. c is filled
-  // as the answer is learnt: a ledger that fails midway (ERROLIVRO) leaves what was known.
+  // the look of the page read (reading/feicao.h), or of the part read (r.parte.lida), empty
+  // when not known: a verified mark is attributed to a copy whose document's pages were kept
+  // only when its look matches one of them clearly, and better than every other by a margin;
+  // else CONSULTA::semcomparacao says why not (or the page is foreign). c is filled as the
+  // answer is learnt: a ledger that fails midway (ERROLIVRO) leaves what was known.
   void consulta(CONSULTA& c, const RESULTADO& r, const std::vector<uint8_t>& feicao,
                 const ORIGEM& origem = ORIGEM());
 
  private:
   bool comoemitida(const RESULTADO& r, const COPIALIVRO& c) const;
-  bool comparapagina(CONSULTA& c, const std::vector<uint8_t>& feicao);
+  bool comparapagina(CONSULTA& c, const RESULTADO& r, const std::vector<uint8_t>& feicao);
   void atribui(CONSULTA& c, const RESULTADO& r, const std::vector<uint8_t>& feicao);
   void arquivodacopia(CONSULTA& c, const ORIGEM& o);
 

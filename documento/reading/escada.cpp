@@ -231,12 +231,11 @@ class ESCALADA {
     RESULTADO base = r_;
     base.dpi = c_.perfis()[0];
     base.origemdpi = densidade_.origemdaparte;
-    const RESULTADO t =
-        le_.parte(cap_.bruta, densidade_.parte, c_.semente, c_.selo, base, &gruposdaparte_);
+    std::vector<uint8_t> feicao;
+    const RESULTADO t = le_.parte(cap_.bruta, densidade_.parte, c_.semente, c_.selo, base,
+                                  &gruposdaparte_, c_.feicao ? &feicao : nullptr);
     if (t.veredito != VEREDITO::VERIFICADO) return false;
-    melhor_.r = t;
-    melhor_.grupos.clear();
-    melhor_.feicao.clear();
+    daparte(t, std::move(feicao));
     return true;
   }
 
@@ -270,12 +269,12 @@ class ESCALADA {
         base.dpi = dpi;
         base.origemdpi = o;
         std::vector<LEITURAGRUPO> grupos;
-        const RESULTADO t =
-            le_.parte(quartos(cap_.bruta, q), d, c_.semente, c_.selo, base, &grupos);
+        std::vector<uint8_t> feicao;
+        const RESULTADO t = le_.parte(quartos(cap_.bruta, q), d, c_.semente, c_.selo, base,
+                                      &grupos, c_.feicao ? &feicao : nullptr);
         if (gruposdaparte_.empty()) gruposdaparte_ = std::move(grupos);
         if (t.veredito != VEREDITO::VERIFICADO) continue;
-        melhor_.r = t;
-        melhor_.grupos.clear();
+        daparte(t, std::move(feicao));
         return true;
       }
     }
@@ -295,14 +294,22 @@ class ESCALADA {
         RESULTADO base = r_;
         base.dpi = dpi;
         base.origemdpi = ORIGEMDPI::PONTOS;
-        const RESULTADO t = le_.parte(quartos(plana, q), dpi, c_.semente, c_.selo, base, nullptr);
+        std::vector<uint8_t> feicao;
+        const RESULTADO t = le_.parte(quartos(plana, q), dpi, c_.semente, c_.selo, base, nullptr,
+                                      c_.feicao ? &feicao : nullptr);
         if (t.veredito != VEREDITO::VERIFICADO) continue;
-        melhor_.r = t;
-        melhor_.grupos.clear();
+        daparte(t, std::move(feicao));
         return true;
       }
     }
     return false;
+  }
+
+  // A part's verified read is the page's, with the part's look (none when not asked).
+  void daparte(const RESULTADO& t, std::vector<uint8_t> feicao) {
+    melhor_.r = t;
+    melhor_.grupos.clear();
+    melhor_.feicao = std::move(feicao);
   }
 
   // One read as scanned at profile dpi with the page taken to be at density d (the dots'):

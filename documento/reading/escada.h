@@ -49,7 +49,7 @@ struct COMOLER {
   std::string folha;       // the sheet of a photographed page; empty to tell by its proportions
   bool condiciona = true;  // climb the ladder past the read as scanned
   bool foto = false;       // make the picture of the read that is kept
-  bool feicao = false;     // take the look of the page a whole-page read verifies
+  bool feicao = false;     // take the look of the page (or part) a read verifies
 
   // The profiles a page is read with: the one given, or both, the usual one first.
   std::vector<int> perfis() const;
@@ -69,7 +69,7 @@ struct LEITORES {
   std::function<LEITURA(const PEDIDOLEITURA&, const RESULTADO&, const FAZIMAGEM&)> umavez =
       leumavez;
   std::function<RESULTADO(const IMGGRY&, double dpiscan, int semente, const SELO&,
-                          const RESULTADO&, std::vector<LEITURAGRUPO>*)>
+                          const RESULTADO&, std::vector<LEITURAGRUPO>*, std::vector<uint8_t>*)>
       parte = lefragmento;
 };
 

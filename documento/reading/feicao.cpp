@@ -92,15 +92,78 @@ std::vector<uint8_t> feicaolida(const IMGGRY& g, const GEOMETRIA& geo) {
   return f;
 }
 
-SEMELHANCA compara(const std::vector<uint8_t>& dapagina, const std::vector<uint8_t>& lida) {
+std::vector<uint8_t> feicaodaparte(const IMGGRY& parte, const PONTO2& origem,
+                                   const PONTO2& porlinha, const PONTO2& porcoluna,
+                                   const PONTO2& celula) {
+  const int lado = 3 * LADOFEICAO;
+  std::vector<uint8_t> f(static_cast<size_t>(lado) * lado, FORADAFEICAO);
+  if (parte.n() == 0 || !(celula.l >= 1 && celula.c >= 1)) return f;
+  // Each pixel into the cell its centre falls in: sums of darkness, and pixels, per cell.
+  std::vector<int64_t> soma(f.size(), 0);
+  std::vector<int> n(f.size(), 0);
+  for (int l = 0; l < parte.nl(); l++) {
+    PONTO2 p(origem.l + (l + 0.5) * porlinha.l + 0.5 * porcoluna.l,
+             origem.c + (l + 0.5) * porlinha.c + 0.5 * porcoluna.c);
+    for (int c = 0; c < parte.nc(); c++, p.l += porcoluna.l, p.c += porcoluna.c) {
+      const int a = LADOFEICAO + static_cast<int>(std::floor(p.l / celula.l));
+      const int b = LADOFEICAO + static_cast<int>(std::floor(p.c / celula.c));
+      if (a < 0 || b < 0 || a >= lado || b >= lado) continue;
+      const size_t k = static_cast<size_t>(a) * lado + b;
+      soma[k] += 255 - parte(l, c);
+      n[k]++;
+    }
+  }
+  // As feicaolida: a cell less than half on the image is not read.
+  const double meia = celula.l * celula.c / 2;
+  for (size_t k = 0; k < f.size(); k++)
+    if (n[k] > 0 && n[k] >= meia) f[k] = escuridao(static_cast<double>(soma[k]) / n[k] / 255);
+  return f;
+}
+
+namespace {
+
+// A standard deviation, in darkness units, below which cells are one shade: a blank page.
+constexpr double DESVIOLISA = 2.0;
+
+bool lisa(double n, double s, double ss) {
+  return n <= 0 || ss / n - (s / n) * (s / n) < DESVIOLISA * DESVIOLISA;
+}
+
+}  // namespace
+
+LIDA examina(const std::vector<uint8_t>& lida) {
+  const int lado = 3 * LADOFEICAO;
+  LIDA x;
+  if (lida.size() != static_cast<size_t>(lado) * lado) return x;
+  double s = 0, ss = 0;
+  x.a0 = x.b0 = lado;
+  for (int a = 0; a < lado; a++)
+    for (int b = 0; b < lado; b++) {
+      const double y = lida[static_cast<size_t>(a) * lado + b];
+      if (y == FORADAFEICAO) continue;
+      x.celulas++;
+      s += y, ss += y * y;
+      x.a0 = std::min(x.a0, a), x.b0 = std::min(x.b0, b);
+      x.a1 = std::max(x.a1, a + 1), x.b1 = std::max(x.b1, b + 1);
+    }
+  if (x.celulas == 0) x.a0 = x.b0 = 0;
+  x.lisa = lisa(x.celulas, s, ss);
+  return x;
+}
+
+SEMELHANCA compara(const std::vector<uint8_t>& dapagina, const std::vector<uint8_t>& lida,
+                   double cobertura) {
   const int lado = 3 * LADOFEICAO, tile = LADOFEICAO / 2;
   SEMELHANCA melhor;
   if (dapagina.size() != static_cast<size_t>(LADOFEICAO) * LADOFEICAO ||
       lida.size() != static_cast<size_t>(lado) * lado)
     return melhor;
-  // Too little of a page to tell: fewer cells than a tenth of it, or no contrast in either.
-  constexpr int POUCAS = LADOFEICAO * LADOFEICAO / 10;
-  constexpr double LISA = 2.0;  // a standard deviation, in darkness units, of a blank page
+  // Too little of a page to tell: fewer cells than a tenth of it (a part: than POUCASPARTE, or
+  // than cobertura of the cells it read).
+  const int lidas = cobertura > 0 ? examina(lida).celulas : 0;
+  const int poucas = cobertura > 0 ? std::max(POUCASPARTE, static_cast<int>(std::ceil(
+                                                               cobertura * lidas)))
+                                   : LADOFEICAO * LADOFEICAO / 10;
   for (int da = -2; da <= 2; da++)
     for (int db = -2; db <= 2; db++) {
       double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
@@ -115,14 +178,18 @@ SEMELHANCA compara(const std::vector<uint8_t>& dapagina, const std::vector<uint8
           sx += x, sy += y, sxx += x * x, syy += y * y, sxy += x * y;
           n++;
         }
-      if (n < POUCAS) continue;
-      const double vx = sxx / n - (sx / n) * (sx / n), vy = syy / n - (sy / n) * (sy / n);
-      const bool lisax = vx < LISA * LISA, lisay = vy < LISA * LISA;
+      if (n < poucas) continue;
+      const bool lisax = lisa(n, sx, sxx), lisay = lisa(n, sy, syy);
       SEMELHANCA s;
       s.comparavel = true;
       // Two blank pages look alike; a blank and a written one do not.
-      s.r = lisax && lisay ? 1.0 : lisax || lisay ? 0.0
-                           : (sxy / n - (sx / n) * (sy / n)) / std::sqrt(vx * vy);
+      s.r = lisax && lisay ? 1.0
+            : lisax || lisay
+                ? 0.0
+                : (sxy / n - (sx / n) * (sy / n)) /
+                      std::sqrt((sxx / n - (sx / n) * (sx / n)) * (syy / n - (sy / n) * (sy / n)));
+      s.celulas = n;
+      s.dl = da, s.dc = db;
       if (!melhor.comparavel || s.r > melhor.r) melhor = s;
     }
   return melhor;

@@ -31,17 +31,46 @@ std::vector<uint8_t> feicaodapagina(const IMGGRY& pagina);
 // the read was not synchronised.
 std::vector<uint8_t> feicaolida(const IMGGRY& g, const GEOMETRIA& geo);
 
+// The look of a part of a page (0 = black in parte), in feicaolida's form: the tile's corner at
+// the grid's middle third. Pixel (l, c) of the part lies at origem + l porlinha + c porcoluna on
+// the layout, in pixels from the corner of the tile the part's read found (so a part turned back
+// onto the layout's pitch, and placed, is one affine map); a look cell spans celula (rows,
+// columns) of those pixels, the page's cell of feicaodapagina. A cell less than half covered by
+// the part is FORADAFEICAO.
+std::vector<uint8_t> feicaodaparte(const IMGGRY& parte, const PONTO2& origem,
+                                   const PONTO2& porlinha, const PONTO2& porcoluna,
+                                   const PONTO2& celula);
+
+// What a look read holds: the cells read (not FORADAFEICAO), whether they are too plain to tell
+// one page from another (blank, or nearly), and their bounds in its grid, [a0, a1) x [b0, b1).
+struct LIDA {
+  int celulas = 0;
+  bool lisa = true;
+  int a0 = 0, b0 = 0, a1 = 0, b1 = 0;
+};
+LIDA examina(const std::vector<uint8_t>& lida);
+
 // How a look read compares with a page's: whether there was enough of both to tell, and the
-// correlation of their darknesses at the tile offset that fits best (1 for the same page).
+// correlation of their darknesses at the tile offset that fits best (1 for the same page): the
+// cells compared there, and the offset in tiles at which they were (the page's cell a is the
+// look's cell a + LADOFEICAO + dl LADOFEICAO / 2, and so across). An offset is weighed
+// only when it compares at least cobertura of the cells read (a part must lie on the page, not
+// half off it), and never fewer than a tenth of a page's, or POUCASPARTE for a part (cobertura
+// above 0).
 struct SEMELHANCA {
   bool comparavel = false;
   double r = 0;
+  int celulas = 0;
+  int dl = 0, dc = 0;
 };
-SEMELHANCA compara(const std::vector<uint8_t>& dapagina, const std::vector<uint8_t>& lida);
+SEMELHANCA compara(const std::vector<uint8_t>& dapagina, const std::vector<uint8_t>& lida,
+                   double cobertura = 0);
 
 // The least correlation at which a look read is the page's (measured: the same page through
 // print and scan at 0.9 and above, other pages of one manual at 0.4 and below).
 constexpr double MESMAPAGINA = 0.7;
+// The fewest cells of a part's look that tell its page (about a twentieth of a page).
+constexpr int POUCASPARTE = 200;
 
 // A look as text for the ledger (hex), and back (false for text that is not one).
 std::string textodafeicao(const std::vector<uint8_t>& f);

@@ -14,6 +14,7 @@
 #include "proc/componentes.h"
 #include "proc/folhas.h"
 #include "geometria.h"
+#include "reading/feicao.h"
 #include "reading/leitura.h"
 
 namespace {
@@ -160,7 +161,7 @@ struct LEITURAFRAGMENTO {
   RESULTADO r;
   std::vector<LEITURAGRUPO> grupos;
   bool sincronizada = false;
-  PONTO2 origem;
+  PONTO2 origem, eixol, eixoc;  // as LEITURA has them
   int desvl = 0, desvc = 0;
 };
 
@@ -175,6 +176,8 @@ LEITURAFRAGMENTO leuma(const PONTOSFRAGMENTO& pf, const DOBRA& d, const PEDIDOLE
   if (l.sincronizada) {
     feito.sincronizada = true;
     feito.origem = l.origem;
+    feito.eixol = l.eixol;
+    feito.eixoc = l.eixoc;
     feito.desvl = static_cast<int>(std::lround(l.origem.l - l.alvo.l));
     feito.desvc = static_cast<int>(std::lround(l.origem.c - l.alvo.c));
   }
@@ -257,10 +260,40 @@ void pelacobertura(const DOBRA& d, const GEOMETRIA& geo, std::vector<LEITURAGRUP
   }
 }
 
+// The part's look as a verified read placed it: each pixel at the profile's density turned as
+// its dots were (about the part's centre), into the fold, and through the read's geometry onto
+// the layout (which the read may have found turned a half turn), as pixels from the corner of a
+// tile; the tile chosen so that the part's centre lies within the look's middle third.
+std::vector<uint8_t> feicaoda(const IMGGRY& fragmento, double dpiscan, int dpi,
+                              const PONTOSFRAGMENTO& pf, const DOBRA& d,
+                              const LEITURAFRAGMENTO& l, int tamperm) {
+  const IMGGRY g = nadensidade(fragmento, dpiscan, dpi);
+  const double det = l.eixol.l * l.eixoc.c - l.eixoc.l * l.eixol.c;
+  if (g.nl() != pf.nl || g.nc() != pf.nc || !(std::fabs(det) > 1e-6)) return {};
+  const int passol = d.tl / d.grade, passoc = d.tc / d.grade;
+  const GIRO gira(pf.giro, pf.nl / 2.0, pf.nc / 2.0);
+  const auto noleiaute = [&](double pl, double pc) {
+    const PONTO2 q = gira(PONTO2(pl, pc));
+    const double fl = q.l - d.dl - l.origem.l, fc = q.c - d.dc - l.origem.c;
+    // The layout's cell at fold offset (fl, fc): the geometry's steps inverted.
+    const double i = (fl * l.eixoc.c - fc * l.eixoc.l) / det;
+    const double j = (fc * l.eixol.l - fl * l.eixol.c) / det;
+    return PONTO2(i * passol, j * passoc);
+  };
+  const PONTO2 meio = noleiaute(pf.nl / 2.0, pf.nc / 2.0);
+  const double kl = std::floor(meio.l / d.tl - 0.5), kc = std::floor(meio.c / d.tc - 0.5);
+  const PONTO2 zero = noleiaute(0, 0), l1 = noleiaute(1, 0), c1 = noleiaute(0, 1);
+  const double celula = static_cast<double>(tamperm) / LADOFEICAO;
+  return feicaodaparte(g, PONTO2(zero.l - kl * d.tl, zero.c - kc * d.tc),
+                       PONTO2(l1.l - zero.l, l1.c - zero.c), PONTO2(c1.l - zero.l, c1.c - zero.c),
+                       PONTO2(celula * passol, celula * passoc));
+}
+
 }  // namespace
 
 RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, const SELO& selo,
-                      const RESULTADO& base, std::vector<LEITURAGRUPO>* grupos) {
+                      const RESULTADO& base, std::vector<LEITURAGRUPO>* grupos,
+                      std::vector<uint8_t>* feicao) {
   RESULTADO b = base;
   b.condicionamento = CONDICIONAMENTO::FRAGMENTO;
   b.dpiscan = dpiscan;
@@ -289,7 +322,10 @@ RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, cons
         pelacobertura(dobra(pf, d.tl, d.tc, d.dl, d.dc, d.grade), geo, g);
       };
       const LEITURAFRAGMENTO l = leuma(pf, d, pedido, b);
-      if (l.r.veredito == VEREDITO::VERIFICADO) return l.r;
+      if (l.r.veredito == VEREDITO::VERIFICADO) {
+        if (feicao) *feicao = feicaoda(fragmento, dpiscan, b.dpi, pf, d, l, q->tamperm);
+        return l.r;
+      }
       if (l.r.fase > melhor.fase) melhor = l.r;
       if (grupos && !l.grupos.empty()) *grupos = l.grupos;
       if (!l.sincronizada) break;

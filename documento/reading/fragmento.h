@@ -17,6 +17,7 @@
 // on empty cells first. Only a frame whose check passes is verified, as everywhere.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,11 @@ void ladrilhoem(int dpi, int& linhas, int& colunas);
 // LEITURASFRAGMENTO frame checks. The record says "fragment" as its conditioning, and what part
 // was read.
 // When grupos is given, it gets the frame's groups of the last read whose bits were read (for
-// pages read together, reading/juntas.h).
+// pages read together, reading/juntas.h). When feicao is given and a read verifies, it gets the
+// part's look at the place that read found (reading/feicao.h, feicaodaparte), taken here, not
+// in a read's child: plain arithmetic on the image, and no frame check.
 RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, const SELO& selo,
-                      const RESULTADO& base, std::vector<LEITURAGRUPO>* grupos = nullptr);
+                      const RESULTADO& base, std::vector<LEITURAGRUPO>* grupos = nullptr,
+                      std::vector<uint8_t>* feicao = nullptr);
 constexpr int ROLAGENSFRAGMENTO = 4;
 constexpr int LEITURASFRAGMENTO = 2 * 2 * ROLAGENSFRAGMENTO;

@@ -37,7 +37,7 @@ template <class F, class R>
 static CAMPOSDE<R, LEITURA> campos(F& f, R& l) {
   f(l.r, l.grupos);
   f.exige(l.grupos.size() <= GRUPOSLIMITE);
-  f(l.sincronizada, l.origem, l.alvo, l.foto, l.feicao);
+  f(l.sincronizada, l.origem, l.alvo, l.eixol, l.eixoc, l.foto, l.feicao);
   f.exige(l.feicao.empty() || l.feicao.size() == 9u * LADOFEICAO * LADOFEICAO);
 }
 
@@ -50,6 +50,10 @@ void localiza(LEITURA& l, const GEOMETRIA& geo) {
   if (!geo.sincronizada) return;
   l.origem = geo.noscan(geo.s.linic, geo.s.cinic);
   l.alvo = geo.noscan(margem(), margem());
+  const PONTO2 l1 = geo.noscan(geo.s.linic + 1, geo.s.cinic);
+  const PONTO2 c1 = geo.noscan(geo.s.linic, geo.s.cinic + 1);
+  l.eixol = PONTO2(l1.l - l.origem.l, l1.c - l.origem.c);
+  l.eixoc = PONTO2(c1.l - l.origem.l, c1.c - l.origem.c);
 }
 
 }  // namespace

@@ -54,8 +54,10 @@ struct LEITURA {
   // When asked, where the layout's tiling was found: the origin of its 2 x 2 tiling in the image
   // read, and where a whole page's read finds it (the aligned grid's margin) mapped into the
   // same image.
+  // Also the image's step along each of the layout's axes, a cell down (eixol) and a cell
+  // across (eixoc): which way the layout lies in it (a read may find it turned).
   bool sincronizada = false;
-  PONTO2 origem, alvo;
+  PONTO2 origem, alvo, eixol, eixoc;
   std::shared_ptr<EVIDENCIA> foto;  // when asked, and the read got as far as the image
   std::vector<uint8_t> feicao;      // when asked, of a verified read: the page's look read
 };

@@ -237,6 +237,135 @@ TEST_P(Atribuidor, LeiautesDoLivro) {
   EXPECT_THROW(leiautesdolivro(*livro_, onde_, nullptr), ERROARQUIVO);
 }
 
+// A part's look as a read hands it back: the page's cells [a0, a0 + na) x [b0, b0 + nb), placed
+// where the tiling puts them (up to a tile), the rest off the image.
+std::vector<uint8_t> partede(const std::vector<uint8_t>& pagina, int a0, int b0, int na, int nb) {
+  const int lado = 3 * LADOFEICAO, tile = LADOFEICAO / 2;
+  std::vector<uint8_t> l(static_cast<size_t>(lado) * lado, FORADAFEICAO);
+  for (int a = a0; a < a0 + na; a++)
+    for (int b = b0; b < b0 + nb; b++)
+      l[static_cast<size_t>(LADOFEICAO + a0 % tile + a - a0) * lado + LADOFEICAO + b0 % tile + b -
+        b0] = pagina[a * LADOFEICAO + b];
+  return l;
+}
+
+// A look as like the page's as a correlation of about 0.55: the page's darkness half drowned.
+std::vector<uint8_t> turva(const std::vector<uint8_t>& pagina) {
+  std::mt19937 g(11);
+  std::vector<uint8_t> f(pagina.size());
+  for (size_t k = 0; k < f.size(); k++) f[k] = static_cast<uint8_t>((pagina[k] + g() % 300) / 2);
+  return f;
+}
+
+// Pages and parts compared with their document's pages: attributed only when one page matches
+// clearly and better than every other; else the reason (a part too small or too plain, pages
+// alike, no look), or a foreign page. A part attributed says where on its page it lies.
+TEST_P(Atribuidor, PartesEPaginasComparadas) {
+  // A document whose first two pages look the same, the third its own, the fourth blank.
+  const uint64_t gemeas = copia("g", "key " + chave_.impressao, chave_.semente, "mac");
+  livro_->poefeicao(documento_, 1, textodafeicao(aleatoria(1)));
+  livro_->poefeicao(documento_, 2, textodafeicao(aleatoria(1)));
+  livro_->poefeicao(documento_, 3, textodafeicao(aleatoria(5)));
+  livro_->poefeicao(documento_, 4, textodafeicao(std::vector<uint8_t>(LADOFEICAO * LADOFEICAO)));
+  const std::vector<uint8_t> branca(LADOFEICAO * LADOFEICAO, 3);
+  struct CASO {
+    const char* nome;
+    uint64_t serial;
+    bool parte;
+    std::vector<uint8_t> feicao;
+    ATRIBUICAO esperada;
+    SEMCOMPARACAO porque;
+    int paginadoc;
+    REGIAO regiao;  // of a part attributed
+  };
+  const CASO casos[] = {
+      {"a whole page", comfeicoes_, false, lidade(aleatoria(2)), ATRIBUICAO::ATRIBUIDA,
+       SEMCOMPARACAO::NENHUMA, 2, REGIAO()},
+      {"its top half", comfeicoes_, true, partede(aleatoria(1), 0, 0, 32, 64),
+       ATRIBUICAO::ATRIBUIDA, SEMCOMPARACAO::NENHUMA, 1, REGIAO{0, 0, 0.5, 1}},
+      {"a middle band", comfeicoes_, true, partede(aleatoria(2), 20, 0, 24, 64),
+       ATRIBUICAO::ATRIBUIDA, SEMCOMPARACAO::NENHUMA, 2, REGIAO{20 / 64.0, 0, 24 / 64.0, 1}},
+      {"a square at the bottom right", comfeicoes_, true, partede(aleatoria(2), 40, 36, 22, 22),
+       ATRIBUICAO::ATRIBUIDA, SEMCOMPARACAO::NENHUMA, 2,
+       REGIAO{40 / 64.0, 36 / 64.0, 22 / 64.0, 22 / 64.0}},
+      {"a part of another page", comfeicoes_, true, partede(aleatoria(3), 0, 0, 32, 64),
+       ATRIBUICAO::PAGINAALHEIA, SEMCOMPARACAO::NENHUMA, 0, REGIAO()},
+      {"a part like its page, not clearly", comfeicoes_, true,
+       partede(turva(aleatoria(1)), 0, 0, 32, 64), ATRIBUICAO::NAOCONFERIDA,
+       SEMCOMPARACAO::POUCA, 0, REGIAO()},
+      {"a tiny part", comfeicoes_, true, partede(aleatoria(1), 10, 10, 10, 10),
+       ATRIBUICAO::NAOCONFERIDA, SEMCOMPARACAO::POUCA, 0, REGIAO()},
+      {"a blank part", comfeicoes_, true, partede(branca, 0, 0, 32, 64),
+       ATRIBUICAO::NAOCONFERIDA, SEMCOMPARACAO::LISA, 0, REGIAO()},
+      {"a part with no look", comfeicoes_, true, {}, ATRIBUICAO::NAOCONFERIDA,
+       SEMCOMPARACAO::SEMFEICAO, 0, REGIAO()},
+      {"a whole page with no look", comfeicoes_, false, {}, ATRIBUICAO::NAOCONFERIDA,
+       SEMCOMPARACAO::SEMFEICAO, 0, REGIAO()},
+      {"a blank page", gemeas, false, lidade(branca), ATRIBUICAO::NAOCONFERIDA,
+       SEMCOMPARACAO::LISA, 0, REGIAO()},
+      {"a page like two of its document's", gemeas, false, lidade(aleatoria(1)),
+       ATRIBUICAO::NAOCONFERIDA, SEMCOMPARACAO::AMBIGUA, 0, REGIAO()},
+      {"a part of one of two alike", gemeas, true, partede(aleatoria(1), 32, 0, 32, 64),
+       ATRIBUICAO::NAOCONFERIDA, SEMCOMPARACAO::AMBIGUA, 0, REGIAO()},
+      {"a part of the page unlike the others", gemeas, true, partede(aleatoria(5), 32, 0, 32, 64),
+       ATRIBUICAO::ATRIBUIDA, SEMCOMPARACAO::NENHUMA, 3, REGIAO{0.5, 0, 0.5, 1}},
+  };
+  ATRIBUIDOR a(*livro_, {chave_, AUTORIA()});
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.nome);
+    RESULTADO r;
+    r.veredito = VEREDITO::VERIFICADO;
+    r.especie = ESPECIE::NUMERO;
+    r.carga = std::to_string(k.serial);
+    r.prova = PROVA::MAC;
+    r.semente = chave_.semente;
+    r.parte.lida = k.parte;
+    CONSULTA c;
+    a.consulta(c, r, k.feicao);
+    EXPECT_EQ(c.atribuicao, k.esperada) << codigodaatribuicao(c.atribuicao);
+    EXPECT_EQ(c.semcomparacao, k.porque);
+    EXPECT_EQ(c.paginadoc, k.paginadoc);
+    EXPECT_EQ(c.parte, k.parte);
+    if (k.esperada != ATRIBUICAO::ATRIBUIDA) continue;
+    EXPECT_NEAR(c.regiao.topo, k.regiao.topo, 1e-9);
+    EXPECT_NEAR(c.regiao.esquerda, k.regiao.esquerda, 1e-9);
+    EXPECT_NEAR(c.regiao.altura, k.regiao.altura, 1e-9);
+    EXPECT_NEAR(c.regiao.largura, k.regiao.largura, 1e-9);
+  }
+}
+
+// Where a part lies, in words: by the side its middle lies towards, and by how much of the page
+// it spans.
+TEST(OndeNaPagina, PalavrasDaRegiao) {
+  struct CASO {
+    REGIAO r;
+    const char* onde;
+  };
+  const CASO casos[] = {
+      {{0, 0, 1, 1}, "the whole page"},
+      {{0, 0, 0.5, 1}, "top half"},
+      {{0.5, 0, 0.5, 1}, "bottom half"},
+      {{0.66, 0, 0.34, 1}, "bottom third"},
+      {{0.33, 0, 0.33, 1}, "middle third"},
+      {{0, 0, 0.7, 1}, "top two thirds"},
+      {{0.02, 0, 0.1, 1}, "a strip across the top"},
+      {{0.85, 0, 0.1, 1}, "a strip across the bottom"},
+      {{0, 0, 1, 0.5}, "left half"},
+      {{0, 0.66, 1, 0.34}, "right third"},
+      {{0, 0.9, 1, 0.1}, "a strip down the right"},
+      {{0, 0, 0.5, 0.5}, "top left quarter"},
+      {{0.5, 0.5, 0.5, 0.5}, "bottom right quarter"},
+      {{0.3, 0.3, 0.35, 0.35}, "middle"},
+      {{0.05, 0.7, 0.2, 0.25}, "top right corner"},
+      {{0.4, 0, 0.2, 0.3}, "middle left"},
+      {{0.7, 0.35, 0.3, 0.3}, "bottom centre"},
+  };
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.onde);
+    EXPECT_EQ(ondenapagina(k.r), k.onde);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Bases, Atribuidor, ::testing::Values("sqlite", "postgres"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return i.param; });
 

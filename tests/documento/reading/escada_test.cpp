@@ -236,7 +236,7 @@ TEST_F(Escada, LeiturasContadasSaoAsFeitas) {
           return l;
         };
         le.parte = [&](const IMGGRY&, double, int, const SELO&, const RESULTADO& base,
-                       std::vector<LEITURAGRUPO>*) {
+                       std::vector<LEITURAGRUPO>*, std::vector<uint8_t>*) {
           feitas[base.dpi] += LEITURASFRAGMENTO;
           RESULTADO r = base;
           r.condicionamento = CONDICIONAMENTO::FRAGMENTO;

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <vector>
+
+#include "frame/perfis.h"
+#include "perfil.h"
 
 namespace {
 
@@ -59,6 +64,83 @@ TEST(Feicao, PoucoOuMalFormadoNaoSeCompara) {
   EXPECT_FALSE(compara(p, l).comparavel);
   EXPECT_FALSE(compara(p, p).comparavel);
   EXPECT_FALSE(compara({}, lida(p, 0, 0)).comparavel);
+}
+
+// A page of text at 200 dpi on letter paper: lines of words of their own lengths, in blocks.
+IMGGRY paginadetexto(unsigned semente) {
+  std::mt19937 g(semente);
+  IMGGRY p(2200, 1700, 245);
+  for (int l = 150; l < 2050; l += 36) {
+    if (g() % 5 == 0) continue;  // between paragraphs
+    int c = 150 + static_cast<int>(g() % 3) * 40;
+    const int fim = 1550 - static_cast<int>(g() % 4 == 0 ? g() % 900 : 0);
+    while (c < fim) {
+      const int palavra = 30 + static_cast<int>(g() % 120);
+      for (int a = l; a < l + 20; a++)
+        for (int b = c; b < std::min(c + palavra, fim); b++) p.lin[a][b] = 30;
+      c += palavra + 16;
+    }
+  }
+  return p;
+}
+
+// A part of a page cut at rows [l, l + nl) and columns [c, c + nc), placed as a read places it:
+// its corner at its place on the layout's tile, taken modulo the tile.
+std::vector<uint8_t> partede(const IMGGRY& p, int l, int c, int nl, int nc) {
+  const int bl = p.nl() / tamperm, bc = p.nc() / tamperm;
+  const int l0 = (p.nl() - bl * tamperm) / 2, c0 = (p.nc() - bc * tamperm) / 2;
+  const int tl = tamgrade * bl, tc = tamgrade * bc;
+  IMGGRY parte(nl, nc);
+  for (int a = 0; a < nl; a++)
+    for (int b = 0; b < nc; b++) parte.lin[a][b] = p.lin[l + a][c + b];
+  const double celula = static_cast<double>(tamperm) / LADOFEICAO;
+  return feicaodaparte(parte, PONTO2(((l - l0) % tl + tl) % tl, ((c - c0) % tc + tc) % tc),
+                       PONTO2(1, 0), PONTO2(0, 1), PONTO2(celula * bl, celula * bc));
+}
+
+// A part's look, cut anywhere and at any size that tells, matches its page at its own place and
+// not another page; a blank part is plain, a tiny one too little to compare.
+TEST(Feicao, ParteNoSeuLugar) {
+  usaperfil(200);
+  const IMGGRY p = paginadetexto(1), q = paginadetexto(2);
+  const std::vector<uint8_t> fp = feicaodapagina(p), fq = feicaodapagina(q);
+  const int l0 = (p.nl() - p.nl() / tamperm * tamperm) / 2;
+  const int c0 = (p.nc() - p.nc() / tamperm * tamperm) / 2;
+  const double cl = static_cast<double>(p.nl() / tamperm) * tamperm / LADOFEICAO;
+  const double cc = static_cast<double>(p.nc() / tamperm) * tamperm / LADOFEICAO;
+  struct CASO {
+    const char* nome;
+    int l, c, nl, nc;
+  };
+  const CASO casos[] = {
+      {"top half", 0, 0, 1100, 1700},
+      {"bottom half", 1100, 0, 1100, 1700},
+      {"middle band", 770, 0, 660, 1700},
+      {"35 % square", 700, 560, 770, 595},
+      {"top left quarter", 0, 0, 1100, 850},
+      {"bottom right, small", 1500, 1000, 500, 600},
+  };
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.nome);
+    const std::vector<uint8_t> lida = partede(p, k.l, k.c, k.nl, k.nc);
+    const LIDA x = examina(lida);
+    EXPECT_FALSE(x.lisa);
+    EXPECT_GE(x.celulas, POUCASPARTE);
+    const SEMELHANCA s = compara(fp, lida, 0.7);
+    ASSERT_TRUE(s.comparavel);
+    EXPECT_GT(s.r, 0.9);  // cells the part's edge cuts are its own share of them
+    // Where on the page: the part's first cell read is the cell its corner lies in (above or
+    // left of the layout for a part that runs into the margin).
+    const int tile = LADOFEICAO / 2;
+    EXPECT_NEAR(x.a0 - LADOFEICAO - s.dl * tile, std::floor((k.l - l0) / cl), 1);
+    EXPECT_NEAR(x.b0 - LADOFEICAO - s.dc * tile, std::floor((k.c - c0) / cc), 1);
+    EXPECT_LT(compara(fq, lida, 0.7).r, 0.5);
+  }
+  const IMGGRY branca(2200, 1700, 245);
+  EXPECT_TRUE(examina(partede(branca, 0, 0, 1100, 1700)).lisa);
+  const std::vector<uint8_t> pequena = partede(p, 800, 600, 200, 200);
+  EXPECT_LT(examina(pequena).celulas, POUCASPARTE);
+  EXPECT_FALSE(compara(fp, pequena, 0.7).comparavel);
 }
 
 // The ledger's text gives the look back, and refuses text that is not one.
