@@ -2,7 +2,8 @@
 # How often a part of a printed page is attributed to its copy and page: a Debian manual issued
 # to two recipients with the ledger's own key, each page printed by ghostscript at 600 dpi and
 # scanned at 300 dpi through printscan, then cut three ways (the top half and a middle band, both
-# saved with no density, and a 35 % square); every part verified with the ledger in one run.
+# saved with no density, and a square of 35 % of the page, 0.59 of each side); every part
+# verified with the ledger in one run.
 # Prints each part's verdict, attribution, page found and correlation, then the figure: parts
 # attributed to the right recipient and page, of parts read (verified).
 # Usage: bench/partes_bench.sh [build-dir]   (MANUAL, PAGES override the manual and its pages)
@@ -28,7 +29,7 @@ NOMES=(Ana Bruno)
 TIPICA=(--dpi-doc 600 --dpi-scan 300 --toner 3 --ganho 0.05 --borrao 0.7 --ruido 3 --rot 0.5)
 CORTES=("top half|--parte-base 0.5 --dpi-gravado 0"
         "middle band|--parte-topo 0.35 --parte-base 0.65 --dpi-gravado 0"
-        "35 % square|--parte-topo 0.3 --parte-base 0.65 --parte-esquerda 0.3 --parte-direita 0.65")
+        "35 % square|--parte-topo 0.2 --parte-base 0.79 --parte-esquerda 0.2 --parte-direita 0.79")
 scans=()
 : >esperado.txt
 k=0
