@@ -88,7 +88,8 @@ constexpr double COBERTURAPARTE = 0.7;
 // Where the look read lies on the page's layout at the offset s found, as fractions of it.
 REGIAO regiaode(const LIDA& l, const SEMELHANCA& s) {
   const auto fracao = [](int x, int desvio) {
-    return std::clamp((x - LADOFEICAO - desvio * LADOFEICAO / 2) / double(LADOFEICAO), 0.0, 1.0);
+    const int celula = x - LADOFEICAO - desvio * LADOFEICAO / 2;
+    return std::clamp(celula / static_cast<double>(LADOFEICAO), 0.0, 1.0);
   };
   REGIAO g;
   g.topo = fracao(l.a0, s.dl);

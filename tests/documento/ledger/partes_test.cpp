@@ -54,7 +54,8 @@ TEST(PartesNoCaminho, CadaParteAtribuidaASuaCopiaEPagina) {
   EXIGE("gs", "ghostscript");
   EXIGE("pdftoppm", "poppler-utils");
   const std::string manual = manualem("/usr/share/doc/shared-mime-info");
-  if (manual.empty()) GTEST_SKIP() << "the shared-mime-info manual is missing: install shared-mime-info";
+  if (manual.empty())
+    GTEST_SKIP() << "the shared-mime-info manual is missing: install shared-mime-info";
   DIRTEMP d;
   escrevearquivo(d / "to.csv", "name,email\nAna,ana@x.org\nBruno,b@x.org\n");
   SAIDA s = doc({"issue", manual, "--to", d / "to.csv", "--out", d / "out", "--ledger",
