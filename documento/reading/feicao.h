@@ -6,6 +6,8 @@
 //
 // The layout repeats every tile, so a read knows where it is on the page only up to a tile: the
 // look read is sampled over three layouts each way, and the comparison tries each tile's offset.
+// A part of a page is laid on the same grid at the place within the tile its read found, so it
+// is compared at each place on the page it may have come from.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,7 @@
 #include "files/paginas.h"
 #include "pares.h"
 #include "proc/reamostragem.h"
+#include "reading/feicao.h"
 
 namespace {
 
@@ -253,6 +254,45 @@ TEST_F(Escada, LeiturasContadasSaoAsFeitas) {
         }
       }
   EXPECT_EQ(maior, leiturasporperfil());
+}
+
+// A part's verified read hands its look up the ladder to verify when the page's look is asked
+// (a ledger to compare it with), and is not asked for it otherwise.
+TEST_F(Escada, ParteVerificadaTrazSuaFeicao) {
+  CAPTURA cap;
+  const std::string s = captura(
+      "m", "metade_feicao", {"--dpi-scan", "150", "--parte-base", "0.5", "--dpi-gravado", "0"});
+  cap.bruta = paginascan(s.c_str(), 0, 200, cap.registrada, &cap.renderizada);
+  const std::vector<uint8_t> dela(9 * LADOFEICAO * LADOFEICAO, 7);
+  for (bool pedida : {true, false}) {
+    SCOPED_TRACE(pedida ? "asked" : "not asked");
+    LEITORES le;
+    le.umavez = [](const PEDIDOLEITURA&, const RESULTADO& base, const FAZIMAGEM&) {
+      LEITURA l;
+      l.r = base;
+      l.r.motivo = MOTIVO::SEMPADRAO;
+      return l;
+    };
+    bool pediu = false;
+    le.parte = [&](const IMGGRY&, double, int, const SELO&, const RESULTADO& base,
+                   std::vector<LEITURAGRUPO>*, std::vector<uint8_t>* feicao) {
+      pediu = pediu || feicao;
+      if (feicao) *feicao = dela;
+      RESULTADO r = base;
+      r.veredito = VEREDITO::VERIFICADO;
+      r.condicionamento = CONDICIONAMENTO::FRAGMENTO;
+      r.parte.lida = true;
+      return r;
+    };
+    COMOLER c;
+    c.feicao = pedida;
+    RESULTADO base;
+    base.dpi = 200;
+    const LEITURA l = lepagina(c, cap, base, le);
+    EXPECT_EQ(l.r.veredito, VEREDITO::VERIFICADO);
+    EXPECT_EQ(pediu, pedida);
+    EXPECT_EQ(l.feicao, pedida ? dela : std::vector<uint8_t>());
+  }
 }
 
 // The user's road: a prose page of a Debian manual, signed, printed by ghostscript at 600 dpi,
