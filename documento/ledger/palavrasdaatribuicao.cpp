@@ -8,15 +8,6 @@
 
 namespace {
 
-// Until the reader says where on its page a part was found (ledger/atribuicao.h), a coarse
-// place from the region. When that lands, this one goes: the call below is then ambiguous.
-std::string ondenapagina(const REGIAO& r) {
-  const double v = r.topo + r.altura / 2, h = r.esquerda + r.largura / 2;
-  std::string s = v < 1.0 / 3 ? "top" : v > 2.0 / 3 ? "bottom" : "middle";
-  if (r.largura < 0.75) s += h < 0.5 ? " left" : " right";
-  return s + " part";
-}
-
 constexpr PALAVRASDAATRIBUICAO PALAVRAS[] = {
     {ATRIBUICAO::NENHUMA, "", false, "not assessed",
      "whether the mark was made with its copy's key was not checked",
