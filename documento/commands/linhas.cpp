@@ -34,6 +34,17 @@ void poelivro(OBJETOJSON& o, const CONSULTA& c) {
   o.texto("attribution", codigodaatribuicao(c.atribuicao));
   o.numero("document_page", c.paginadoc);
   if (c.comparada) o.numero("page_similarity", std::round(c.semelhanca * 1000) / 1000);
+  if (c.atribuicao == ATRIBUICAO::NAOCONFERIDA)
+    o.texto("not_compared", codigodasemcomparacao(c.semcomparacao));
+  // Where on its page a part was found, in fractions of the page's layout.
+  if (c.parte && c.paginadoc > 0) {
+    OBJETOJSON onde;
+    onde.numero("top", std::round(c.regiao.topo * 1000) / 1000)
+        .numero("left", std::round(c.regiao.esquerda * 1000) / 1000)
+        .numero("height", std::round(c.regiao.altura * 1000) / 1000)
+        .numero("width", std::round(c.regiao.largura * 1000) / 1000);
+    o.bruto("document_region", onde.linha());
+  }
 }
 
 // The page's line, before what the ledger says of its file.

@@ -98,15 +98,20 @@ constexpr PALAVRASDAATRIBUICAO PALAVRAS[] = {
 };
 static_assert(cobre(PALAVRAS, &PALAVRASDAATRIBUICAO::atribuicao), "words for each attribution");
 
-// Why a page was not compared, by SEMCOMPARACAO.
-const char* const SEMCOMPARACOES[] = {
-    "",
-    "the read gave no look of the page to compare",
-    "too little of the page to compare",
-    "too plain to compare",
-    "it matches more than one of its pages",
+// Why a page was not compared, by SEMCOMPARACAO: the JSON's code and the words.
+struct PORQUENAOCOMPARADA {
+  SEMCOMPARACAO semcomparacao;
+  const char *codigo, *palavras;
 };
-static_assert(cobre<SEMCOMPARACAO>(SEMCOMPARACOES), "words for each reason not to compare");
+constexpr PORQUENAOCOMPARADA SEMCOMPARACOES[] = {
+    {SEMCOMPARACAO::NENHUMA, "", ""},
+    {SEMCOMPARACAO::SEMFEICAO, "no_look", "the read gave no look of the page to compare"},
+    {SEMCOMPARACAO::POUCA, "too_little", "too little of the page to compare"},
+    {SEMCOMPARACAO::LISA, "too_plain", "too plain to compare"},
+    {SEMCOMPARACAO::AMBIGUA, "ambiguous", "it matches more than one of its pages"},
+};
+static_assert(cobre(SEMCOMPARACOES, &PORQUENAOCOMPARADA::semcomparacao),
+              "words for each reason not to compare");
 
 std::string campo(const std::string& nome, const CONSULTA& c, const ESCAPA& escapa) {
   const COPIALIVRO& x = c.copia;
@@ -125,13 +130,18 @@ std::string campo(const std::string& nome, const CONSULTA& c, const ESCAPA& esca
   }
   if (nome == "semcomparacao") {
     const int k = static_cast<int>(c.semcomparacao);
-    if (k > 0 && valorde<SEMCOMPARACAO>(k)) return std::string(" (") + SEMCOMPARACOES[k] + ")";
+    if (k > 0 && valorde<SEMCOMPARACAO>(k)) return std::string(" (") + SEMCOMPARACOES[k].palavras + ")";
     return c.parte ? " (read as a part of a page)" : "";
   }
   return "{" + nome + "}";  // a field the caller fills ({paginas})
 }
 
 }  // namespace
+
+const char* codigodasemcomparacao(SEMCOMPARACAO s) {
+  const int k = static_cast<int>(s);
+  return valorde<SEMCOMPARACAO>(k) ? SEMCOMPARACOES[k].codigo : "";
+}
 
 const PALAVRASDAATRIBUICAO* palavrasda(ATRIBUICAO a) {
   const int k = static_cast<int>(a);

@@ -38,6 +38,10 @@ const PALAVRASDAATRIBUICAO* palavrasda(ATRIBUICAO a);
 // The row whose code is codigo (a JSON line read back, the ledger's record); nullptr for none.
 const PALAVRASDAATRIBUICAO* palavrasdocodigo(const std::string& codigo);
 
+// The code of why a page was not compared, for a program: "no_look", "too_little",
+// "too_plain", "ambiguous"; "" for NENHUMA.
+const char* codigodasemcomparacao(SEMCOMPARACAO s);
+
 using ESCAPA = std::function<std::string(const std::string&)>;
 
 // A template with its fields filled from c, text from outside through escapa.

@@ -43,7 +43,7 @@ struct CORTE {
 const CORTE CORTES[] = {
     {"metade_de_cima", 3, 0, 0.5, 0, 1},
     {"faixa_do_meio", 4, 0.3, 0.7, 0, 1},
-    {"quadrado_35", 3, 0.325, 0.675, 0.325, 0.675},
+    {"quadrado_35", 3, 0.205, 0.795, 0.205, 0.795},  // 35 % of the page
 };
 
 // The cut saved as a PNG that records no density, as a screenshot or an editor leaves it.

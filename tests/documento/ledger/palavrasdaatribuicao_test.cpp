@@ -243,6 +243,24 @@ TEST(PalavrasDaAtribuicao, DetalhesDaConsulta) {
   p.livro.regiao = REGIAO{0, 0, 0.5, 1};
   const std::string l = linhadetexto(p);
   EXPECT_NE(l.find(", its page 2, top"), std::string::npos) << l;
+  // A program reads where on its page the part lies, and why a page was not compared, as codes.
+  EXPECT_NE(linhajson(p).find(R"("document_region":{"top":0,"left":0,"height":0.5,"width":1})"),
+            std::string::npos)
+      << linhajson(p);
+  const struct {
+    SEMCOMPARACAO s;
+    const char* codigo;
+  } porques[] = {{SEMCOMPARACAO::SEMFEICAO, "no_look"},
+                 {SEMCOMPARACAO::POUCA, "too_little"},
+                 {SEMCOMPARACAO::LISA, "too_plain"},
+                 {SEMCOMPARACAO::AMBIGUA, "ambiguous"}};
+  for (const auto& c : porques) {
+    PAGINALIDA q = lida(ATRIBUICAO::NAOCONFERIDA);
+    q.livro.semcomparacao = c.s;
+    EXPECT_NE(linhajson(q).find(std::string(R"("not_compared":")") + c.codigo + "\""),
+              std::string::npos)
+        << linhajson(q);
+  }
   // A part read but not compared, for no stated reason, says it was a part.
   p = lida(ATRIBUICAO::NAOCONFERIDA);
   p.livro.parte = false;
