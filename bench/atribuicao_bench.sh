@@ -2,7 +2,8 @@
 # How often whatever surfaces of a printed copy is attributed to it: pages of Debian manuals
 # issued with the ledger's own key to two people, Ana's copy printed by ghostscript at 600 dpi
 # and scanned through printscan the typical way, then each page cut as a leak keeps it (the top
-# half, a middle band, a centred 35 % square, a phone's photo of the top half; none recording
+# half, a middle band, a centred square of 35 % of the page and one of 35 % a side (12 % of the
+# page), a phone's photo of the top half; none recording
 # its density) and read with verify --ledger. Prints, for the whole page and for each cut, the
 # pages attributed of the pages read (and how many verified), and the same for Ana's dots moved
 # onto a page of another manual, read whole and as its top half: those must be 0. The other
@@ -71,7 +72,9 @@ for ((i = 0; i < ${#docs[@]}; i++)); do
     imprime "inteira_$p.png" "${TIPICA[@]}"
     imprime "metade_$p.png" "${TIPICA[@]}" --parte-base 0.5 --dpi-gravado 0
     imprime "faixa_$p.png" "${TIPICA[@]}" --parte-topo 0.3 --parte-base 0.7 --dpi-gravado 0
-    imprime "quadrado_$p.png" "${TIPICA[@]}" --parte-topo 0.325 --parte-base 0.675 \
+    imprime "quadrado_$p.png" "${TIPICA[@]}" --parte-topo 0.205 --parte-base 0.795 \
+      --parte-esquerda 0.205 --parte-direita 0.795 --dpi-gravado 0
+    imprime "pequeno_$p.png" "${TIPICA[@]}" --parte-topo 0.325 --parte-base 0.675 \
       --parte-esquerda 0.325 --parte-direita 0.675 --dpi-gravado 0
     imprime "foto_$p.png" --captura celular --parte-base 0.5 --dpi-gravado 0
     rm gs.pgm
@@ -126,7 +129,8 @@ conta() {
 conta "whole page" inteira
 conta "top half" metade
 conta "middle band (30-70 %)" faixa
-conta "centred 35 % square" quadrado
+conta "square, 35 % of the page" quadrado
+conta "square, 35 % a side" pequeno
 conta "phone photo of top half" foto
 conta "moved dots, whole page" movida
 conta "moved dots, top half" movidametade
