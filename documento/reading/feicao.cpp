@@ -94,10 +94,12 @@ std::vector<uint8_t> feicaolida(const IMGGRY& g, const GEOMETRIA& geo) {
 
 std::vector<uint8_t> feicaodaparte(const IMGGRY& parte, const PONTO2& origem,
                                    const PONTO2& porlinha, const PONTO2& porcoluna,
-                                   const PONTO2& celula) {
+                                   const PONTO2& celula, const IMGGRY& folha) {
   const int lado = 3 * LADOFEICAO;
   std::vector<uint8_t> f(static_cast<size_t>(lado) * lado, FORADAFEICAO);
   if (parte.n() == 0 || !(celula.l >= 1 && celula.c >= 1)) return f;
+  const bool toda = folha.n() == 0;
+  if (!toda && (folha.nl() != parte.nl() || folha.nc() != parte.nc())) return f;
   // Each pixel into the cell its centre falls in: sums of darkness, and pixels, per cell.
   std::vector<int64_t> soma(f.size(), 0);
   std::vector<int> n(f.size(), 0);
@@ -105,6 +107,7 @@ std::vector<uint8_t> feicaodaparte(const IMGGRY& parte, const PONTO2& origem,
     PONTO2 p(origem.l + (l + 0.5) * porlinha.l + 0.5 * porcoluna.l,
              origem.c + (l + 0.5) * porlinha.c + 0.5 * porcoluna.c);
     for (int c = 0; c < parte.nc(); c++, p.l += porcoluna.l, p.c += porcoluna.c) {
+      if (!toda && folha.lin[l][c] == 0) continue;
       const int a = LADOFEICAO + static_cast<int>(std::floor(p.l / celula.l));
       const int b = LADOFEICAO + static_cast<int>(std::floor(p.c / celula.c));
       if (a < 0 || b < 0 || a >= lado || b >= lado) continue;
@@ -113,7 +116,7 @@ std::vector<uint8_t> feicaodaparte(const IMGGRY& parte, const PONTO2& origem,
       n[k]++;
     }
   }
-  // As feicaolida: a cell less than half on the image is not read.
+  // As feicaolida: a cell less than half on the page's pixels is not read.
   const double meia = celula.l * celula.c / 2;
   for (size_t k = 0; k < f.size(); k++)
     if (n[k] > 0 && n[k] >= meia) f[k] = escuridao(static_cast<double>(soma[k]) / n[k] / 255);

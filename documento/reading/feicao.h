@@ -37,11 +37,12 @@ std::vector<uint8_t> feicaolida(const IMGGRY& g, const GEOMETRIA& geo);
 // the grid's middle third. Pixel (l, c) of the part lies at origem + l porlinha + c porcoluna on
 // the layout, in pixels from the corner of the tile the part's read found (so a part turned back
 // onto the layout's pitch, and placed, is one affine map); a look cell spans celula (rows,
-// columns) of those pixels, the page's cell of feicaodapagina. A cell less than half covered by
-// the part is FORADAFEICAO.
+// columns) of those pixels, the page's cell of feicaodapagina. Only the pixels folha marks
+// (non-zero; folha the part's size, or empty for all) are of the page: a photograph shows the
+// desk around the sheet. A cell less than half covered by the page's pixels is FORADAFEICAO.
 std::vector<uint8_t> feicaodaparte(const IMGGRY& parte, const PONTO2& origem,
                                    const PONTO2& porlinha, const PONTO2& porcoluna,
-                                   const PONTO2& celula);
+                                   const PONTO2& celula, const IMGGRY& folha = IMGGRY());
 
 // What a look read holds: the cells read (not FORADAFEICAO), whether they are too plain to tell
 // one page from another (blank, or nearly), and their bounds in its grid, [a0, a1) x [b0, b1).
