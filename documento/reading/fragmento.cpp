@@ -146,6 +146,69 @@ void ladrilhoem(int dpi, int& linhas, int& colunas) {
   colunas = q->tamgrade * static_cast<int>(std::lround(f.curto * dpi) / q->tamperm);
 }
 
+IMGGRY folhadaparte(const std::vector<PONTO2>& pontos, int nl, int nc, double giro, int dpi) {
+  const double raio = VIZINHANCAFOLHA * dpi / 25.4;
+  // The dots by buckets of raio, to count each one's neighbours among its 3 x 3 buckets only.
+  const int bl = static_cast<int>(nl / raio) + 1, bc = static_cast<int>(nc / raio) + 1;
+  const auto balde = [&](const PONTO2& p) {
+    return PONTO2(std::clamp(std::floor(p.l / raio), 0.0, bl - 1.0),
+                  std::clamp(std::floor(p.c / raio), 0.0, bc - 1.0));
+  };
+  std::vector<std::vector<PONTO2>> baldes(static_cast<size_t>(bl) * bc);
+  for (const PONTO2& p : pontos) {
+    const PONTO2 b = balde(p);
+    baldes[static_cast<size_t>(b.l) * bc + static_cast<size_t>(b.c)].push_back(p);
+  }
+  std::vector<PONTO2> marca;
+  for (const PONTO2& p : pontos) {
+    const PONTO2 b = balde(p);
+    int vizinhos = -1;  // itself
+    for (int i = static_cast<int>(b.l) - 1; i <= b.l + 1; i++)
+      for (int j = static_cast<int>(b.c) - 1; j <= b.c + 1; j++)
+        if (i >= 0 && j >= 0 && i < bl && j < bc)
+          for (const PONTO2& q : baldes[static_cast<size_t>(i) * bc + j])
+            vizinhos += (q.l - p.l) * (q.l - p.l) + (q.c - p.c) * (q.c - p.c) <= raio * raio;
+    if (vizinhos >= 2) marca.push_back(p);
+  }
+  if (marca.size() < 3) return IMGGRY();
+  // The hull, by the monotone chain, its corners turned back to where the part has them.
+  std::sort(marca.begin(), marca.end(),
+            [](const PONTO2& a, const PONTO2& b) { return a.l < b.l || (a.l == b.l && a.c < b.c); });
+  const auto volta = [](const PONTO2& o, const PONTO2& a, const PONTO2& b) {
+    return (a.l - o.l) * (b.c - o.c) - (a.c - o.c) * (b.l - o.l);
+  };
+  std::vector<PONTO2> casco(2 * marca.size());
+  size_t k = 0;
+  for (size_t i = 0; i < marca.size(); i++) {
+    while (k >= 2 && volta(casco[k - 2], casco[k - 1], marca[i]) <= 0) k--;
+    casco[k++] = marca[i];
+  }
+  for (size_t i = marca.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && volta(casco[k - 2], casco[k - 1], marca[i]) <= 0) k--;
+    casco[k++] = marca[i];
+  }
+  casco.resize(k - 1);
+  if (casco.size() < 3) return IMGGRY();
+  const GIRO desgira(-giro, nl / 2.0, nc / 2.0);
+  for (PONTO2& p : casco) p = desgira(p);
+  // Each row: the columns between the hull's edges that cross it.
+  IMGGRY folha(nl, nc, 0);
+  for (int l = 0; l < nl; l++) {
+    double c0 = 1e300, c1 = -1e300;
+    for (size_t i = 0; i < casco.size(); i++) {
+      const PONTO2& a = casco[i];
+      const PONTO2& b = casco[(i + 1) % casco.size()];
+      if ((a.l > l) == (b.l > l) && a.l != l) continue;
+      const double c = a.l == b.l ? a.c : a.c + (l - a.l) * (b.c - a.c) / (b.l - a.l);
+      c0 = std::min({c0, c, a.l == b.l ? b.c : c}), c1 = std::max({c1, c, a.l == b.l ? b.c : c});
+    }
+    for (int c = std::max(0, static_cast<int>(std::ceil(c0)));
+         c <= std::min(nc - 1, static_cast<int>(std::floor(c1))); c++)
+      folha.lin[l][c] = 1;
+  }
+  return folha;
+}
+
 namespace {
 
 int modulo(long x, int n) { return static_cast<int>((x % n + n) % n); }
@@ -260,75 +323,6 @@ void pelacobertura(const DOBRA& d, const GEOMETRIA& geo, std::vector<LEITURAGRUP
   }
 }
 
-// The sheet in a part: the mark's dots run over the whole page, margins and all, so the page is
-// what their convex hull covers, and a photograph's desk around it is not. A dot with fewer
-// than two others within VIZINHANCAFOLHA mm is a speck off the page, not the mark's. Pixels of
-// the part (at the profile's density, as it lies: the hull turned back), 1 on the sheet; empty
-// for a part with too few dots to draw one.
-constexpr double VIZINHANCAFOLHA = 8;
-IMGGRY folhadaparte(const PONTOSFRAGMENTO& pf, int dpi) {
-  const double raio = VIZINHANCAFOLHA * dpi / 25.4;
-  // The dots by buckets of raio, to count each one's neighbours among its 3 x 3 buckets only.
-  const int bl = static_cast<int>(pf.nl / raio) + 1, bc = static_cast<int>(pf.nc / raio) + 1;
-  const auto balde = [&](const PONTO2& p) {
-    return PONTO2(std::clamp(std::floor(p.l / raio), 0.0, bl - 1.0),
-                  std::clamp(std::floor(p.c / raio), 0.0, bc - 1.0));
-  };
-  std::vector<std::vector<PONTO2>> baldes(static_cast<size_t>(bl) * bc);
-  for (const PONTO2& p : pf.pontos) {
-    const PONTO2 b = balde(p);
-    baldes[static_cast<size_t>(b.l) * bc + static_cast<size_t>(b.c)].push_back(p);
-  }
-  std::vector<PONTO2> marca;
-  for (const PONTO2& p : pf.pontos) {
-    const PONTO2 b = balde(p);
-    int vizinhos = -1;  // itself
-    for (int i = static_cast<int>(b.l) - 1; i <= b.l + 1; i++)
-      for (int j = static_cast<int>(b.c) - 1; j <= b.c + 1; j++)
-        if (i >= 0 && j >= 0 && i < bl && j < bc)
-          for (const PONTO2& q : baldes[static_cast<size_t>(i) * bc + j])
-            vizinhos += (q.l - p.l) * (q.l - p.l) + (q.c - p.c) * (q.c - p.c) <= raio * raio;
-    if (vizinhos >= 2) marca.push_back(p);
-  }
-  if (marca.size() < 3) return IMGGRY();
-  // The hull, by the monotone chain, its corners turned back to where the part has them.
-  std::sort(marca.begin(), marca.end(),
-            [](const PONTO2& a, const PONTO2& b) { return a.l < b.l || (a.l == b.l && a.c < b.c); });
-  const auto volta = [](const PONTO2& o, const PONTO2& a, const PONTO2& b) {
-    return (a.l - o.l) * (b.c - o.c) - (a.c - o.c) * (b.l - o.l);
-  };
-  std::vector<PONTO2> casco(2 * marca.size());
-  size_t k = 0;
-  for (size_t i = 0; i < marca.size(); i++) {
-    while (k >= 2 && volta(casco[k - 2], casco[k - 1], marca[i]) <= 0) k--;
-    casco[k++] = marca[i];
-  }
-  for (size_t i = marca.size() - 1, t = k + 1; i-- > 0;) {
-    while (k >= t && volta(casco[k - 2], casco[k - 1], marca[i]) <= 0) k--;
-    casco[k++] = marca[i];
-  }
-  casco.resize(k - 1);
-  if (casco.size() < 3) return IMGGRY();
-  const GIRO desgira(-pf.giro, pf.nl / 2.0, pf.nc / 2.0);
-  for (PONTO2& p : casco) p = desgira(p);
-  // Each row: the columns between the hull's edges that cross it.
-  IMGGRY folha(pf.nl, pf.nc, 0);
-  for (int l = 0; l < pf.nl; l++) {
-    double c0 = 1e300, c1 = -1e300;
-    for (size_t i = 0; i < casco.size(); i++) {
-      const PONTO2& a = casco[i];
-      const PONTO2& b = casco[(i + 1) % casco.size()];
-      if ((a.l > l) == (b.l > l) && a.l != l) continue;
-      const double c = a.l == b.l ? a.c : a.c + (l - a.l) * (b.c - a.c) / (b.l - a.l);
-      c0 = std::min({c0, c, a.l == b.l ? b.c : c}), c1 = std::max({c1, c, a.l == b.l ? b.c : c});
-    }
-    for (int c = std::max(0, static_cast<int>(std::ceil(c0)));
-         c <= std::min(pf.nc - 1, static_cast<int>(std::floor(c1))); c++)
-      folha.lin[l][c] = 1;
-  }
-  return folha;
-}
-
 // The part's look as a verified read placed it: each pixel at the profile's density turned as
 // its dots were (about the part's centre), into the fold, and through the read's geometry onto
 // the layout (which the read may have found turned a half turn), as pixels from the corner of a
@@ -356,7 +350,8 @@ std::vector<uint8_t> feicaoda(const IMGGRY& fragmento, double dpiscan, int dpi,
   const double celula = static_cast<double>(tamperm) / LADOFEICAO;
   return feicaodaparte(g, PONTO2(zero.l - kl * d.tl, zero.c - kc * d.tc),
                        PONTO2(l1.l - zero.l, l1.c - zero.c), PONTO2(c1.l - zero.l, c1.c - zero.c),
-                       PONTO2(celula * passol, celula * passoc), folhadaparte(pf, dpi));
+                       PONTO2(celula * passol, celula * passoc),
+                       folhadaparte(pf.pontos, pf.nl, pf.nc, pf.giro, dpi));
 }
 
 }  // namespace

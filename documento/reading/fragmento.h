@@ -38,6 +38,15 @@ void ladrilhoem(int dpi, int& linhas, int& colunas);
 // pages read together, reading/juntas.h). When feicao is given and a read verifies, it gets the
 // part's look at the place that read found (reading/feicao.h, feicaodaparte), taken here, not
 // in a read's child: plain arithmetic on the image, and no frame check.
+// The sheet in a part, pontos its dots at the profile's density dpi turned by giro degrees
+// about the part's centre (nl x nc pixels): the mark's dots run over the whole page, margins and
+// all, so the page is what their convex hull covers, and a photograph's desk around it is not.
+// A dot with fewer than two others within VIZINHANCAFOLHA mm is a speck off the page, not the
+// mark's. The part's pixels as it lies (the hull turned back), 1 on the sheet and 0 off it;
+// empty for a part with too few dots to draw one.
+constexpr double VIZINHANCAFOLHA = 8;
+IMGGRY folhadaparte(const std::vector<PONTO2>& pontos, int nl, int nc, double giro, int dpi);
+
 RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, const SELO& selo,
                       const RESULTADO& base, std::vector<LEITURAGRUPO>* grupos = nullptr,
                       std::vector<uint8_t>* feicao = nullptr);

@@ -143,6 +143,40 @@ TEST(Feicao, ParteNoSeuLugar) {
   EXPECT_FALSE(compara(fp, pequena, 0.7).comparavel);
 }
 
+// A photograph of the top half of a page shows the desk around the sheet. Read whole, the desk's
+// dark cells swamp the part's (too much of the look lies off any page to compare it, or it
+// compares as another page); read through the sheet alone, it is its page.
+TEST(Feicao, ParteSobreAMesaSoPelaFolha) {
+  usaperfil(200);
+  const IMGGRY p = paginadetexto(5), q = paginadetexto(6);
+  const std::vector<uint8_t> fp = feicaodapagina(p), fq = feicaodapagina(q);
+  const int bl = p.nl() / tamperm, bc = p.nc() / tamperm;
+  const int l0 = (p.nl() - bl * tamperm) / 2, c0 = (p.nc() - bc * tamperm) / 2;
+  const int tl = tamgrade * bl, tc = tamgrade * bc;
+  // The sheet's top half at (200, 300) of a capture of a grey desk 400 px wider each way.
+  constexpr int topo = 200, esquerda = 300;
+  IMGGRY foto(1100 + topo, 1700 + 2 * esquerda, 80), folha(foto.nl(), foto.nc(), 0);
+  for (int a = 0; a < 1100; a++)
+    for (int b = 0; b < 1700; b++) {
+      foto.lin[topo + a][esquerda + b] = p.lin[a][b];
+      folha.lin[topo + a][esquerda + b] = 1;
+    }
+  const double celula = static_cast<double>(tamperm) / LADOFEICAO;
+  const auto lida = [&](const IMGGRY& f) {
+    return feicaodaparte(foto, PONTO2(((-topo - l0) % tl + tl) % tl, ((-esquerda - c0) % tc + tc) % tc),
+                         PONTO2(1, 0), PONTO2(0, 1), PONTO2(celula * bl, celula * bc), f);
+  };
+  const SEMELHANCA toda = compara(fp, lida(IMGGRY()), 0.7);
+  EXPECT_FALSE(toda.comparavel && toda.r >= MESMAPAGINA) << toda.r;
+  const std::vector<uint8_t> sofolha = lida(folha);
+  const SEMELHANCA s = compara(fp, sofolha, 0.7);
+  ASSERT_TRUE(s.comparavel);
+  EXPECT_GT(s.r, 0.9);
+  EXPECT_LT(compara(fq, sofolha, 0.7).r, 0.5);
+  // A mask of the wrong size reads nothing rather than the wrong pixels.
+  EXPECT_EQ(examina(lida(IMGGRY(10, 10, 1))).celulas, 0);
+}
+
 // The ledger's text gives the look back, and refuses text that is not one.
 TEST(Feicao, TextoDaFeicao) {
   const std::vector<uint8_t> p = pagina(4);

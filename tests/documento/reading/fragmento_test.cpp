@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -29,6 +30,44 @@ const CORTE CORTES[] = {
     // Smaller than a tile: the fold's empty cells are told from cells with no dot.
     {"terco_de_cima", 0, 0.3, 0, 1, 0},       {"quadrado_40", 0.3, 0.7, 0.3, 0.7, 0},
 };
+
+// The sheet of a part is where the mark's dots are: a page's dots on the layout's pitch
+// (4 x 3 px, every few cells), turned as a photograph turns them, with specks on the desk
+// around it. The sheet covers the page's rectangle, bar a pitch at its edges, and no speck;
+// a part with too few dots draws none.
+TEST(FolhaDaParte, CascoDosPontosSemOsCiscos) {
+  constexpr int nl = 900, nc = 1200, l0 = 150, c0 = 200, l1 = 900, c1 = 1000;
+  for (double giro : {0.0, 2.5, -3.0}) {
+    SCOPED_TRACE(giro);
+    // The dots as the reader hands them: turned back by giro about the part's centre, so that
+    // the page lies at [l0, l1) x [c0, c1) once turned.
+    std::vector<PONTO2> pontos;
+    for (int l = l0 + 2; l < l1; l += 4 * 5)
+      for (int c = c0 + 1; c < c1; c += 3 * 7) pontos.emplace_back(l, c);
+    for (const PONTO2& cisco : {PONTO2(40, 60), PONTO2(60, 1150), PONTO2(700, 80)})
+      pontos.push_back(cisco);
+    const IMGGRY f = folhadaparte(pontos, nl, nc, giro, 200);
+    ASSERT_EQ(f.nl(), nl);
+    ASSERT_EQ(f.nc(), nc);
+    // The part's pixel (l, c) turned as its dots were: inside the page or not.
+    const double ca = std::cos(giro * M_PI / 180), sa = std::sin(giro * M_PI / 180);
+    int dentro = 0, fora = 0, nafolha = 0, naofolha = 0;
+    for (int l = 0; l < nl; l++)
+      for (int c = 0; c < nc; c++) {
+        const double ql = nl / 2.0 + (l - nl / 2.0) * ca - (c - nc / 2.0) * sa;
+        const double qc = nc / 2.0 + (l - nl / 2.0) * sa + (c - nc / 2.0) * ca;
+        const bool pagina = ql >= l0 + 25 && ql < l1 - 25 && qc >= c0 + 25 && qc < c1 - 25;
+        const bool mesa = ql < l0 - 5 || ql >= l1 + 5 || qc < c0 - 5 || qc >= c1 + 5;
+        if (pagina) dentro++, nafolha += f.lin[l][c] != 0;
+        if (mesa) fora++, naofolha += f.lin[l][c] == 0;
+      }
+    EXPECT_EQ(nafolha, dentro);
+    EXPECT_EQ(naofolha, fora);
+  }
+  EXPECT_EQ(folhadaparte({PONTO2(10, 10), PONTO2(12, 14)}, 100, 100, 0, 200).n(), 0);
+  EXPECT_EQ(folhadaparte({PONTO2(10, 10), PONTO2(12, 14), PONTO2(90, 90)}, 100, 100, 0, 200).n(),
+            0);
+}
 
 // The page and its scans are made once: the signed page, an unmarked one, one of another seed.
 class Fragmento : public ::testing::Test {
