@@ -172,8 +172,9 @@ IMGGRY folhadaparte(const std::vector<PONTO2>& pontos, int nl, int nc, double gi
   }
   if (marca.size() < 3) return IMGGRY();
   // The hull, by the monotone chain, its corners turned back to where the part has them.
-  std::sort(marca.begin(), marca.end(),
-            [](const PONTO2& a, const PONTO2& b) { return a.l < b.l || (a.l == b.l && a.c < b.c); });
+  std::sort(marca.begin(), marca.end(), [](const PONTO2& a, const PONTO2& b) {
+    return a.l < b.l || (a.l == b.l && a.c < b.c);
+  });
   const auto volta = [](const PONTO2& o, const PONTO2& a, const PONTO2& b) {
     return (a.l - o.l) * (b.c - o.c) - (a.c - o.c) * (b.l - o.l);
   };

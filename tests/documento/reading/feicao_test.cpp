@@ -163,8 +163,9 @@ TEST(Feicao, ParteSobreAMesaSoPelaFolha) {
     }
   const double celula = static_cast<double>(tamperm) / LADOFEICAO;
   const auto lida = [&](const IMGGRY& f) {
-    return feicaodaparte(foto, PONTO2(((-topo - l0) % tl + tl) % tl, ((-esquerda - c0) % tc + tc) % tc),
-                         PONTO2(1, 0), PONTO2(0, 1), PONTO2(celula * bl, celula * bc), f);
+    const PONTO2 origem(((-topo - l0) % tl + tl) % tl, ((-esquerda - c0) % tc + tc) % tc);
+    return feicaodaparte(foto, origem, PONTO2(1, 0), PONTO2(0, 1),
+                         PONTO2(celula * bl, celula * bc), f);
   };
   const SEMELHANCA toda = compara(fp, lida(IMGGRY()), 0.7);
   EXPECT_FALSE(toda.comparavel && toda.r >= MESMAPAGINA) << toda.r;
