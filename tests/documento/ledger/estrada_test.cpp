@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -437,43 +438,23 @@ TEST_F(Estrada, LivroAlteradoNuncaAtribui) {
   }
 }
 
-// The report's conclusion as a browser shows it (headless Chromium): the first paragraph's text
-// of each report, one after another, a blank line between.
-const char LEITOR[] = R"(import sys
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
-o = Options()
-o.binary_location = '/usr/bin/chromium'
-for a in ['--headless', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage',
-          '--user-data-dir=' + sys.argv[1]]:
-    o.add_argument(a)
-n = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=o)
-try:
-    for f in sys.argv[2:]:
-        n.get('file://' + f)
-        print(n.find_element(By.CSS_SELECTOR, 'h1 + p#conclusion').text.replace('\n', ' '))
-        print()
-finally:
-    n.quit()
-)";
-
 // The same first sentences as the browser shows them.
 TEST_F(Estrada, NavegadorLeAPrimeiraFraseDeCadaCaso) {
   if (!temnavegador())
     GTEST_SKIP() << "chromium, chromedriver or selenium missing: install the Debian packages "
                     "chromium chromium-driver python3-selenium (make test installs them)";
   const std::vector<FRASE> fs = frases(ana, nomedoc);
-  escrevearquivo(*d / "leitor.py", LEITOR);
-  std::vector<std::string> a = {"120", "/usr/bin/python3", *d / "leitor.py", *d / "perfil"};
-  for (const FRASE& f : fs) a.push_back(relatorio(f.relatorio, f.arquivos));
-  const SAIDA s = executa("/usr/bin/timeout", a);
-  ASSERT_EQ(s.status, 0) << s.out << s.err;
+  std::vector<std::string> relatorios;
+  for (const FRASE& f : fs) relatorios.push_back(relatorio(f.relatorio, f.arquivos));
+  const std::vector<PARAGRAFO> ps = primeirosparagrafos(relatorios, d->dir());
+  ASSERT_EQ(ps.size(), fs.size());
   std::vector<std::string> lidas;
-  for (const std::string& l : linhas(s.out))
-    if (!l.empty()) lidas.push_back(l);
-  ASSERT_EQ(lidas.size(), fs.size()) << s.out;
+  for (const PARAGRAFO& p : ps) {
+    EXPECT_EQ(p.id, "conclusion");
+    std::string t = p.texto;
+    std::replace(t.begin(), t.end(), '\n', ' ');
+    lidas.push_back(t);
+  }
   for (size_t i = 0; i < fs.size(); i++) confere(fs[i], primeirafrase(lidas[i]));
 }
 

@@ -111,28 +111,9 @@ TEST(ConclusaoNoRelatorio, AberturaCopiasECustodia) {
 // The rendered page's first paragraph after the title, as a browser shows it: its id and its
 // text. Skips the test (empty) when the browser or its driver is missing.
 std::string conclusaonavegador(const std::string& html, const DIRTEMP& d) {
-  escrevearquivo(d / "le.py", R"(import sys
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
-o = Options()
-o.binary_location = '/usr/bin/chromium'
-for a in ['--headless', '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage',
-          '--user-data-dir=' + sys.argv[2]]:
-    o.add_argument(a)
-n = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=o)
-try:
-    n.get('file://' + sys.argv[1])
-    p = n.find_element(By.CSS_SELECTOR, 'h1 + p')
-    print(p.get_attribute('id') + ('' if p.is_displayed() else ' hidden'))
-    print(p.text)
-finally:
-    n.quit()
-)");
-  const SAIDA s = executa("/usr/bin/timeout", {"120", "/usr/bin/python3", d / "le.py", html, d / "perfil"});
-  EXPECT_EQ(s.status, 0) << s.err;
-  return s.out;
+  const std::vector<PARAGRAFO> ps = primeirosparagrafos({html}, d.dir());
+  if (ps.size() != 1) return "";
+  return ps[0].id + (ps[0].visivel ? "" : " hidden") + "\n" + ps[0].texto + "\n";
 }
 
 #define EXIGENAVEGADOR()                                                                       \
