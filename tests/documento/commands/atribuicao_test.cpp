@@ -222,9 +222,12 @@ TEST_P(Atribuicao, CamadaSobrepostaNaoAtribuida) {
     EXPECT_EQ(v.status, 2) << v.out << v.err;
     for (const nlohmann::json& r : linhasjson(v.out)) {
       EXPECT_NE(r.value("attribution", ""), "attributed") << r;
-      if (f == d_ / "movida.pdf") EXPECT_EQ(r["verdict"], "verified") << r;  // the dots as laid
-      if (r["verdict"] == "verified" && !r.contains("part"))
+      if (f == d_ / "movida.pdf") {
+        EXPECT_EQ(r["verdict"], "verified") << r;  // the dots as laid
+      }
+      if (r["verdict"] == "verified" && !r.contains("part")) {
         EXPECT_EQ(r["attribution"], "foreign_page") << r;
+      }
     }
   }
 }

@@ -234,8 +234,11 @@ TEST(Servir, MortoEReiniciadoNadaSePerde) {
   EXPECT_EQ(x->body, doc({"ledger", "export", "--csv", "--ledger", a.livro}).out);
   a.s.reset();
   const SAIDA s = executa("/usr/bin/sqlite3", {a.livro, "SELECT name, action FROM morvia_actions"});
-  if (s.status == 0)
-    for (const char* k : {"ana|sign-in", "ana|issue", "ana|export"}) EXPECT_NE(s.out.find(k), std::string::npos) << s.out;
+  if (s.status == 0) {
+    for (const char* k : {"ana|sign-in", "ana|issue", "ana|export"}) {
+      EXPECT_NE(s.out.find(k), std::string::npos) << s.out;
+    }
+  }
 }
 
 }  // namespace
