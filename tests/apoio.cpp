@@ -129,6 +129,30 @@ std::set<std::string> conteudo(const std::string& dir) {
   return nomes;
 }
 
+bool aomesmotempo(int n, const std::function<void(int)>& trabalho) {
+  std::fflush(nullptr);
+  std::vector<pid_t> filhos;
+  for (int k = 0; k < n; k++) {
+    const pid_t f = fork();
+    if (f == 0) {
+      try {
+        trabalho(k);
+      } catch (...) {
+        _exit(1);
+      }
+      _exit(0);
+    }
+    filhos.push_back(f);
+  }
+  bool todos = true;
+  for (pid_t f : filhos) {
+    int st = 0;
+    waitpid(f, &st, 0);
+    todos = todos && f > 0 && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+  }
+  return todos;
+}
+
 DESFECHO desfecho(const std::function<void()>& trabalho) {
   char ferr[] = "/tmp/morvia_errXXXXXX";
   int fe = mkstemp(ferr);

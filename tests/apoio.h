@@ -56,3 +56,7 @@ struct DESFECHO {
   std::string err;  // without the start-up banner
 };
 DESFECHO desfecho(const std::function<void()>& trabalho);
+
+// Runs trabalho(k) for k = 0 .. n - 1 in n processes at once (two runs on one ledger, say):
+// whether each returned without throwing.
+bool aomesmotempo(int n, const std::function<void(int)>& trabalho);

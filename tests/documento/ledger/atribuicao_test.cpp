@@ -153,7 +153,9 @@ TEST_P(Atribuidor, VereditoDeCadaLeitura) {
     EXPECT_EQ(c.feita, k.veredito == VEREDITO::VERIFICADO);
     const bool achada = k.serial != 0 && k.especie == ESPECIE::NUMERO && c.feita;
     EXPECT_EQ(c.achada, achada);
-    if (achada) EXPECT_EQ(c.copia.serial, k.serial);
+    if (achada) {
+      EXPECT_EQ(c.copia.serial, k.serial);
+    }
     EXPECT_EQ(c.paginadoc, k.paginadoc);
     EXPECT_EQ(c.comparada, k.feicao != NENHUMA && k.feicao != FORA && c.achada &&
                                k.serial == comfeicoes_);

@@ -1,7 +1,6 @@
 #include "ledger/livro.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
@@ -87,26 +86,12 @@ TEST_P(Livro, ReservaEmiteEDescarta) {
 TEST_P(Livro, DuasExecucoesNuncaRepetemSerial) {
   { abrelivro(onde_, true)->documento(documento()); }
   constexpr int N = 200;
-  std::vector<pid_t> filhos;
-  for (int k = 0; k < 2; k++) {
-    const pid_t f = fork();
-    if (f == 0) {
-      try {
-        auto livro = abrelivro(onde_, true);
-        const std::string doc = documento().id();
-        for (int i = 0; i < N; i++) livro->reserva(doc, pessoa("p" + std::to_string(i)), [](uint64_t) { return ""; });
-      } catch (...) {
-        _exit(1);
-      }
-      _exit(0);
-    }
-    filhos.push_back(f);
-  }
-  for (pid_t f : filhos) {
-    int st = 0;
-    waitpid(f, &st, 0);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-  }
+  EXPECT_TRUE(aomesmotempo(2, [&](int) {
+    auto livro = abrelivro(onde_, true);
+    const std::string doc = documento().id();
+    for (int i = 0; i < N; i++)
+      livro->reserva(doc, pessoa("p" + std::to_string(i)), [](uint64_t) { return ""; });
+  }));
   std::set<uint64_t> serials;
   for (const COPIALIVRO& c : abrelivro(onde_, false)->copias()) serials.insert(c.serial);
   EXPECT_EQ(serials.size(), 2u * N);

@@ -5,7 +5,6 @@
 // names each row it seals and then holds the ledger sealed whole; reads come back in the order
 // recorded.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,7 +51,7 @@ class Selos : public NASBASES {
     p.nome = nome;
     p.colunas = {{"dept", "Board"}};
     const uint64_t s = l.reserva(std::string(64, 'a') + "/200/seed 7", p,
-                                 [](uint64_t s) { return std::to_string(s) + ".pdf"; });
+                                 [](uint64_t n) { return std::to_string(n) + ".pdf"; });
     l.emite(s, std::to_string(s) + ".pdf", std::string(64, 'f'), 2);
     l.poeidarquivo(s, "id-" + nome);
     return s;
@@ -198,8 +197,12 @@ TEST_P(Selos, AlteracoesNaoSaoCridas) {
       livro_->lacracom(chavedolivroteste(onde_));
       return livro_->lacrasemselo();
     }();
-    if (k.ana != SELAGEM::SEMSELO) EXPECT_EQ(l.copias + l.documentos, 0);
-    if (k.ana == SELAGEM::ALTERADA) EXPECT_FALSE(livro_->falhas().empty());
+    if (k.ana != SELAGEM::SEMSELO) {
+      EXPECT_EQ(l.copias + l.documentos, 0);
+    }
+    if (k.ana == SELAGEM::ALTERADA) {
+      EXPECT_FALSE(livro_->falhas().empty());
+    }
     // Whatever it seals, it names.
     EXPECT_EQ(l.seladas.size(), static_cast<size_t>(l.copias + l.documentos));
     if (k.ana == SELAGEM::SEMSELO) {
@@ -248,7 +251,9 @@ TEST_P(Selos, CopiaApagadaOuAcrescidaNomeiaODocumento) {
     EXPECT_EQ(fs[0].selagem, SELAGEM::ALTERADA);
     EXPECT_EQ(fs[0].porque, k.porque);
     COPIALIVRO b;
-    if (livro_->busca(bruno_, b)) EXPECT_EQ(b.selagem, SELAGEM::SELADA);
+    if (livro_->busca(bruno_, b)) {
+      EXPECT_EQ(b.selagem, SELAGEM::SELADA);
+    }
     const SAIDA c = confere();
     EXPECT_EQ(c.status, 2) << c.err;
     EXPECT_NE(c.out.find("altered: document pack.pdf (" + documento_ + "): " + k.porque + "\n"),
@@ -270,33 +275,18 @@ TEST_P(Selos, EmissoesNoMesmoDocumentoConferem) {
     emite(*outra, "Carla");
     DESTINATARIO p;
     p.nome = "Davi";
-    const uint64_t s = outra->reserva(documento_, p, [](uint64_t s) { return std::to_string(s); });
+    const uint64_t s = outra->reserva(documento_, p, [](uint64_t n) { return std::to_string(n); });
     EXPECT_EQ(contadas(), "4");
     outra->descarta(s);
   }
   EXPECT_EQ(contadas(), "3");
   constexpr int N = 40;
   livro_.reset();
-  std::vector<pid_t> filhos;
-  for (int k = 0; k < 2; k++) {
-    const pid_t f = fork();
-    if (f == 0) {
-      try {
-        std::unique_ptr<LIVRO> l = abrelivro(onde_, false);
-        l->lacracom(chavedolivroteste(onde_));
-        for (int i = 0; i < N; i++) emite(*l, "p" + std::to_string(k) + "-" + std::to_string(i));
-      } catch (...) {
-        _exit(1);
-      }
-      _exit(0);
-    }
-    filhos.push_back(f);
-  }
-  for (pid_t f : filhos) {
-    int st = 0;
-    waitpid(f, &st, 0);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-  }
+  EXPECT_TRUE(aomesmotempo(2, [&](int k) {
+    std::unique_ptr<LIVRO> l = abrelivro(onde_, false);
+    l->lacracom(chavedolivroteste(onde_));
+    for (int i = 0; i < N; i++) emite(*l, "p" + std::to_string(k) + "-" + std::to_string(i));
+  }));
   EXPECT_EQ(contadas(), std::to_string(3 + 2 * N));
   livro_ = abrelivro(onde_, false);
   livro_->conferecom(chavedolivroteste(onde_));
