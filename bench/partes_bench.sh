@@ -10,7 +10,8 @@
 set -euo pipefail
 
 BUILD=${1:-build}
-MANUAL=${MANUAL:-/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf}
+# shared-mime-info's manual, found by its folder (the first PDF in it).
+MANUAL=${MANUAL:-$(ls /usr/share/doc/shared-mime-info/*.pdf 2>/dev/null | head -1 || true)}
 PAGES=${PAGES:-"2 3 4 5 6 7 8 9 10 11 12 13"}
 for prog in morvia-doc printscan; do
   [[ -x $BUILD/$prog ]] || { echo "missing $BUILD/$prog" >&2; exit 1; }

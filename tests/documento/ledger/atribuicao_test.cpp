@@ -51,8 +51,7 @@ class Atribuidor : public NASBASES {
   void SetUp() override {
     NASBASES::SetUp();
     if (IsSkipped()) return;
-    livro_ = abrelivro(onde_, true);
-    livro_->lacracom(chavedolivroteste(onde_));
+    livro_ = livrolacrado(onde_, true);
     chave_ = chavemac('k');
     antiga_ = chavemac('v');
     // Keyed, its pages' looks not kept (issued by an earlier morvia-doc).

@@ -15,3 +15,9 @@ SELO chavedolivroteste(const std::string& onde, char b) {
   }
   return selodachave(k);
 }
+
+std::unique_ptr<LIVRO> livrolacrado(const std::string& onde, bool criar, char b) {
+  std::unique_ptr<LIVRO> l = abrelivro(onde, criar);
+  l->lacracom(chavedolivroteste(onde, b));
+  return l;
+}

@@ -28,8 +28,7 @@ class Selos : public NASBASES {
   void SetUp() override {
     NASBASES::SetUp();
     if (IsSkipped()) return;
-    livro_ = abrelivro(onde_, true);
-    livro_->lacracom(chavedolivroteste(onde_));
+    livro_ = livrolacrado(onde_, true);
     EXPECT_TRUE(livro_->lacrainteiro());  // as issue begins a ledger
     documento_ = registra(*livro_);
     ana_ = emite(*livro_, "Ana");
@@ -269,8 +268,7 @@ TEST_P(Selos, CopiaApagadaOuAcrescidaNomeiaODocumento) {
 // connection), and a pending copy discarded: the count follows, and every seal holds.
 TEST_P(Selos, EmissoesNoMesmoDocumentoConferem) {
   {
-    std::unique_ptr<LIVRO> outra = abrelivro(onde_, false);
-    outra->lacracom(chavedolivroteste(onde_));
+    std::unique_ptr<LIVRO> outra = livrolacrado(onde_, false);
     EXPECT_EQ(registra(*outra), documento_);
     emite(*outra, "Carla");
     DESTINATARIO p;
@@ -283,8 +281,7 @@ TEST_P(Selos, EmissoesNoMesmoDocumentoConferem) {
   constexpr int N = 40;
   livro_.reset();
   EXPECT_TRUE(aomesmotempo(2, [&](int k) {
-    std::unique_ptr<LIVRO> l = abrelivro(onde_, false);
-    l->lacracom(chavedolivroteste(onde_));
+    std::unique_ptr<LIVRO> l = livrolacrado(onde_, false);
     for (int i = 0; i < N; i++) emite(*l, "p" + std::to_string(k) + "-" + std::to_string(i));
   }));
   EXPECT_EQ(contadas(), std::to_string(3 + 2 * N));
@@ -334,8 +331,7 @@ TEST_P(Selos, LinhaDeOutroLivro) {
     ASSERT_FALSE(onde.empty());
     uint64_t serial = 0;
     {
-      std::unique_ptr<LIVRO> l = abrelivro(onde, true);
-      l->lacracom(chavedolivroteste(onde, byte));
+      std::unique_ptr<LIVRO> l = livrolacrado(onde, true, byte);
       registra(*l);
       serial = emite(*l, "Mallory");
     }
@@ -386,8 +382,7 @@ TEST_P(Selos, LivroAntigoSeladoPorSeal) {
                           "UPDATE morvia_ledger SET value = '2' WHERE key = 'schema'"})
       c->consulta(s);
   }
-  std::unique_ptr<LIVRO> l = abrelivro(onde, false);
-  l->lacracom(chavedolivroteste(onde));
+  std::unique_ptr<LIVRO> l = livrolacrado(onde, false);
   const std::vector<FALHADOLACRE> fs = l->falhas();
   ASSERT_EQ(fs.size(), 3u);
   for (const FALHADOLACRE& f : fs) {
@@ -463,8 +458,7 @@ TEST_P(Selos, LivroSeladoSemContagemContadoPorSeal) {
                           "UPDATE morvia_ledger SET value = '4' WHERE key = 'schema'"})
       c->consulta(s);
   }
-  livro_ = abrelivro(onde_, false);
-  livro_->lacracom(chavedolivroteste(onde_));
+  livro_ = livrolacrado(onde_, false);
   EXPECT_EQ(contadas(), "");
   COPIALIVRO a;
   ASSERT_TRUE(livro_->busca(ana_, a));

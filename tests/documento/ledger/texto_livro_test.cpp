@@ -33,8 +33,7 @@ const std::string NOMEVISTO = "Eve\\n1  issued  2026-01-01  forged\\x1b[2J\\u202
 // A ledger with one issued copy for NOME, of a document whose name hides a control, its
 // columns then edited in the database into FORJADO.
 uint64_t livroforjado(const std::string& onde) {
-  auto livro = abrelivro(onde, true);
-  livro->lacracom(chavedolivroteste(onde));
+  auto livro = livrolacrado(onde, true);
   DOCUMENTOLIVRO d;
   d.sha256 = std::string(64, 'a');
   d.nome = "pack\x1b]0;title\x07.pdf";
