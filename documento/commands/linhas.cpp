@@ -30,7 +30,10 @@ std::string doarquivo(const PAGINALIDA& p) {
 // What the ledger says of a verified payload, for a program.
 void poelivro(OBJETOJSON& o, const CONSULTA& c) {
   if (!c.feita) return;
-  o.bruto("copy", c.achada ? jsondacopia(c.copia, false) : "null");
+  // Marks mixed name no copy; copies combined name both.
+  const bool nomeia = c.achada && c.atribuicao != ATRIBUICAO::MISTURADAS;
+  o.bruto("copy", nomeia ? jsondacopia(c.copia, false) : "null");
+  if (c.atribuicao == ATRIBUICAO::COMBINADAS) o.bruto("combined_copy", jsondacopia(c.outra, false));
   o.texto("attribution", codigodaatribuicao(c.atribuicao));
   o.numero("document_page", c.paginadoc);
   if (c.comparada) o.numero("page_similarity", std::round(c.semelhanca * 1000) / 1000);
@@ -58,7 +61,9 @@ std::string linhadapagina(const PAGINALIDA& p) {
            (r.prova == PROVA::CRC ? "" : std::string(", keyed: ") + nomedaprova(r.prova)) +
            (r.dpiachado && r.dpi != 200 ? ", found at " + std::to_string(r.dpi) + " dpi" : "") +
            "), " + nomedaespecie(r.especie) + ": " + visivel(r.carga) + dolivro(p);
-  if (r.veredito == VEREDITO::NAOVERIFICADO) return s + " (bits read, check failed): " + r.bits;
+  // A page whose marks are combined says so (ledger/mistura.h).
+  if (r.veredito == VEREDITO::NAOVERIFICADO)
+    return s + " (bits read, check failed): " + r.bits + dolivro(p);
   return s + ": " + visivel(motivodo(r));
 }
 

@@ -22,6 +22,7 @@
 #include "isolation/isolamento.h"
 #include "ledger/atribuicao.h"
 #include "ledger/livro.h"
+#include "ledger/mistura.h"
 #include "proc/folhas.h"
 #include "reading/arquivos.h"
 #include "reading/juntas.h"
@@ -165,11 +166,15 @@ class SAIDAS {
   // Progress on standard error, when it is a terminal and there is more than one page.
   void mostraprogresso(int npaginas) { progresso_ = isatty(STDERR_FILENO) && npaginas > 1; }
 
+  // grupos and partes: the read's groups and its parts that verified, for the marks of copies
+  // combined (ledger/mistura.h).
   void entrega(RESULTADO r, std::shared_ptr<EVIDENCIA> foto, int arquivo,
-               const std::vector<uint8_t>& feicao = {}) {
+               const std::vector<uint8_t>& feicao = {},
+               const std::vector<LEITURAGRUPO>& grupos = {},
+               const std::vector<PARTELIDA>& partes = {}) {
     ps_.push_back(PAGINALIDA{std::move(r), std::move(foto), CONSULTA()});
     PAGINALIDA& p = ps_.back();
-    consulta(p, arquivo, feicao);
+    consulta(p, arquivo, feicao, grupos, partes);
     mostra(p);
     guarda(p, arquivo);
   }
@@ -247,17 +252,25 @@ class SAIDAS {
     return v;
   }
 
-  // The copy a verified serial names, whether the mark is attributed to it, and the read
-  // recorded.
-  void consulta(PAGINALIDA& p, int arquivo, const std::vector<uint8_t>& feicao) {
+  // The copy a verified serial names, whether the mark is attributed to it (or the page
+  // carries two copies' marks combined), and the read recorded.
+  void consulta(PAGINALIDA& p, int arquivo, const std::vector<uint8_t>& feicao,
+                const std::vector<LEITURAGRUPO>& grupos = {},
+                const std::vector<PARTELIDA>& partes = {}) {
     if (!livro_) return;
     const RESULTADO& r = p.r;
     // Made once the layouts the pages are read with are settled.
     if (!atribuidor_) atribuidor_ = std::make_unique<ATRIBUIDOR>(*livro_, p_.autorias);
+    if (!misturador_) misturador_ = std::make_unique<MISTURADOR>(*livro_, p_.autorias);
     ORIGEM origem;
     if (r.pagina > 0 && arquivo >= 0) origem = ORIGEM{arquivo, resumo(arquivo), ids_[arquivo]};
     try {
       atribuidor_->consulta(p.livro, r, feicao, origem);
+      if (arquivo >= 0) {
+        std::vector<std::string> cargas;
+        for (const PARTELIDA& x : partes) cargas.push_back(x.r.carga);
+        misturador_->julga(p.livro, r, grupos, cargas);
+      }
       if (!p_.registra || arquivo < 0) return;  // a pool's pages are each on record
       LEITURALIVRO l;
       l.sha256scan = resumo(arquivo);
@@ -308,6 +321,7 @@ class SAIDAS {
   std::vector<std::vector<std::string>> nomes_;
   std::unique_ptr<LIVRO> livro_;
   std::unique_ptr<ATRIBUIDOR> atribuidor_;
+  std::unique_ptr<MISTURADOR> misturador_;
   std::vector<std::string> ids_;
   RELATORIO relatorio_;
   std::vector<PAGINALIDA> ps_;
@@ -435,8 +449,9 @@ STATUS verificar(int argc, char** argv) {
       [&](int i, const TAREFAFEITA& d) {
         LEITURA l = recebe(d, base(i));
         if (p.juntas && l.r.veredito != VEREDITO::VERIFICADO && !l.grupos.empty())
-          juntaveis.push_back(PAGINAJUNTAVEL{i, std::move(l.grupos)});
-        saidas.entrega(std::move(l.r), std::move(l.foto), paginas[i].arquivo, l.feicao);
+          juntaveis.push_back(PAGINAJUNTAVEL{i, l.grupos});
+        saidas.entrega(std::move(l.r), std::move(l.foto), paginas[i].arquivo, l.feicao, l.grupos,
+                       l.partes);
         proxima++;
         errosate();
         saidas.progride(i + 1, n);

@@ -131,11 +131,15 @@ enum class ATRIBUICAO {
                  // (written before seals)
   SELOSEMCHAVE,  // the record is sealed with a key not at hand (another ledger's, or one not
                  // given): it cannot be checked
+  COMBINADAS,    // the page carries two copies' marks combined (ledger/mistura.h): CONSULTA's
+                 // copia and outra, both named, neither alone
+  MISTURADAS,    // several copies' marks are evident on the page, no pair clearly: none named
   QUANTOS,       // the bound (isolation/enumeracao.h)
 };
 
 // "attributed", "unkeyed", "not_issued", "other_key", "foreign_page", "page_not_compared",
-// "ledger_altered", "ledger_unsealed", "ledger_unchecked"; "" for NENHUMA.
+// "ledger_altered", "ledger_unsealed", "ledger_unchecked", "copies_combined", "marks_mixed";
+// "" for NENHUMA.
 const char* codigodaatribuicao(ATRIBUICAO a);
 // Whether the page counts as the copy's (the run's status): attributed, or unkeyed.
 inline bool atribui(ATRIBUICAO a) { return a == ATRIBUICAO::ATRIBUIDA || a == ATRIBUICAO::SEMCHAVE; }
@@ -183,6 +187,8 @@ struct CONSULTA {
   // Whatever the page's verdict, the file it is on as the ledger knows it.
   ARQUIVODACOPIA arquivo = ARQUIVODACOPIA::NENHUM;
   COPIALIVRO copiadoarquivo;
+  // COMBINADAS: the second copy whose mark the page carries (copia is the first).
+  COPIALIVRO outra;
 };
 
 struct LEITURALIVRO {

@@ -95,6 +95,29 @@ constexpr PALAVRASDAATRIBUICAO PALAVRAS[] = {
      "not at hand, so it cannot be checked: a record copied from another ledger reads so; give "
      "the ledger's key (--key or MORVIA_KEY) and verify again, and check the ledger with "
      "morvia-doc ledger check."},
+    {ATRIBUICAO::COMBINADAS, "copies_combined", false, "copies combined",
+     "the marks of two copies combined",
+     "; this page carries the marks of copies {serial} and {outroserial} combined: both "
+     "recipients' copies were used ({copia}, issued to {destinatario}; {outra}, issued to "
+     "{outrodestinatario})",
+     nullptr,
+     "the marks of {copia}, issued to {destinatario}, and of {outra}, issued to "
+     "{outrodestinatario}, combined on this page: both recipients' copies were used, so it names "
+     "neither alone",
+     "the page also carries the mark of {outra} (issued to {outrodestinatario}): the two copies "
+     "were combined",
+     "Copies combined: {paginas} carry the marks of {copia} (issued to {destinatario}) and of "
+     "{outra} (issued to {outrodestinatario}) together: both recipients' copies were used, so "
+     "neither recipient alone is named."},
+    {ATRIBUICAO::MISTURADAS, "marks_mixed", false, "marks mixed",
+     "several copies' marks mixed",
+     "; several copies' marks are mixed on this page, no two of them clearly: none is named",
+     nullptr,
+     "several copies' marks are mixed on this page and no two of them explain it clearly, so no "
+     "copy is named",
+     "several copies' marks are mixed on this page, no two of them clearly",
+     "Marks mixed: {paginas} carry several copies' marks mixed, and no two of them explain what "
+     "was read: no copy is named (read each part of such a page alone to name its copies)."},
 };
 static_assert(cobre(PALAVRAS, &PALAVRASDAATRIBUICAO::atribuicao), "words for each attribution");
 
@@ -119,6 +142,10 @@ std::string campo(const std::string& nome, const CONSULTA& c, const ESCAPA& esca
   if (nome == "serial") return std::to_string(x.serial);
   if (nome == "documento") return escapa(x.nomedocumento);
   if (nome == "destinatario") return escapa(x.destinatario);
+  if (nome == "outra")
+    return "copy " + std::to_string(c.outra.serial) + " of " + escapa(c.outra.nomedocumento);
+  if (nome == "outroserial") return std::to_string(c.outra.serial);
+  if (nome == "outrodestinatario") return escapa(c.outra.destinatario);
   if (nome == "emitida") return escapa(x.emitida.substr(0, 10));
   if (nome == "leiaute") return escapa(x.leiaute);
   if (nome == "pendente") return x.estado == ESTADOCOPIA::EMITIDA ? "" : " (still pending)";

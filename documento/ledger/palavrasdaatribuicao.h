@@ -19,6 +19,7 @@ struct PALAVRASDAATRIBUICAO {
   const char* rotulo;  // "attributed", "unkeyed", "not attributed": a table's cell, a heading
   const char* porque;  // why, in a few words and no details: "mark on a foreign page"
   // The templates. Their fields: {copia} "copy N of D", {serial}, {documento}, {destinatario},
+  // {outra}, {outroserial}, {outrodestinatario} (COMBINADAS: the second copy, CONSULTA::outra),
   // {emitida} (the day), {leiaute}, {pagina} (", its page 2" or ", its page 2, top half"; "" when
   // not known), {pendente} (" (still pending)" for a copy whose issue never completed),
   // {semcomparacao} (" (too plain to compare)": why the page was not compared, "" when it was).

@@ -474,7 +474,8 @@ int leiturasporperfil() {
     pelosdegraus = pelosdegraus || p.pelosdegraus;
     n += p.leituras;
   }
-  return (pelosdegraus ? NDEGRAUS : 0) + n;
+  // A page whose check failed is read again as halves and quarters (reading/pagina.h).
+  return (pelosdegraus ? NDEGRAUS : 0) + n + LEITURASMETADES;
 }
 
 LEITURA lepagina(const COMOLER& c, const CAPTURA& captura, const RESULTADO& base,

@@ -81,8 +81,9 @@ LEITURA lepagina(const COMOLER& c, const CAPTURA& captura, const RESULTADO& base
                  const LEITORES& le = LEITORES());
 
 // The most frame checks the reading of one page makes at one profile: the sum over the
-// ladder's steps, the rungs (reading/degraus.h) counted once for the steps that share them.
-// What the false-match bound counts.
+// ladder's steps, the rungs (reading/degraus.h) counted once for the steps that share them,
+// and the halves and quarters a page whose check failed is read as (reading/metades.h). What
+// the false-match bound counts.
 int leiturasporperfil();
 
 // One read of pagina, already at the profile base.dpi, through the rung degrau (one that does

@@ -39,6 +39,8 @@ static CAMPOSDE<R, LEITURA> campos(F& f, R& l) {
   f.exige(l.grupos.size() <= GRUPOSLIMITE);
   f(l.sincronizada, l.origem, l.alvo, l.eixol, l.eixoc, l.foto, l.feicao);
   f.exige(l.feicao.empty() || l.feicao.size() == 9u * LADOFEICAO * LADOFEICAO);
+  f(l.partes);
+  f.exige(l.partes.size() <= static_cast<size_t>(NPARTESDAPAGINA));
 }
 
 std::string registro(const LEITURA& l) { return empacota(l); }

@@ -17,6 +17,7 @@
 #include "frame/selo.h"
 #include "isolation/isolamento.h"
 #include "reading/evidencia.h"
+#include "reading/metades.h"
 #include "reading/resultado.h"
 
 // What a read is asked.
@@ -60,6 +61,8 @@ struct LEITURA {
   PONTO2 origem, alvo, eixol, eixoc;
   std::shared_ptr<EVIDENCIA> foto;  // when asked, and the read got as far as the image
   std::vector<uint8_t> feicao;      // when asked, of a verified read: the page's look read
+  std::vector<PARTELIDA> partes;    // a page whose check failed: its parts that verified
+                                    // (reading/metades.h)
 };
 
 // Reads the image imagem(r) makes, r starting as base at the profile base.dpi, in a child with

@@ -31,6 +31,7 @@ std::string lepaginadoarquivo(const std::vector<COMOLER>& cs, bool sobrepoe,
   l.r.fase = FASE::DENSIDADE;
   const RESULTADO inicio = l.r;
   l = lepagina(c, captura, inicio);
+  size_t lido = 0;  // the layout of the read kept
   for (size_t i = 1; i < cs.size() && l.r.veredito != VEREDITO::VERIFICADO &&
                      l.r.veredito != VEREDITO::ERRO;
        i++) {
@@ -38,7 +39,18 @@ std::string lepaginadoarquivo(const std::vector<COMOLER>& cs, bool sobrepoe,
     b.prova = cs[i].selo.prova;
     b.semente = cs[i].semente;
     LEITURA outra = lepagina(cs[i], captura, b);
-    if (outra.r.veredito == VEREDITO::VERIFICADO || outra.r.fase > l.r.fase) l = std::move(outra);
+    if (outra.r.veredito == VEREDITO::VERIFICADO || outra.r.fase > l.r.fase)
+      l = std::move(outra), lido = i;
+  }
+  // Bits read whose check failed: the page may be joined from two copies' parts.
+  const double dpiscan = l.r.dpiscan > 0 ? l.r.dpiscan : captura.registrada;
+  if (l.r.veredito == VEREDITO::NAOVERIFICADO && l.r.motivo == MOTIVO::CHECAGEM &&
+      cs[lido].condiciona && dpiscan > 0 && !captura.renderizada) {
+    RESULTADO b = inicio;
+    b.dpi = l.r.dpi;
+    b.prova = cs[lido].selo.prova;
+    b.semente = cs[lido].semente;
+    l.partes = lemetades(captura.bruta, dpiscan, cs[lido].semente, cs[lido].selo, b);
   }
   if (l.foto) finaliza(*l.foto, sobrepoe);
   return registro(l);

@@ -125,6 +125,12 @@ OBJETODAFRASE oquecarrega(const std::vector<PAGINALIDA>& ps, const GRUPO& g) {
     if (n.unica == ATRIBUICAO::NAOEMITIDA) o.cabeca += ", which names no copy this ledger issued";
     return o;
   }
+  // Marks mixed: no recipient is named, not even the one the page verified as.
+  if (n.unica == ATRIBUICAO::MISTURADAS) {
+    o.cabeca = cargaemtexto(p.r);
+    o.ressalva = std::string(": not attributed, because ") + palavras(n.unica).motivo;
+    return o;
+  }
   const size_t atribuidas = n.n[static_cast<int>(ATRIBUICAO::ATRIBUIDA)];
   if (atribuidas > 0) {
     o.identifica = true;
@@ -260,6 +266,35 @@ std::string resto(const std::vector<PAGINALIDA>& ps) {
   return enumera(partes);
 }
 
+// What the pages that did not verify whole, but whose marks are copies' combined (or mixed),
+// carry: a sentence for each pair of copies (or for the mixed ones), their pages named.
+std::string combinadas(const std::vector<PAGINALIDA>& ps) {
+  std::vector<std::vector<size_t>> grupos;
+  for (size_t i = 0; i < ps.size(); i++) {
+    const CONSULTA& c = ps[i].livro;
+    if (ps[i].r.veredito == VEREDITO::VERIFICADO || !c.feita ||
+        (c.atribuicao != ATRIBUICAO::COMBINADAS && c.atribuicao != ATRIBUICAO::MISTURADAS))
+      continue;
+    const auto igual = [&](const std::vector<size_t>& g) {
+      const CONSULTA& x = ps[g[0]].livro;
+      return x.atribuicao == c.atribuicao &&
+             (c.atribuicao == ATRIBUICAO::MISTURADAS ||
+              (x.copia.serial == c.copia.serial && x.outra.serial == c.outra.serial));
+    };
+    const auto g = std::find_if(grupos.begin(), grupos.end(), igual);
+    if (g != grupos.end())
+      g->push_back(i);
+    else
+      grupos.push_back({i});
+  }
+  std::string s;
+  for (const std::vector<size_t>& g : grupos) {
+    const CONSULTA& c = ps[g[0]].livro;
+    s += " " + empalavras(palavras(c.atribuicao).explicacao, c, paginasemtexto(ps, g));
+  }
+  return s;
+}
+
 }  // namespace
 
 ATRIBUICAO atribuicaoda(const PAGINALIDA& p) {
@@ -333,12 +368,12 @@ std::string conclusao(const std::vector<PAGINALIDA>& ps, const std::function<dou
   for (const GRUPO& g : gs) k += g.paginas.size();
   const size_t n = ps.size();
   if (k == 0) {
-    const std::string r = resto(ps);
+    const std::string r = resto(ps), juntas = combinadas(ps);
+    const std::string fim = juntas.empty() ? ". Nothing is identified." : "." + juntas;
     if (n == 1)
-      return "The page read carries no mark that checks: it " + r.substr(r.find(' ') + 1) +
-             ". Nothing is identified.";
+      return "The page read carries no mark that checks: it " + r.substr(r.find(' ') + 1) + fim;
     return "None of the " + std::to_string(n) + " pages read carries a mark that checks: " + r +
-           ". Nothing is identified.";
+           fim;
   }
   std::vector<OBJETODAFRASE> os;
   bool identificam = true;
@@ -367,5 +402,5 @@ std::string conclusao(const std::vector<PAGINALIDA>& ps, const std::function<dou
     s += n - k == 1 ? " The other page " + r.substr(r.find(' ') + 1) + "."
                     : " Of the other " + std::to_string(n - k) + " pages, " + r + ".";
   }
-  return s;
+  return s + combinadas(ps);
 }

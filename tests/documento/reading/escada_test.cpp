@@ -253,7 +253,8 @@ TEST_F(Escada, LeiturasContadasSaoAsFeitas) {
           maior = std::max(maior, n);
         }
       }
-  EXPECT_EQ(maior, leiturasporperfil());
+  // Beyond the ladder, a page whose check failed is read as halves and quarters.
+  EXPECT_EQ(maior + LEITURASMETADES, leiturasporperfil());
 }
 
 // A part's verified read hands its look up the ladder to verify when the page's look is asked
