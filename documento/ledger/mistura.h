@@ -30,8 +30,12 @@
 #include "ledger/livro.h"
 #include "reading/resultado.h"
 
-// The bound on naming a mark by chance, over all the tests of one page.
-constexpr double ALFAMISTURA = 1e-9;
+// The bound on naming a mark by chance, over all the tests of one page. A 70/30 blend of two
+// scans (not registered to each other) shows its smaller share at t of 6 to 7 over the 264
+// groups of the usual profile (bench/mistura_bench.sh), a genuine copy's page others' at t of 2
+// or less: one in a million keeps the bar below the first (5.6 for three copies) and far above
+// the second.
+constexpr double ALFAMISTURA = 1e-6;
 
 enum class MISTURA {
   NENHUMA,  // no candidate's mark evident

@@ -350,7 +350,8 @@ void linhasverificada(const PAGINALIDA& p, const EVIDENCIA* e, double bits, cons
                                               : std::string(" (keyed: ") + nomedaprova(r.prova) + ")"));
   // The recipient stands out only when the mark is not refused: a refused mark accuses no one.
   const bool destaca = atribuicaoda(p) == ATRIBUICAO::NENHUMA || dacopia(p);
-  if (livro.feita && livro.achada)
+  // Marks mixed name no copy, not even the one the page verified as.
+  if (livro.feita && livro.achada && livro.atribuicao != ATRIBUICAO::MISTURADAS)
     linha("Copy", "copy " + std::to_string(livro.copia.serial) + " of " +
                       emhtml(livro.copia.nomedocumento) + ", issued to " +
                       (destaca ? "<strong>" : "<span>") + emhtml(livro.copia.destinatario) +
@@ -439,8 +440,9 @@ std::string tabeladaspaginas(const std::vector<PAGINALIDA>& ps) {
          selos(ps[i]) + "</td><td>" +
          (r.veredito == VEREDITO::VERIFICADO
               ? "<code>" + emhtml(r.carga) + "</code>" +
-                    (livro.feita && livro.achada ? ", issued to " + emhtml(livro.copia.destinatario)
-                                                 : "")
+                    (livro.feita && livro.achada && livro.atribuicao != ATRIBUICAO::MISTURADAS
+                         ? ", issued to " + emhtml(livro.copia.destinatario)
+                         : "")
               : emhtml(motivodo(r))) +
          "</td></tr>";
   }
@@ -511,10 +513,15 @@ void RELATORIO::pagina(const PAGINALIDA& p, const std::string& sha256, long long
     s += "<dt>" + std::string(nome) + "</dt><dd>" + html + "</dd>";
   };
   const EVIDENCIA* e = p.foto.get();
-  if (r.veredito == VEREDITO::VERIFICADO)
+  if (r.veredito == VEREDITO::VERIFICADO) {
     linhasverificada(p, e, bits(r.prova), linha);
-  else
+  } else {
     linhasnaoverificada(r, e, linha);
+    // A page that verified as neither of two copies combined on it (ledger/mistura.h).
+    const PALAVRASDAATRIBUICAO* w = p.livro.feita ? palavrasda(p.livro.atribuicao) : nullptr;
+    if (w) linha("Attribution", "<strong>" + std::string(w->rotulo) + "</strong>: " +
+                                    preenche(w->secao, p.livro, emhtml));
+  }
   if (r.veredito != VEREDITO::ERRO || r.dpiscan > 0) {
     linha("Read", "scan at " + std::to_string(std::lround(r.dpiscan)) + " dpi, as a " +
                       std::to_string(r.dpi) + " dpi document" +

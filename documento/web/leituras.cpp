@@ -25,7 +25,12 @@ std::string tabeladeleituras(const std::vector<std::string>& linhas) {
     const auto objeto = [&](const char* k) {
       return j.contains(k) && j[k].is_object() ? j[k] : nlohmann::json::object();
     };
-    const nlohmann::json copia = objeto("copy"), doarquivo = objeto("file_copy");
+    const nlohmann::json copia = objeto("copy"), doarquivo = objeto("file_copy"),
+                         outra = objeto("combined_copy");
+    // Two copies combined: both serials and both recipients, neither alone.
+    const auto ambas = [&](const char* k) {
+      return texto(k, copia) + (outra.contains(k) ? " and " + texto(k, outra) : "");
+    };
     const std::string arquivo = texto("file", j), codigo = texto("attribution", j);
     // The verdict says whether the mark checks; a mark the ledger refuses says so beside it.
     const PALAVRASDAATRIBUICAO* w = palavrasdocodigo(codigo);
@@ -39,7 +44,7 @@ std::string tabeladeleituras(const std::vector<std::string>& linhas) {
     c.copiadoarquivo.nomedocumento = texto("document", doarquivo);
     h += "<tr><td>" + emhtml(arquivo.substr(arquivo.find_last_of('/') + 1)) + "</td><td>" +
          emhtml(texto("page", j)) + "</td><td>" + emhtml(veredito) + "</td><td>" +
-         emhtml(texto("serial", copia)) + "</td><td>" + emhtml(texto("recipient", copia)) +
+         emhtml(ambas("serial")) + "</td><td>" + emhtml(ambas("recipient")) +
          "</td><td>" + emhtml(atribuicaoemcelula(codigo)) + "</td><td>" +
          arquivoempalavras(c, emhtml) + "</td></tr>";
   }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "apoio.h"
+#include "documento/estradafeita.h"
 #include "documento/linhasjson.h"
 #include "files/resumo.h"
 #include "io/leimp.h"
@@ -90,9 +91,7 @@ std::vector<std::string> verificadas(const std::string& out) {
   return v;
 }
 
-// The road is made once for every process that runs these tests (ctest runs each case alone),
-// under a lock, in a folder of the build named by the programs that make and read it: a rebuilt
-// morvia-doc, printscan or test program makes it anew and removes the one before.
+// The road is made once for every process that runs these tests (documento/estradafeita.h).
 class Estrada : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -102,19 +101,9 @@ class Estrada : public ::testing::Test {
     if (manual.empty())
       return falta("the shared-mime-info manual is missing: install shared-mime-info");
     nomedoc = manual.substr(manual.rfind('/') + 1);
-    const std::string raiz = std::string(MORVIA_BUILD_DIR) + "/tests/estrada";
-    std::filesystem::create_directories(raiz);
-    const int trava = open((raiz + "/.trava").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (trava < 0 || flock(trava, LOCK_EX) != 0) return quebra("cannot lock " + raiz);
-    e = raiz + "/" + chave();
-    if (!existe(e + "/pronta.json")) {
-      for (const auto& f : std::filesystem::directory_iterator(raiz))
-        if (f.path().filename() != ".trava") std::filesystem::remove_all(f.path());
-      std::filesystem::create_directory(e);
-      faz();
-    }
-    close(trava);  // and the lock with it
-    if (!existe(e + "/pronta.json")) return quebra("the road was not made: see the failures above");
+    std::string porque;
+    e = estradafeita("estrada", [](const std::string& pasta) { e = pasta, faz(); }, porque);
+    if (e.empty()) return quebra(porque);
     const nlohmann::json j = nlohmann::json::parse(learquivo(e + "/pronta.json"));
     ana = j["ana"], bo = j["bo"], dan = j["dan"];
     livro = em("l.sqlite");
@@ -131,14 +120,6 @@ class Estrada : public ::testing::Test {
   // What the road needs and is not installed (the tests skip), or what broke on it (they fail).
   static void falta(const std::string& porque) { faltou = porque; }
   static void quebra(const std::string& porque) { quebrou = porque; }
-  // The road's name: the digests of the programs that make it and of this one.
-  static std::string chave() {
-    std::string k;
-    for (const std::string& p : {programa("morvia-doc"), programa("printscan"),
-                                 std::filesystem::read_symlink("/proc/self/exe").string()})
-      k += sha256doarquivo(p).substr(0, 12);
-    return k;
-  }
   static std::string em(const std::string& nome) { return e + "/" + nome; }
 
   // The road: the manual issued to Ana and Bo, and to Dan in a second ledger of the same key;

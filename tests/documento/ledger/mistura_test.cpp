@@ -159,9 +159,13 @@ TEST(MisturaPar, OutroTamanhoNadaPesa) {
   EXPECT_EQ(pesamistura({}, q).mistura, MISTURA::NENHUMA);
 }
 
+// The bar keeps a standard normal's chance past it, over all the tests, within the bound.
 TEST(MisturaPar, LimiarCresceComOsTestes) {
-  EXPECT_GT(limiardamistura(1), 6.4);
-  EXPECT_GT(limiardamistura(1e6), limiardamistura(10));
+  for (double testes : {1.0, 6.0, 5050.0, 1e6}) {
+    const double t = limiardamistura(testes);
+    EXPECT_LE(testes * 0.5 * std::erfc(t / std::sqrt(2.0)), ALFAMISTURA / 2 * 1.0001) << testes;
+  }
+  EXPECT_GT(limiardamistura(5050), limiardamistura(6));
 }
 
 }  // namespace

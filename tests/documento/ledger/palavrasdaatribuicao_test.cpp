@@ -53,6 +53,11 @@ PAGINALIDA lida(ATRIBUICAO a) {
     p.livro.semelhanca = 0.9;
   }
   if (a == ATRIBUICAO::SEMCHAVE) p.livro.copia.prova = "none";
+  if (a == ATRIBUICAO::COMBINADAS) {
+    p.livro.outra = ana();
+    p.livro.outra.serial = 3141592653;
+    p.livro.outra.destinatario = "Bo Chen";
+  }
   if (a == ATRIBUICAO::NAOCONFERIDA) {
     p.livro.parte = true;
     p.livro.semcomparacao = SEMCOMPARACAO::POUCA;
@@ -184,6 +189,26 @@ constexpr CASOPALAVRAS CASOS[] = {
      "key not at hand (another ledger's, or one not given with --key or MORVIA_KEY), so nothing "
      "shows it is this ledger's record as issued",
      "not attributed (the ledger's record of this copy is sealed with a key not at hand)"},
+    {ATRIBUICAO::COMBINADAS,
+     "; this page carries the marks of copies 4230352540 and 3141592653 combined: both "
+     "recipients' copies were used (copy 4230352540 of board-pack.pdf, issued to Ana <Silva>; "
+     "copy 3141592653 of board-pack.pdf, issued to Bo Chen)",
+     "copies_combined", false,
+     "The page read carries the mark of copy 4230352540 of board-pack.pdf (issued to Ana "
+     "<Silva>): not attributed, because the page also carries the mark of copy 3141592653 of "
+     "board-pack.pdf (issued to Bo Chen): the two copies were combined.",
+     "<strong>copies combined</strong>: the marks of copy 4230352540 of board-pack.pdf, issued "
+     "to Ana &lt;Silva&gt;, and of copy 3141592653 of board-pack.pdf, issued to Bo Chen, "
+     "combined on this page: both recipients' copies were used, so it names neither alone",
+     "copies combined (the marks of two copies combined)"},
+    {ATRIBUICAO::MISTURADAS,
+     "; several copies' marks are mixed on this page, no two of them clearly: none is named",
+     "marks_mixed", false,
+     "The page read carries the number 4230352540: not attributed, because several copies' "
+     "marks are mixed on this page, no two of them clearly.",
+     "<strong>marks mixed</strong>: several copies' marks are mixed on this page and no two of "
+     "them explain it clearly, so no copy is named",
+     "marks mixed (several copies' marks mixed)"},
 };
 static_assert(cobre(CASOS, &CASOPALAVRAS::a), "a case for each attribution");
 
