@@ -9,7 +9,8 @@
 # Targets: averaged and split, both named or mixed on every page; 70/30, never one alone;
 # single copies named alone; no wrong name.
 # Usage: bench/mistura_bench.sh [build-dir]   (MANUAL overrides the manual, as "FILE:FIRST-LAST";
-# KEEP=DIR keeps the scans and the JSON lines there; needs gs and python3)
+# KEEP=DIR keeps the scans and the JSON lines there; BEFORE=DIR also reads every set with the
+# morvia-doc built there, an earlier build, for the figure before a change; needs gs and python3)
 set -euo pipefail
 
 BUILD=${1:-build}
@@ -21,6 +22,7 @@ for t in gs python3; do command -v $t >/dev/null || { echo "needs $t" >&2; exit 
 f=${MANUAL%:*} faixa=${MANUAL##*:}
 [[ -r $f ]] || { echo "missing $f: install libtasn1-doc, or give MANUAL" >&2; exit 1; }
 BUILD=$(cd "$BUILD" && pwd)
+if [[ -n ${BEFORE:-} ]]; then BEFORE=$(cd "$BEFORE" && pwd); fi
 if [[ -n ${KEEP:-} ]]; then
   mkdir -p "$KEEP"
   TMP=$(cd "$KEEP" && pwd)
@@ -91,9 +93,9 @@ done
 
 # How each set's pages stand: both named, mixed (none named), one named alone, wrong names.
 conta() {
-  local nome=$1 tipo=$2
+  local nome=$1 tipo=$2 leitor=${3:-$BUILD/morvia-doc}
   local arquivos=("$tipo"_*.pgm)
-  "$BUILD/morvia-doc" verify "${arquivos[@]}" --ledger l.sqlite --scan-dpi 300 --json \
+  "$leitor" verify "${arquivos[@]}" --ledger l.sqlite --scan-dpi 300 --json \
     >"$tipo.jsonl" 2>/dev/null || true
   python3 - "$tipo.jsonl" "$nome" "$A" "$B" "$C" <<'EOF'
 import json, sys
@@ -121,11 +123,19 @@ print('%-22s %d pages: %d both named, %d mixed, %d one alone%s, %d wrong (%d ver
          verificadas))
 EOF
 }
-conta "Ana alone" ana
-conta "Bo alone" bo
-conta "averaged 50/50" media
-conta "70 Ana / 30 Bo" setenta
-conta "30 Ana / 70 Bo" trinta
-conta "left Ana, right Bo" metades
+conjuntos() {
+  conta "Ana alone" ana "$@"
+  conta "Bo alone" bo "$@"
+  conta "averaged 50/50" media "$@"
+  conta "70 Ana / 30 Bo" setenta "$@"
+  conta "30 Ana / 70 Bo" trinta "$@"
+  conta "left Ana, right Bo" metades "$@"
+}
+if [[ -n ${BEFORE:-} ]]; then
+  echo "before ($BEFORE):"
+  conjuntos "$BEFORE/morvia-doc"
+  echo "after ($BUILD):"
+fi
+conjuntos
 echo "(targets: alone, Ana or Bo alone on every page; averaged and split, both or mixed on" \
   "every page; 70/30, never one alone; 0 wrong)"

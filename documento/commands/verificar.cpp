@@ -88,6 +88,7 @@ PEDIDO lepedido(int argc, char** argv) {
   if (p.relatorio == "-") throw ERROUSO{"--report takes a file name, not standard output"};
   c.foto = !p.relatorio.empty() || !p.sobreposicoes.empty();
   c.feicao = !p.livro.empty();
+  c.metades = !p.livro.empty();  // two copies' parts joined are told by the ledger's copies
   p.comos = {c};
   p.autorias = {autoria};
   p.juntas = a.tem("--together");

@@ -50,6 +50,8 @@ struct COMOLER {
   bool condiciona = true;  // climb the ladder past the read as scanned
   bool foto = false;       // make the picture of the read that is kept
   bool feicao = false;     // take the look of the page (or part) a read verifies
+  bool metades = false;    // a page whose check failed: read its halves and quarters too
+                           // (reading/metades.h), for a ledger to tell copies combined
 
   // The profiles a page is read with: the one given, or both, the usual one first.
   std::vector<int> perfis() const;

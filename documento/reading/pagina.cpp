@@ -45,7 +45,7 @@ std::string lepaginadoarquivo(const std::vector<COMOLER>& cs, bool sobrepoe,
   // Bits read whose check failed: the page may be joined from two copies' parts.
   const double dpiscan = l.r.dpiscan > 0 ? l.r.dpiscan : captura.registrada;
   if (l.r.veredito == VEREDITO::NAOVERIFICADO && l.r.motivo == MOTIVO::CHECAGEM &&
-      cs[lido].condiciona && dpiscan > 0 && !captura.renderizada) {
+      cs[lido].condiciona && cs[lido].metades && dpiscan > 0 && !captura.renderizada) {
     RESULTADO b = inicio;
     b.dpi = l.r.dpi;
     b.prova = cs[lido].selo.prova;

@@ -16,6 +16,8 @@ std::string lepaginadoarquivo(const COMOLER& c, bool sobrepoe, const std::string
 // The same, for a page that may carry a mark of any of several layouts (a ledger's documents
 // issued with different keys or seeds): each read in turn until one verifies (a layout's dots
 // may not even show as a pattern to another's read); when none does, the read that got
-// furthest is kept, the first of those.
+// furthest is kept, the first of those. When that read's bits failed their check and its
+// COMOLER asks (metades), the page's halves and quarters are read as parts with its layout
+// (LEITURA::partes), at the density it was read at.
 std::string lepaginadoarquivo(const std::vector<COMOLER>& cs, bool sobrepoe,
                               const std::string& nome, int k, const RESULTADO& base);

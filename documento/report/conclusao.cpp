@@ -218,6 +218,8 @@ std::string explicacoes(const std::vector<PAGINALIDA>& ps, const std::vector<GRU
   for (int k = 0; k < quantosde<ATRIBUICAO>(); k++) {
     const ATRIBUICAO a = static_cast<ATRIBUICAO>(k);
     const PALAVRASDAATRIBUICAO& w = palavras(a);
+    // Copies combined are said by their pairs, verified or not (combinadas).
+    if (a == ATRIBUICAO::COMBINADAS || a == ATRIBUICAO::MISTURADAS) continue;
     const std::vector<size_t> quais = dogrupo(ps, gs, a, n);
     if (quais.empty() || !*w.explicacao) continue;
     s += " " + empalavras(w.explicacao, ps[quais[0]].livro, paginasemtexto(ps, quais));
@@ -266,13 +268,13 @@ std::string resto(const std::vector<PAGINALIDA>& ps) {
   return enumera(partes);
 }
 
-// What the pages that did not verify whole, but whose marks are copies' combined (or mixed),
-// carry: a sentence for each pair of copies (or for the mixed ones), their pages named.
+// What the pages whose marks are two copies' combined (or several mixed) carry, verified whole
+// or not: a sentence for each pair of copies (and one for the mixed), their pages named.
 std::string combinadas(const std::vector<PAGINALIDA>& ps) {
   std::vector<std::vector<size_t>> grupos;
   for (size_t i = 0; i < ps.size(); i++) {
     const CONSULTA& c = ps[i].livro;
-    if (ps[i].r.veredito == VEREDITO::VERIFICADO || !c.feita ||
+    if (!c.feita ||
         (c.atribuicao != ATRIBUICAO::COMBINADAS && c.atribuicao != ATRIBUICAO::MISTURADAS))
       continue;
     const auto igual = [&](const std::vector<size_t>& g) {
