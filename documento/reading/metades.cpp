@@ -29,7 +29,9 @@ std::vector<PARTELIDA> lemetades(const IMGGRY& pagina, double dpiscan, int semen
     return cs.size();
   };
   for (int k = 0; k < NPARTESDAPAGINA; k++) {
-    if (k == NMETADES && marcas() >= 2) break;
+    // Quarters when a half verified alone and its fellow did not: a join off the middle. A page
+    // no half of which verifies is mixed all over (the ledger weighs its groups whole).
+    if (k == NMETADES && (r.empty() || marcas() >= 2)) break;
     const IMGGRY parte = recorta(pagina, METADES[k]);
     if (parte.nl() < 2 || parte.nc() < 2) continue;
     const RESULTADO x = le ? le(parte, dpiscan, semente, selo, base)

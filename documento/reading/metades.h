@@ -1,5 +1,5 @@
 // A page that did not verify whole, read again as parts: its halves (left, right, top, bottom),
-// then, when they gave fewer than two marks, its quarters, each as a part of a page
+// then, when they gave one mark only, its quarters, each as a part of a page
 // (reading/fragmento.h) at the density the page was read at. A page joined from two copies
 // (the left half of one beside the right half of another) verifies as neither whole, but each of
 // its halves carries a whole tile of one copy's layout and reads alone. Only verified reads are
