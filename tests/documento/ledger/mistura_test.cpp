@@ -8,7 +8,10 @@
 #include <cctype>
 #include <cmath>
 #include <random>
+#include <set>
 
+#include "documento/ledger/chavedeteste.h"
+#include "documento/postgres_teste.h"
 #include "frame/perfis.h"
 
 namespace {
@@ -167,5 +170,102 @@ TEST(MisturaPar, LimiarCresceComOsTestes) {
   }
   EXPECT_GT(limiardamistura(5050), limiardamistura(6));
 }
+
+// What the ledger's copies say of a page, on each kind of ledger: the copies of the layout read,
+// framed as issued, weighed against its groups, and the parts that verified.
+class Misturador : public NASBASES {
+ protected:
+  void SetUp() override {
+    NASBASES::SetUp();
+    if (IsSkipped()) return;
+    livro_ = livrolacrado(onde_, true);
+    CHAVE k;
+    k.bytes.assign(BYTESCHAVE, static_cast<uint8_t>('k'));
+    chave_ = autoriadachave(k);
+    DOCUMENTOLIVRO d;
+    d.sha256 = "m";
+    d.nome = "m.pdf";
+    d.paginas = 1;
+    d.leiaute = "key " + chave_.impressao;
+    d.semente = chave_.semente;
+    d.prova = "mac";
+    const std::string doc = livro_->documento(d);
+    for (const char* nome : {"Ana", "Bo", "Cy"}) {
+      DESTINATARIO p;
+      p.nome = nome;
+      const uint64_t s = livro_->reserva(doc, p, [](uint64_t) { return "c.pdf"; });
+      livro_->emite(s, "c.pdf", std::string("file-") + nome, 1);
+      serials_.push_back(s);
+      quadros_.push_back(quadrodacopia(s, perfildoc(200).bytes, chave_.selo));
+    }
+  }
+  // A read of the layout the copies were issued with.
+  RESULTADO leitura(VEREDITO v, uint64_t serial = 0) const {
+    RESULTADO r;
+    r.veredito = v;
+    r.especie = ESPECIE::NUMERO;
+    r.carga = std::to_string(serial);
+    r.prova = PROVA::MAC;
+    r.semente = chave_.semente;
+    r.dpi = 200;
+    return r;
+  }
+  std::unique_ptr<LIVRO> livro_;
+  AUTORIA chave_;
+  std::vector<uint64_t> serials_;
+  std::vector<std::vector<bool>> quadros_;
+};
+
+TEST_P(Misturador, NomeiaAsDuasCopiasOuNenhuma) {
+  const uint64_t ana = serials_[0], bo = serials_[1];
+  const std::string fora = "123456789";  // a payload this ledger did not issue
+  struct CASO {
+    const char* nome;
+    VEREDITO veredito;
+    int verificada;  // the copy a verified read names, -1 for none
+    std::vector<std::pair<int, double>> partes;
+    std::vector<std::string> cargas;  // the parts that verified
+    ATRIBUICAO esperada;              // NENHUMA: the answer left as it was
+    uint64_t copia, outra;
+  };
+  const CASO casos[] = {
+      {"averaged, verified as neither", VEREDITO::NAOVERIFICADO, -1, {{0, 0.5}, {1, 0.5}}, {},
+       ATRIBUICAO::COMBINADAS, 0, 0},
+      {"70/30, verified as the larger share", VEREDITO::VERIFICADO, 0, {{0, 0.7}, {1, 0.3}}, {},
+       ATRIBUICAO::COMBINADAS, ana, bo},
+      {"one copy alone", VEREDITO::VERIFICADO, 0, {{0, 1.0}}, {}, ATRIBUICAO::NENHUMA, 0, 0},
+      {"three copies", VEREDITO::NAOVERIFICADO, -1, {{0, 0.34}, {1, 0.33}, {2, 0.33}}, {},
+       ATRIBUICAO::MISTURADAS, 0, 0},
+      {"halves of two copies", VEREDITO::NAOVERIFICADO, -1, {}, {std::to_string(ana),
+       std::to_string(bo)}, ATRIBUICAO::COMBINADAS, ana, bo},
+      {"a half of a copy and a half of no copy", VEREDITO::NAOVERIFICADO, -1, {},
+       {std::to_string(ana), fora}, ATRIBUICAO::MISTURADAS, 0, 0},
+      {"one half verified, groups of no mark", VEREDITO::NAOVERIFICADO, -1, {},
+       {std::to_string(ana)}, ATRIBUICAO::NENHUMA, 0, 0},
+  };
+  MISTURADOR m(*livro_, {chave_, AUTORIA()});
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const RESULTADO r = leitura(c.veredito, c.verificada >= 0 ? serials_[c.verificada] : 0);
+    const std::vector<LEITURAGRUPO> g = le(quadros_, c.partes, 0.25, 11);
+    CONSULTA k;
+    m.julga(k, r, g, c.cargas);
+    EXPECT_EQ(k.atribuicao, c.esperada) << codigodaatribuicao(k.atribuicao);
+    if (c.esperada != ATRIBUICAO::COMBINADAS) continue;
+    EXPECT_EQ(std::set<uint64_t>({k.copia.serial, k.outra.serial}), std::set<uint64_t>({ana, bo}));
+    if (c.copia) EXPECT_EQ(k.copia.serial, c.copia);
+    if (c.outra) EXPECT_EQ(k.outra.serial, c.outra);
+    EXPECT_EQ(k.outra.destinatario, k.outra.serial == ana ? "Ana" : "Bo");
+  }
+  // Read with another layout, the groups are weighed against no copy.
+  RESULTADO outra = leitura(VEREDITO::NAOVERIFICADO);
+  outra.semente = chave_.semente + 1;
+  CONSULTA k;
+  m.julga(k, outra, le(quadros_, {{0, 0.5}, {1, 0.5}}, 0.25, 11), {});
+  EXPECT_EQ(k.atribuicao, ATRIBUICAO::NENHUMA);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, Misturador, ::testing::Values("sqlite", "postgres"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return i.param; });
 
 }  // namespace
