@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "apoio.h"
 #include "files/resumo.h"
 
@@ -47,3 +49,25 @@ inline std::string estradafeita(const std::string& nome,
   }
   return e;
 }
+
+// A road test's fixture, F its own class: this process's files (d), the road's folder (e), and
+// what the road needs and is not installed (falta: its cases skip) or what broke on it (quebra:
+// they fail).
+template <class F>
+class ESTRADATESTE : public ::testing::Test {
+ protected:
+  static void TearDownTestSuite() {
+    delete d;
+    d = nullptr;
+  }
+  void SetUp() override {
+    if (!quebrou.empty()) FAIL() << quebrou;
+    if (!faltou.empty()) GTEST_SKIP() << faltou;
+  }
+  static void falta(const std::string& porque) { faltou = porque; }
+  static void quebra(const std::string& porque) { quebrou = porque; }
+  static std::string em(const std::string& nome) { return e + "/" + nome; }
+
+  static inline DIRTEMP* d = nullptr;
+  static inline std::string e, faltou, quebrou;
+};

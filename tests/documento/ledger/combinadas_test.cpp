@@ -34,7 +34,7 @@ std::set<uint64_t> nomeadas(const nlohmann::json& r) {
 
 // Made once for every process that runs these tests (documento/estradafeita.h); verify's answers
 // are kept there too.
-class Combinadas : public ::testing::Test {
+class Combinadas : public ESTRADATESTE<Combinadas> {
  protected:
   static void SetUpTestSuite() {
     d = new DIRTEMP;
@@ -47,17 +47,6 @@ class Combinadas : public ::testing::Test {
     if (e.empty()) return quebra(porque);
     pronta = nlohmann::json::parse(learquivo(e + "/pronta.json"));
   }
-  static void TearDownTestSuite() {
-    delete d;
-    d = nullptr;
-  }
-  void SetUp() override {
-    if (!quebrou.empty()) FAIL() << quebrou;
-    if (!faltou.empty()) GTEST_SKIP() << faltou;
-  }
-  static void falta(const std::string& porque) { faltou = porque; }
-  static void quebra(const std::string& porque) { quebrou = porque; }
-  static std::string em(const std::string& nome) { return e + "/" + nome; }
 
   // The copies issued, printed and scanned, combined, and read: the controls alone in one run,
   // the combinations in another with a report; both answers kept in pronta.json.
@@ -131,12 +120,10 @@ class Combinadas : public ::testing::Test {
   }
   uint64_t serial(const char* quem) const { return pronta[quem].get<uint64_t>(); }
 
-  static DIRTEMP* d;
-  static std::string manual, e, faltou, quebrou;
+  static std::string manual;
   static nlohmann::json pronta;
 };
-DIRTEMP* Combinadas::d = nullptr;
-std::string Combinadas::manual, Combinadas::e, Combinadas::faltou, Combinadas::quebrou;
+std::string Combinadas::manual;
 nlohmann::json Combinadas::pronta;
 
 // Each copy alone is named alone: the statistic never calls a genuine copy's page combined.

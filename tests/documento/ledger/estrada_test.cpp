@@ -92,7 +92,7 @@ std::vector<std::string> verificadas(const std::string& out) {
 }
 
 // The road is made once for every process that runs these tests (documento/estradafeita.h).
-class Estrada : public ::testing::Test {
+class Estrada : public ESTRADATESTE<Estrada> {
  protected:
   static void SetUpTestSuite() {
     d = new DIRTEMP;
@@ -108,19 +108,6 @@ class Estrada : public ::testing::Test {
     ana = j["ana"], bo = j["bo"], dan = j["dan"];
     livro = em("l.sqlite");
   }
-  static void TearDownTestSuite() {
-    delete d;
-    d = nullptr;
-  }
-  void SetUp() override {
-    if (!quebrou.empty()) FAIL() << quebrou;
-    if (!faltou.empty()) GTEST_SKIP() << faltou;
-  }
-
-  // What the road needs and is not installed (the tests skip), or what broke on it (they fail).
-  static void falta(const std::string& porque) { faltou = porque; }
-  static void quebra(const std::string& porque) { quebrou = porque; }
-  static std::string em(const std::string& nome) { return e + "/" + nome; }
 
   // The road: the manual issued to Ana and Bo, and to Dan in a second ledger of the same key;
   // Ana's pages 3 and 4 and Dan's page 3 printed and scanned, page 4 also photographed; the cuts
@@ -236,14 +223,10 @@ class Estrada : public ::testing::Test {
     return r;
   }
 
-  static DIRTEMP* d;  // this process's own files
-  static std::string e;  // the road's
-  static std::string faltou, quebrou, manual, nomedoc, livro;
+  static std::string manual, nomedoc, livro;
   static uint64_t ana, bo, dan;
 };
-DIRTEMP* Estrada::d = nullptr;
-std::string Estrada::e, Estrada::faltou, Estrada::quebrou, Estrada::manual, Estrada::nomedoc,
-    Estrada::livro;
+std::string Estrada::manual, Estrada::nomedoc, Estrada::livro;
 uint64_t Estrada::ana = 0, Estrada::bo = 0, Estrada::dan = 0;
 
 // The leaks of Ana's pages (the pieces named by CORTES, the photo, a whole page for reference)
