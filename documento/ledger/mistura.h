@@ -10,10 +10,11 @@
 // of the mark, with the noise pooled from both sets. Which groups lie in S depends on the two
 // frames only, never on the read, so for a copy whose mark is not on the page b is noise about
 // 0 and its t is near a standard normal's: a second mark is evident only when its t passes
-// LIMIAR = sqrt(2 ln(tests / ALFAMISTURA)), which bounds the chance that any of the tests passes
-// by chance by ALFAMISTURA / 2 (a normal's tail is below exp(-t^2 / 2) / 2). The tests are every
-// pair of candidates and each third mark tried against a pair. A genuine single copy's page is
-// that null case for every other copy, so it is never called mixed but with that chance.
+// limiardamistura(tests) = sqrt(2 ln(tests / ALFAMISTURA)), which bounds the chance that any
+// test passes by chance by ALFAMISTURA / 2 (a normal's tail is below exp(-t^2 / 2) / 2). The
+// tests are every pair of candidates and each third mark tried against a pair. A genuine single
+// copy's page is that null case for every other copy, so it is never called mixed but with
+// that chance.
 //
 // The mark present: the copy whose single fit is largest (or the one a verified read names),
 // itself past the same bound. Two marks: the best second copy B, past the bound. Then a third

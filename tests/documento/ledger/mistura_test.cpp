@@ -22,7 +22,8 @@ std::vector<std::vector<bool>> quadros(int n, uint64_t primeiro = 1000003) {
   s.prova = PROVA::MAC;
   s.chave.assign(32, 'k');
   std::vector<std::vector<bool>> q;
-  for (int i = 0; i < n; i++) q.push_back(quadrodacopia(primeiro + 7919 * i, perfildoc(200).bytes, s));
+  for (int i = 0; i < n; i++)
+    q.push_back(quadrodacopia(primeiro + 7919 * i, perfildoc(200).bytes, s));
   return q;
 }
 
