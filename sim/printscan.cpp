@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
        "greys and colours thresholded to black or white, not printed as a screen of dots"},
       {"captura", NOME, &predefinida, "capture preset: scanner-irregular (lid lifted) or celular (phone)"},
       {"mesa", INTEIRO, &p.mesa, "desk around the page, pixels on each side"},
+      {"refl-mesa", REAL, &p.reflmesa, "the desk's reflectance, 0 black to 1 white"},
       {"trapezio", REAL, &p.trapezio, "keystone: top edge shorter than the bottom, fraction of the width"},
       {"inclinacao", REAL, &p.inclinacao, "the page's turn on the desk, degrees clockwise"},
       {"luz-linear", REAL, &p.luzlinear, "light falling from the left (1) to this level at the right"},

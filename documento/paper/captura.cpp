@@ -30,8 +30,8 @@ void posiciona(int nl, int nc, const PARAMSCAN& p, PONTO2 q[4], int& cl, int& cc
   cc = static_cast<int>(std::ceil(maxc - minc)) + 2 * p.mesa;
 }
 
-double amostra(const IMGFLT& g, double y, double x) {
-  if (!(y >= 0 && x >= 0 && y < g.nl() && x < g.nc())) return REFLMESA;
+double amostra(const IMGFLT& g, double y, double x, double mesa) {
+  if (!(y >= 0 && x >= 0 && y < g.nl() && x < g.nc())) return mesa;
   return bilinear(g, y, x);
 }
 
@@ -49,9 +49,9 @@ IMGFLT namesa(const IMGFLT& pagina, const PARAMSCAN& p) {
   for (int l = 0; l < cl; l++)
     for (int c = 0; c < cc; c++) {
       const PONTO2 o = h.aplica(PONTO2(l + 0.5, c + 0.5));
-      s.lin[l][c] = static_cast<FLT>(amostra(pagina, o.l, o.c));
+      s.lin[l][c] = static_cast<FLT>(amostra(pagina, o.l, o.c, p.reflmesa));
     }
-  s.backg = static_cast<FLT>(REFLMESA);
+  s.backg = static_cast<FLT>(p.reflmesa);
   return s;
 }
 

@@ -28,6 +28,7 @@ const char* foradointervalo(const PARAMSCAN& p) {
       {p.branco >= 0 && p.branco <= 255, "branco"},
       {p.preto >= 0 && p.preto <= 255, "preto"},
       {p.mesa >= 0 && p.mesa <= 10000, "mesa"},
+      {p.reflmesa >= 0 && p.reflmesa <= 1, "refl-mesa"},
       {p.trapezio >= 0 && p.trapezio < 0.5, "trapezio"},
       {std::fabs(p.inclinacao) <= 45, "inclinacao"},
       {p.luzlinear > 0 && p.luzlinear <= 1, "luz-linear"},

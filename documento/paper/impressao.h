@@ -41,6 +41,8 @@ struct PARAMSCAN {
   int preto = 25;           // grey of solid toner
   // Capture stage; every default leaves the scan as it is.
   int mesa = 0;             // desk shown around the page, pixels on every side
+  double reflmesa = 0.3;    // the desk's reflectance: grey; real photos of leaks mostly show a
+                            // dark one (0.05 to 0.15, wood or a black table)
   double trapezio = 0;      // keystone: the page's top edge shorter than its bottom by this
                             // fraction of its width
   double inclinacao = 0;    // the page's turn on the desk, degrees clockwise
