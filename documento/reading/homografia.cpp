@@ -112,8 +112,27 @@ std::vector<GRADIENTE> janelas(const IMGGRY& g) {
   return bons.size() < MINIMODEJANELAS ? std::vector<GRADIENTE>() : bons;
 }
 
-// The capture resampled at the cells (u, v) of the fit p: pitch pl x pc pixels per cell.
-IMGGRY reamostra(const IMGGRY& g, const double p[6], double pl, double pc) {
+// The phase of the dots under the fit p: the circular mean of the fractional parts of their
+// cell coordinates (u, v), which the windows' fit leaves anywhere in a cell. Text strokes the
+// detector takes for dots fall anywhere and only weaken the mean. (0, 0) with no dots.
+PONTO2 fase(const std::vector<PONTO2>& pontos, const double p[6], const IMGGRY& g) {
+  double su[2] = {0, 0}, sv[2] = {0, 0};
+  for (const PONTO2& q : pontos) {
+    const double x = (q.l - g.nl() / 2.0) / ESCALA, y = (q.c - g.nc() / 2.0) / ESCALA;
+    const double w = p[4] * x + p[5] * y + 1;
+    const double u = (p[0] * x + p[1] * y) / w, v = (p[2] * x + p[3] * y) / w;
+    su[0] += std::cos(2 * M_PI * u), su[1] += std::sin(2 * M_PI * u);
+    sv[0] += std::cos(2 * M_PI * v), sv[1] += std::sin(2 * M_PI * v);
+  }
+  return PONTO2(std::atan2(su[1], su[0]) / (2 * M_PI), std::atan2(sv[1], sv[0]) / (2 * M_PI));
+}
+
+// The capture resampled at the cells (u, v) of the fit p: pitch pl x pc pixels per cell, the
+// dots (at phase f of the cells) on the first pixel of their cell, where sign draws them and the
+// reader of a part folds them: a dot on a cell's edge would fall to either cell. Each output
+// pixel averages 2 x 2 bilinear samples over its footprint, so that a capture finer than the
+// output is not merely decimated (its noise averaged, as a scanner's pixels average the page).
+IMGGRY reamostra(const IMGGRY& g, const double p[6], double pl, double pc, const PONTO2& f) {
   // M maps (x, y, 1) to (u, v, w); its inverse, by cofactors, maps cells back.
   const double M[3][3] = {{p[0], p[1], 0}, {p[2], p[3], 0}, {p[4], p[5], 1}};
   double I[3][3];
@@ -130,21 +149,30 @@ IMGGRY reamostra(const IMGGRY& g, const double p[6], double pl, double pc) {
       umin = std::min(umin, u), umax = std::max(umax, u);
       vmin = std::min(vmin, v), vmax = std::max(vmax, v);
     }
+  // Output pixel r's centre at u = umin + (r + 0.5) / pl: a dot (u = f.l + whole) on pixel 0 of
+  // its cell.
+  umin = f.l + std::floor(umin - f.l) - 0.5 / pl, vmin = f.c + std::floor(vmin - f.c) - 0.5 / pc;
   const int nl = static_cast<int>((umax - umin) * pl), nc = static_cast<int>((vmax - vmin) * pc);
   if (nl <= 0 || nc <= 0 || nl > 3 * g.nl() + 4000 || nc > 3 * g.nc() + 4000) return IMGGRY();
   IMGGRY s(nl, nc, 245);
   for (int r = 0; r < nl; r++)
     for (int k = 0; k < nc; k++) {
-      const double u = umin + r / pl, v = vmin + k / pc;
-      const double h = I[2][0] * u + I[2][1] * v + I[2][2];
-      const double l = (I[0][0] * u + I[0][1] * v + I[0][2]) / h * ESCALA + g.nl() / 2.0;
-      const double c = (I[1][0] * u + I[1][1] * v + I[1][2]) / h * ESCALA + g.nc() / 2.0;
-      const int l0 = static_cast<int>(std::floor(l)), c0 = static_cast<int>(std::floor(c));
-      if (l0 < 0 || c0 < 0 || l0 + 1 >= g.nl() || c0 + 1 >= g.nc()) continue;
-      const double fl = l - l0, fc = c - c0;
-      s.lin[r][k] = static_cast<BYTE>(std::lround(
-          (1 - fl) * ((1 - fc) * g.lin[l0][c0] + fc * g.lin[l0][c0 + 1]) +
-          fl * ((1 - fc) * g.lin[l0 + 1][c0] + fc * g.lin[l0 + 1][c0 + 1])));
+      double soma = 0;
+      int n = 0;
+      for (double dr : {0.25, 0.75})
+        for (double dk : {0.25, 0.75}) {
+          const double u = umin + (r + dr) / pl, v = vmin + (k + dk) / pc;
+          const double h = I[2][0] * u + I[2][1] * v + I[2][2];
+          const double l = (I[0][0] * u + I[0][1] * v + I[0][2]) / h * ESCALA + g.nl() / 2.0 - 0.5;
+          const double c = (I[1][0] * u + I[1][1] * v + I[1][2]) / h * ESCALA + g.nc() / 2.0 - 0.5;
+          const int l0 = static_cast<int>(std::floor(l)), c0 = static_cast<int>(std::floor(c));
+          if (l0 < 0 || c0 < 0 || l0 + 1 >= g.nl() || c0 + 1 >= g.nc()) continue;
+          const double fl = l - l0, fc = c - c0;
+          soma += (1 - fl) * ((1 - fc) * g.lin[l0][c0] + fc * g.lin[l0][c0 + 1]) +
+                  fl * ((1 - fc) * g.lin[l0 + 1][c0] + fc * g.lin[l0 + 1][c0 + 1]);
+          n++;
+        }
+      if (n) s.lin[r][k] = static_cast<BYTE>(std::lround(soma / n));
     }
   return s;
 }
@@ -190,22 +218,26 @@ bool ajustahomografia(const std::vector<GRADIENTE>& gs, double a[2], double b[2]
   return true;
 }
 
+IMGGRY desentortaaqui(const IMGGRY& captura, int dpi) {
+  const std::vector<GRADIENTE> gs = janelas(captura);
+  double a[2], b[2], g[2];
+  if (gs.empty() || !ajustahomografia(gs, a, b, g)) return IMGGRY();
+  int tl = 0, tc = 0;
+  ladrilhoem(dpi, tl, tc);
+  const int grade = achaperfil(perfildoc(dpi).pics)->tamgrade;
+  const double p[6] = {a[0], a[1], b[0], b[1], g[0], g[1]};
+  // The dots' ring by the capture's density: 2 pixels out at 200 dpi, 3 at 300, 4 at 400.
+  const double celulas = std::hypot(a[0], a[1]) / ESCALA;  // rows of cells a pixel
+  const double densidade = dpi / (celulas * tl / grade);
+  const int dist = static_cast<int>(std::clamp(std::lround(densidade / 100), 2L, 4L));
+  return reamostra(captura, p, static_cast<double>(tl) / grade, static_cast<double>(tc) / grade,
+                   fase(pontosdamalha(captura, dist), p, captura));
+}
+
 IMGGRY desentorta(const IMGGRY& captura, int dpi) {
   IMGGRY saida;
   isola(
-      1,
-      [&](int) {
-        const std::vector<GRADIENTE> gs = janelas(captura);
-        double a[2], b[2], g[2];
-        if (gs.empty() || !ajustahomografia(gs, a, b, g)) return empacota(IMGGRY());
-        int tl = 0, tc = 0;
-        ladrilhoem(dpi, tl, tc);
-        const int grade = achaperfil(perfildoc(dpi).pics)->tamgrade;
-        const double p[6] = {a[0], a[1], b[0], b[1], g[0], g[1]};
-        const IMGGRY s = reamostra(captura, p, static_cast<double>(tl) / grade,
-                                   static_cast<double>(tc) / grade);
-        return empacota(s);
-      },
+      1, [&](int) { return empacota(desentortaaqui(captura, dpi)); },
       [&](int, const TAREFAFEITA& t) {
         if (t.ok) desempacota(t.dados, saida);
       },

@@ -17,6 +17,8 @@
 // (the transforms are library code); empty when fewer than four windows show the lattice, or
 // the fit fails.
 IMGGRY desentorta(const IMGGRY& captura, int dpi);
+// The same in this process, for the tests.
+IMGGRY desentortaaqui(const IMGGRY& captura, int dpi);
 
 // The homography's fit alone, for its test: the windows' centres (pixels from the capture's
 // centre) and the gradients measured there (cells per pixel); a, b, g as above with x in

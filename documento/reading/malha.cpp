@@ -30,9 +30,8 @@ constexpr double FRACAOMETADE = 0.25;  // of the lattice's strength, for one of 
 // an image of 1 at each centre and 0 elsewhere: the content's strokes, which the ring does not
 // single out, are gone from it.
 IMGFLT centros(const IMGGRY& g, int dist) {
-  const IMGBIN b = centrocomp(detectafuros(g, dist, 18, 0, 0, 192, 128));
   IMGFLT x(g.nl(), g.nc(), 0.0f);
-  cadapreto(b, [&](int l, int c) { x.lin[l][c] = 1; });
+  for (const PONTO2& p : pontosdamalha(g, dist)) x.lin[static_cast<int>(p.l)][static_cast<int>(p.c)] = 1;
   return x;
 }
 
@@ -213,6 +212,13 @@ MALHA medemalha(const IMGGRY& g) {
     if (m.achada && (!melhor.achada || m.forca > melhor.forca)) melhor = m;
   }
   return melhor;
+}
+
+std::vector<PONTO2> pontosdamalha(const IMGGRY& g, int dist) {
+  std::vector<PONTO2> v;
+  cadapreto(centrocomp(detectafuros(g, dist, 18, 0, 0, 192, 128)),
+            [&](int l, int c) { v.push_back(PONTO2(l + 0.5, c + 0.5)); });
+  return v;
 }
 
 double densidadedamalha(const MALHA& m, int dpi) {

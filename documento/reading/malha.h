@@ -12,6 +12,8 @@
 // its neighbours'.
 #pragma once
 
+#include <vector>
+
 #include "core/imagens.h"
 
 struct MALHA {
@@ -33,6 +35,10 @@ MALHA medemalha(const IMGGRY& g);
 // The capture's density as read at profile dpi (200 or 400): where the profile's cell pitch
 // fits the lattice. 0 when the lattice was not found.
 double densidadedamalha(const MALHA& m, int dpi);
+
+// The centres of the dots the mark's detector finds in g with a ring dist pixels out (2 to 4),
+// the pixel's centre each: the points the lattice is measured from.
+std::vector<PONTO2> pontosdamalha(const IMGGRY& g, int dist);
 
 // The same measure made in a child process of its own (the transforms are library code, which
 // may end the process): achada false when the child handed nothing back.
