@@ -120,4 +120,29 @@ TEST(Perspectiva, ReticuladoDesentortado) {
   EXPECT_GE(medidos, 3);
 }
 
+// The reader of a part folds each dot into the cell its pixel falls in: a dot on a cell's edge
+// would fall to either. Unwarped, the dots (centred mid-cell in the photographed layout) sit on
+// the first pixel of their cells, all over the part, whatever phase the windows' fit left them at.
+TEST(Perspectiva, PontosNoInicioDaCelula) {
+  for (const HOMO& h : {homografia(3, 1.45, 0.025, 0.01), homografia(-4, 1.3, 0, -0.03)}) {
+    const IMGGRY plana = desentortaaqui(fotografada(h, 1600, 1900), 200);
+    ASSERT_GT(plana.n(), 0);
+    const std::vector<PONTO2> pontos = pontosdamalha(plana, 2);
+    ASSERT_GT(pontos.size(), 1000u);
+    // The circular mean of the dots' places in their cells, 4 x 3 pixels.
+    double sl[2] = {0, 0}, sc[2] = {0, 0};
+    for (const PONTO2& p : pontos) {
+      const double u = 2 * M_PI * (p.l - 0.5) / 4, v = 2 * M_PI * (p.c - 0.5) / 3;
+      sl[0] += std::cos(u), sl[1] += std::sin(u), sc[0] += std::cos(v), sc[1] += std::sin(v);
+    }
+    const double n = static_cast<double>(pontos.size());
+    EXPECT_GT(std::hypot(sl[0], sl[1]) / n, 0.7);
+    // A dot two pixels across a three-pixel column has its centre on either pixel.
+    EXPECT_GT(std::hypot(sc[0], sc[1]) / n, 0.45);
+    // Within a pixel of the cell's start (the synthetic dots are two pixels across).
+    EXPECT_LT(std::fabs(std::atan2(sl[1], sl[0])) * 4 / (2 * M_PI), 1.0);
+    EXPECT_LT(std::fabs(std::atan2(sc[1], sc[0])) * 3 / (2 * M_PI), 1.0);
+  }
+}
+
 }  // namespace
