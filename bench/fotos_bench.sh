@@ -10,7 +10,7 @@
 # wrong (a payload not issued for that page, or another name or page).
 # Usage: bench/fotos_bench.sh [build-dir [reader-build-dir]]   (the reader's morvia-doc, to
 # measure an older one on the same photos; MANUAIS overrides the manuals, as
-# "FILE:FIRST-LAST ..."; needs gs and python3)
+# "FILE:FIRST-LAST ..."; GUARDA=DIR keeps the photos and records there; needs gs and python3)
 set -euo pipefail
 
 BUILD=${1:-build}
@@ -22,8 +22,13 @@ MANUAIS=${MANUAIS:-"$MIME:2-4 $TASN:3-4"}
 for t in gs python3; do command -v $t >/dev/null || { echo "needs $t" >&2; exit 1; }; done
 BUILD=$(cd "$BUILD" && pwd)
 LEITOR=$(cd "$LEITOR" && pwd)
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
+if [[ -n ${GUARDA:-} ]]; then
+  mkdir -p "$GUARDA"
+  TMP=$(cd "$GUARDA" && pwd)
+else
+  TMP=$(mktemp -d)
+  trap 'rm -rf "$TMP"' EXIT
+fi
 cd "$TMP"
 
 # The parts kept: name and printscan's options.
