@@ -124,6 +124,8 @@ int main(int argc, char** argv) {
       {"toner", REAL, &p.toner, "toner spread, sigma in printer pixels"},
       {"ganho", REAL, &p.ganho, "dot gain: fusing threshold 0.5 + G"},
       {"cinza", CHAVE, &p.cinza, "keeps the toner grey, unfused"},
+      {"halo", REAL, &p.halo, "a worn printer's stray toner, sigma in printer pixels, 0 = none"},
+      {"halo-tom", REAL, &p.halotom, "the stray toner's share of the marks' toner nearby"},
       {"dpi-scan", INTEIRO, &p.dpiscan, "the scanner's resolution, 0 = the document's"},
       {"rot", REAL, &p.rot, "small rotation, degrees clockwise"},
       {"giro", INTEIRO, &p.giro, "quarter turns clockwise"},

@@ -60,9 +60,8 @@ void espalha(const IMGBIN& doc, const PARAMSCAN& p, FOLHA& f) {
   }
 }
 
-}  // namespace
-
-FOLHA imprime(const IMGBIN& doc, const PARAMSCAN& p) {
+// The sheet as the toner spreads and fuses it.
+FOLHA fundida(const IMGBIN& doc, const PARAMSCAN& p) {
   if (doc.n() == 0) aborta("Erro printscan: documento vazio");
   FOLHA f;
   f.nl = escala(doc.nl(), p.dpiimpressora, p.dpidoc);
@@ -79,5 +78,37 @@ FOLHA imprime(const IMGBIN& doc, const PARAMSCAN& p) {
   f.mapal = mapagrade(f.nl, f.nl);
   f.mapac = mapagrade(f.nc, f.nc);
   espalha(doc, p, f);
+  return f;
+}
+
+// A worn printer's stray toner: wherever the marks' spread charge (their toner spread by a
+// Gaussian of sigma halo) passes a twentieth of solid toner's, toner clings at density halotom,
+// fading below it; too thin to fuse, it stays grey around every dot and stroke, past the
+// fused spread. The sheet becomes grey.
+void dispersa(const PARAMSCAN& p, FOLHA& f) {
+  constexpr double CARGA = 0.05;
+  IMGFLT t(f.nl, f.nc);
+  for (int l = 0; l < f.nl; l++)
+    for (int c = 0; c < f.nc; c++) t.lin[l][c] = 1 - f.valor(l, c);
+  IMGFLT e = t;
+  borra(e, p.halo);
+  IMGGRY g(f.nl, f.nc);
+  for (int i = 0; i < g.n(); i++) {
+    const double solta = p.halotom * std::min(1.0, e.data[i] / CARGA);
+    const double r = (1 - t.data[i]) * (1 - solta);
+    g.data[i] = static_cast<BYTE>(std::lround(std::clamp(r, 0.0, 1.0) * 255));
+  }
+  f.emcinza = true;
+  f.bin = IMGBIN();
+  f.cinza = std::move(g);
+  f.mapal = mapagrade(f.nl, f.nl);
+  f.mapac = mapagrade(f.nc, f.nc);
+}
+
+}  // namespace
+
+FOLHA imprime(const IMGBIN& doc, const PARAMSCAN& p) {
+  FOLHA f = fundida(doc, p);
+  if (p.halo > 0 && p.halotom > 0) dispersa(p, f);
   return f;
 }

@@ -18,6 +18,8 @@ const char* foradointervalo(const PARAMSCAN& p) {
       {p.dpiimpressora >= 1 && p.dpiimpressora <= 4800, "dpi-impressora"},
       {p.toner >= 0 && p.toner <= 50, "toner"},
       {std::fabs(p.ganho) < 0.5, "ganho"},
+      {p.halo >= 0 && p.halo <= 50, "halo"},
+      {p.halotom >= 0 && p.halotom <= 1, "halo-tom"},
       {p.dpiscan >= 0 && p.dpiscan <= 4800, "dpi-scan"},
       {std::fabs(p.rot) <= 45, "rot"},
       {p.borda >= 0, "borda"},

@@ -1,7 +1,7 @@
 // Print-and-scan simulation: a 1-bit page at the document's dpi goes through a laser printer
 // and a flatbed scanner and comes out as an 8-bit grey scan. Stages in physical order, each
 // left out when its parameter has the neutral value:
-//   imprime     upsampling to the printer grid, toner spread, dot gain, fusing
+//   imprime     upsampling to the printer grid, toner spread, dot gain, fusing, stray toner
 //   digitaliza  page placement on the platen (small rotation, quarter turn, border or cut) and
 //               area-averaging onto the scan grid
 //   captura     a photograph or an uneven flatbed: the page on a desk, keystone and turn,
@@ -26,6 +26,9 @@ struct PARAMSCAN {
   double ganho = 0;         // dot gain: fusing threshold 0.5 + ganho, so black grows (in
                             // whole printer pixels, where the threshold passes a spread value)
   bool cinza = false;       // keep the spread toner grey instead of fusing it to black/white
+  double halo = 0;          // a worn printer's stray toner around the marks: Gaussian sigma in
+                            // printer pixels of its scatter; 0 = none (the sheet stays as fused)
+  double halotom = 0.5;     // the stray toner's density: this share of the marks' toner nearby
   int dpiscan = 0;          // scan resolution; 0 = dpidoc
   double rot = 0;           // small rotation, degrees clockwise, about the page centre
   int giro = 0;             // quarter turns clockwise (negative: anticlockwise)
