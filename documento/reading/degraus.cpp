@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "proc/condicionamento.h"
+#include "proc/estatistica.h"
 #include "proc/fundo.h"
+#include "proc/limiar.h"
 #include "proc/reamostragem.h"
 #include "reading/conteudo.h"
 
@@ -19,7 +21,22 @@ IMGGRY fundo(const IMGGRY& g, int dpi, const DIAGNOSTICO&) {
   return normalizafundo(g, std::lround(dpi / 5.08), 250);
 }
 
+// Toner smeared grey around every dot (a worn printer's heavy toner) darkens the ring the dot
+// detector needs light, while the dots' cores stay dark: brought to black and white between
+// the two, the ring is paper again. The page's own threshold first; then one nearer the toner,
+// for a grey that reaches past it.
+IMGGRY limiar(const IMGGRY& g, int, const DIAGNOSTICO&) {
+  double escuro = 0, claro = 0;
+  const int t = otsu(histograma(g), escuro, claro);
+  return t < 0 ? g : binariza(g, t);
+}
+IMGGRY limiarescuro(const IMGGRY& g, int, const DIAGNOSTICO& d) {
+  return binariza(g, d.toner + (d.papel - d.toner) * 3 / 10);
+}
+
 }  // namespace
+
+bool manchada(const DIAGNOSTICO& d) { return d.mancha >= 0.65; }
 
 bool moldurada(const DIAGNOSTICO& d) { return d.moldura < 0.7 * d.papel; }
 
@@ -58,6 +75,9 @@ const DEGRAU DEGRAUS[] = {
     {CONDICIONAMENTO::METADE, false,
      [](const IMGGRY& g, int, const DIAGNOSTICO&) { return realca(reamostra(g, 0.5), 3, 0.6, 1.5); },
      [](const DIAGNOSTICO& d) { return d.borrao >= 1.4; }, "", ""},
+    {CONDICIONAMENTO::LIMIAR, false, limiar, manchada, "the toner is heavy: the dots are smeared",
+     "scan the page again in black and white (1 bit), the threshold at the middle"},
+    {CONDICIONAMENTO::LIMIARESCURO, false, limiarescuro, manchada, "", ""},
 };
 const int NDEGRAUS = static_cast<int>(std::size(DEGRAUS));
 

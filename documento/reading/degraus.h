@@ -33,5 +33,8 @@ int degraude(CONDICIONAMENTO c);
 // The rungs after the first: those with a symptom measured in d, the general one, the rest.
 std::vector<int> ordemdaescada(const DIAGNOSTICO& d);
 
+// Toner smeared grey around the marks: a worn printer's heavy toner.
+bool manchada(const DIAGNOSTICO& d);
+
 // A desk or a lid: the image's frame well darker than its paper.
 bool moldurada(const DIAGNOSTICO& d);

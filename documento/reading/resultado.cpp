@@ -51,6 +51,8 @@ constexpr NOMECONDICIONAMENTO CONDICIONAMENTOS[] = {
     {CONDICIONAMENTO::REALCE,      "sharpen"},
     {CONDICIONAMENTO::METADE,      "halved, sharpen"},
     {CONDICIONAMENTO::FRAGMENTO,   "fragment"},
+    {CONDICIONAMENTO::LIMIAR,      "threshold"},
+    {CONDICIONAMENTO::LIMIARESCURO, "threshold, dark"},
 };
 // clang-format on
 static_assert(cobre(CONDICIONAMENTOS, &NOMECONDICIONAMENTO::c), "a conditioning with no name");

@@ -55,6 +55,8 @@ enum class CONDICIONAMENTO {
   REALCE,       // sharpened by the blur measured
   METADE,       // halved, then sharpened
   FRAGMENTO,    // read as a part of a page
+  LIMIAR,       // black and white at the page's own (Otsu's) threshold
+  LIMIARESCURO, // black and white at a darker threshold, under heavier smeared toner
   QUANTOS,      // none: the bound (isolation/enumeracao.h)
 };
 

@@ -9,30 +9,13 @@
 #include <vector>
 
 #include "interpolacao.h"
+#include "limiar.h"
 #include "reamostragem.h"
 
 namespace {
 
 constexpr int LADOMAXIMO = 1000;  // long side of the reduced copy
 constexpr int AMOSTRAS = 48;      // points sought along each edge
-
-// Otsu's threshold: light is above it; -1 when the image has a single level.
-int otsu(const IMGGRY& g, double& escuro, double& claro) {
-  const std::vector<long> contagem = histograma(g);
-  const std::vector<double> h(contagem.begin(), contagem.end());
-  double total = 0, soma = 0;
-  for (int v = 0; v < 256; v++) total += h[v], soma += v * h[v];
-  double n0 = 0, s0 = 0, melhor = -1;
-  int t = -1;
-  for (int v = 0; v < 255; v++) {
-    n0 += h[v], s0 += v * h[v];
-    const double n1 = total - n0;
-    if (n0 == 0 || n1 == 0) continue;
-    const double m0 = s0 / n0, m1 = (soma - s0) / n1, var = n0 * n1 * (m0 - m1) * (m0 - m1);
-    if (var > melhor) melhor = var, t = v, escuro = m0, claro = m1;
-  }
-  return t;
-}
 
 double areaquad(const PONTO2 q[4]) {
   double a = 0;
@@ -130,7 +113,7 @@ ACHADO achapagina(const IMGGRY& img, PONTO2 cantos[4]) {
   const IMGGRY r = fator > 1 ? reamostra(img, 1 / fator) : img;
   const int nl = r.nl(), nc = r.nc();
   double escuro = 0, claro = 255;
-  const int t = otsu(r, escuro, claro);
+  const int t = otsu(histograma(r), escuro, claro);
   if (t < 0 || claro - escuro < 20) return ACHADO::NENHUMA;
   std::vector<uint8_t> luz(r.n());
   for (int i = 0; i < r.n(); i++) luz[i] = r.data[i] > t;

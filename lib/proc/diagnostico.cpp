@@ -79,6 +79,14 @@ int moldurade(const IMGGRY& img) {
   return quantil(h, n, 0.5);
 }
 
+// Mid-grey pixels against dark ones: from the histogram alone, so it costs nothing.
+double manchade(const std::vector<long>& h, int meio, int claro) {
+  long escuros = 0, cinzas = 0;
+  for (int v = 0; v <= meio; v++) escuros += h[v];
+  for (int v = meio + 1; v < claro; v++) cinzas += h[v];
+  return escuros ? static_cast<double>(cinzas) / escuros : 0;
+}
+
 }  // namespace
 
 DIAGNOSTICO diagnostica(const IMGGRY& img) {
@@ -91,6 +99,7 @@ DIAGNOSTICO diagnostica(const IMGGRY& img) {
   const int contraste = d.papel - d.toner;
   if (contraste < 16) return d;
   d.desnivel = desniveldo(img);
+  d.mancha = manchade(h, d.toner + contraste / 2, d.papel - contraste / 4);
   d.ruido = ruidodopapel(img, d.papel - contraste / 10);
   const double g = gradientealto(img);
   if (g > 0) d.borrao = contraste / (std::sqrt(2 * 3.14159265358979323846) * g);

@@ -1,6 +1,6 @@
 // What a grey scan suffers from, measured cheaply on the whole page, so that the matching
 // conditioning is tried first: the paper and toner levels, uneven light, a desk around the
-// page, the sensor noise and the optics' blur.
+// page, the sensor noise, the optics' blur and toner smeared grey around the marks.
 #pragma once
 
 #include "../core/imagens.h"
@@ -18,10 +18,14 @@ struct DIAGNOSTICO {
   double borrao = 0;    // edge spread as a Gaussian sigma in pixels: (papel - toner) / (sqrt(2 pi)
                         // g), g the 99.5 % quantile of the gradient magnitude |(dx, dy)| / 2 from
                         // central differences inside the page; 0 without contrast or edges
+  double mancha = 0;    // toner smeared grey: the pixels between toner + c / 2 and papel - c / 4
+                        // over those at or below toner + c / 2 (c = papel - toner). Stray toner
+                        // around every dot and stroke makes it 0.7 or more; a sharp scan's is
+                        // under 0.3 and a blurred one's (sigma 1.5 to 2.2) 0.45 to 0.6
 };
 
 // An empty image, or one with less than 16 levels between paper and toner, has ruido 0,
-// desnivel 0 and borrao 0.
+// desnivel 0, borrao 0 and mancha 0.
 DIAGNOSTICO diagnostica(const IMGGRY& img);
 
 // diagnostica(img).ruido alone, at a fraction of the whole diagnosis's cost.
