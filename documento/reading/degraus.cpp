@@ -36,7 +36,9 @@ IMGGRY limiarescuro(const IMGGRY& g, int, const DIAGNOSTICO& d) {
 
 }  // namespace
 
-bool manchada(const DIAGNOSTICO& d) { return d.mancha >= 0.65; }
+// Printed pages through a worn printer's stray toner measured 0.64 to 0.72 at the usual
+// profile, the same pages blurred (sigma 1.5 to 2.2, any shape) 0.43 to 0.57.
+bool manchada(const DIAGNOSTICO& d) { return d.mancha >= 0.6; }
 
 bool moldurada(const DIAGNOSTICO& d) { return d.moldura < 0.7 * d.papel; }
 

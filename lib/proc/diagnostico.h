@@ -19,9 +19,8 @@ struct DIAGNOSTICO {
                         // g), g the 99.5 % quantile of the gradient magnitude |(dx, dy)| / 2 from
                         // central differences inside the page; 0 without contrast or edges
   double mancha = 0;    // toner smeared grey: the pixels between toner + c / 2 and papel - c / 4
-                        // over those at or below toner + c / 2 (c = papel - toner). Stray toner
-                        // around every dot and stroke makes it 0.7 or more; a sharp scan's is
-                        // under 0.3 and a blurred one's (sigma 1.5 to 2.2) 0.45 to 0.6
+                        // over those at or below toner + c / 2 (c = papel - toner): stray toner
+                        // around every dot and stroke raises it, as a blur does less
 };
 
 // An empty image, or one with less than 16 levels between paper and toner, has ruido 0,

@@ -192,3 +192,45 @@ TEST(Diagnostica, MolduraIgualADefinicao) {
 }
 
 }  // namespace
+
+// Strokes of toner 4 pixels wide every 16, as text at 200 dpi, each edge blurred by a Gaussian
+// of sigma; with stray toner of density halo (a share of solid toner's) spreading largura
+// pixels past each side, as a worn printer with heavy toner leaves it.
+IMGGRY tracos(double sigma, double halo, int largura) {
+  IMGGRY g(64, 256);
+  auto fi = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+  auto faixa = [&](double a, double b, double x) { return fi((x - a) / sigma) - fi((x - b) / sigma); };
+  for (int c = 0; c < g.nc(); c++) {
+    double tinta = 0;
+    for (int b = 8; b < 248; b += 16) {
+      const double x = c + 0.5;
+      tinta += (1 - halo) * faixa(b, b + 4, x) + halo * faixa(b - largura, b + 4 + largura, x);
+    }
+    for (int l = 0; l < g.nl(); l++)
+      g.lin[l][c] = static_cast<BYTE>(std::lround(240 - 220 * std::min(tinta, 1.0)));
+  }
+  return g;
+}
+
+// Smeared toner is told from a sharp scan and from a blurred one alike: the stray toner's grey
+// sits between the dark cores and the paper, where a blur leaves only the edges.
+TEST(Diagnostica, ManchaDoTonerEspalhado) {
+  struct CASO {
+    const char* nome;
+    double sigma, halo;
+    int largura;
+    bool manchada;
+  };
+  const CASO casos[] = {
+      {"sharp", 0.7, 0, 0, false},
+      {"blurred 1.5", 1.5, 0, 0, false},
+      {"blurred 2.2", 2.2, 0, 0, false},
+      {"stray toner 0.4, 3 px", 0.7, 0.4, 3, true},
+      {"stray toner 0.35, 4 px", 0.9, 0.35, 4, true},
+  };
+  for (const CASO& c : casos) {
+    const DIAGNOSTICO d = diagnostica(tracos(c.sigma, c.halo, c.largura));
+    EXPECT_EQ(d.mancha >= 0.6, c.manchada) << c.nome << ": " << d.mancha;
+  }
+  EXPECT_EQ(diagnostica(IMGGRY(20, 30, 200)).mancha, 0);
+}
