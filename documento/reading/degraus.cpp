@@ -23,15 +23,21 @@ IMGGRY fundo(const IMGGRY& g, int dpi, const DIAGNOSTICO&) {
 
 // Toner smeared grey around every dot (a worn printer's heavy toner) darkens the ring the dot
 // detector needs light, while the dots' cores stay dark: brought to black and white between
-// the two, the ring is paper again. The page's own threshold first; then one nearer the toner,
-// for a grey that reaches past it.
+// the two, the ring is paper again. The page's Otsu threshold splits paper from all the rest,
+// smear included, so the threshold sought is Otsu's among the levels at or below it: between
+// the cores and the smear. Then the middle between toner and paper, a scanner's own black and
+// white.
 IMGGRY limiar(const IMGGRY& g, int, const DIAGNOSTICO&) {
+  std::vector<long> h = histograma(g);
   double escuro = 0, claro = 0;
-  const int t = otsu(histograma(g), escuro, claro);
-  return t < 0 ? g : binariza(g, t);
+  const int papel = otsu(h, escuro, claro);
+  if (papel < 0) return g;
+  std::fill(h.begin() + papel + 1, h.end(), 0);
+  const int t = otsu(h, escuro, claro);
+  return binariza(g, t < 0 ? papel : t);
 }
-IMGGRY limiarescuro(const IMGGRY& g, int, const DIAGNOSTICO& d) {
-  return binariza(g, d.toner + (d.papel - d.toner) * 3 / 10);
+IMGGRY limiarmeio(const IMGGRY& g, int, const DIAGNOSTICO& d) {
+  return binariza(g, (d.toner + d.papel) / 2);
 }
 
 }  // namespace
@@ -79,7 +85,7 @@ const DEGRAU DEGRAUS[] = {
      [](const DIAGNOSTICO& d) { return d.borrao >= 1.4; }, "", ""},
     {CONDICIONAMENTO::LIMIAR, false, limiar, manchada, "the toner is heavy: the dots are smeared",
      "scan the page again in black and white (1 bit), the threshold at the middle"},
-    {CONDICIONAMENTO::LIMIARESCURO, false, limiarescuro, manchada, "", ""},
+    {CONDICIONAMENTO::LIMIARMEIO, false, limiarmeio, manchada, "", ""},
 };
 const int NDEGRAUS = static_cast<int>(std::size(DEGRAUS));
 

@@ -52,7 +52,7 @@ constexpr NOMECONDICIONAMENTO CONDICIONAMENTOS[] = {
     {CONDICIONAMENTO::METADE,      "halved, sharpen"},
     {CONDICIONAMENTO::FRAGMENTO,   "fragment"},
     {CONDICIONAMENTO::LIMIAR,      "threshold"},
-    {CONDICIONAMENTO::LIMIARESCURO, "threshold, dark"},
+    {CONDICIONAMENTO::LIMIARMEIO,  "threshold, middle"},
 };
 // clang-format on
 static_assert(cobre(CONDICIONAMENTOS, &NOMECONDICIONAMENTO::c), "a conditioning with no name");

@@ -55,8 +55,8 @@ enum class CONDICIONAMENTO {
   REALCE,       // sharpened by the blur measured
   METADE,       // halved, then sharpened
   FRAGMENTO,    // read as a part of a page
-  LIMIAR,       // black and white at the page's own (Otsu's) threshold
-  LIMIARESCURO, // black and white at a darker threshold, under heavier smeared toner
+  LIMIAR,       // black and white between the toner and the grey smeared around it
+  LIMIARMEIO,   // black and white midway between toner and paper
   QUANTOS,      // none: the bound (isolation/enumeracao.h)
 };
 

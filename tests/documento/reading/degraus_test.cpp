@@ -36,12 +36,12 @@ TEST(Degraus, TonerManchadoPoeOsLimiaresPrimeiro) {
   ASSERT_TRUE(::manchada(manchada));
   ASSERT_FALSE(::manchada(limpa));
   const std::vector<int> m = ordemdaescada(manchada), l = ordemdaescada(limpa);
-  // The symptom's rungs first, the page's own threshold before the darker one.
+  // The symptom's rungs first, the smear's threshold before the middle one.
   EXPECT_EQ(posicao(m, CONDICIONAMENTO::LIMIAR), 0);
-  EXPECT_EQ(posicao(m, CONDICIONAMENTO::LIMIARESCURO), 1);
+  EXPECT_EQ(posicao(m, CONDICIONAMENTO::LIMIARMEIO), 1);
   // Without it they follow every rung a symptom or every page calls for.
   EXPECT_GT(posicao(l, CONDICIONAMENTO::LIMIAR), posicao(l, CONDICIONAMENTO::CONTEUDO));
-  EXPECT_LT(posicao(l, CONDICIONAMENTO::LIMIARESCURO), static_cast<int>(l.size()));
+  EXPECT_LT(posicao(l, CONDICIONAMENTO::LIMIARMEIO), static_cast<int>(l.size()));
   // Its words, for the report of a page not verified.
   EXPECT_STREQ(DEGRAUS[degraude(CONDICIONAMENTO::LIMIAR)].queixa,
                "the toner is heavy: the dots are smeared");
