@@ -237,6 +237,28 @@ TEST(Printscan, GanhoDePontoEngrossaOPreto) {
   }
 }
 
+// A worn printer's stray toner: grey around a dot, darkest next to it and fading out, the
+// dot's core still solid and paper far from it untouched; out of range it is refused.
+TEST(Printscan, TonerDispersoEmVoltaDasMarcas) {
+  IMGBIN doc(60, 60, true);
+  retangulo(doc, 28, 28, 4, 4, false);
+  PARAMSCAN p = params(0.5, 0, 0, 0);
+  const IMGGRY limpo = printscan(doc, p);
+  p.halo = 3, p.halotom = 0.45;
+  const IMGGRY sujo = printscan(doc, p);
+  EXPECT_EQ(sujo.lin[30][30], limpo.lin[30][30]);  // the core
+  EXPECT_EQ(sujo.lin[5][5], 245);                  // far paper
+  for (int c = 32; c <= 34; c++) EXPECT_LT(sujo.lin[30][c], limpo.lin[30][c]) << c;
+  EXPECT_LT(sujo.lin[30][32], 200);  // next to the dot, grey
+  EXPECT_GT(sujo.lin[30][32], 100);
+  EXPECT_LT(sujo.lin[30][32], sujo.lin[30][34]);  // fading out
+  EXPECT_EQ(sujo.lin[30][40], 245);
+  p.halotom = 1.5;
+  EXPECT_STREQ(foradointervalo(p), "halo-tom");
+  p.halotom = 0.5, p.halo = -1;
+  EXPECT_STREQ(foradointervalo(p), "halo");
+}
+
 TEST(Printscan, ContrasteDoPapelEDoToner) {
   struct CASO {
     int branco, preto;
@@ -303,7 +325,8 @@ TEST(ProgramaPrintscan, UsoListaAsOpcoesEArgumentosErradosFalham) {
     EXPECT_EQ(texto.rfind("Usage: printscan", 0), 0u) << texto;
     for (const char* o : {"--dpi-doc N", "--dpi-impressora N", "--toner N", "--ganho N", "--cinza",
                           "--dpi-scan N", "--rot N", "--giro N", "--borda N", "--corte N",
-                          "--borrao N", "--ruido N", "--semente N", "--branco N", "--preto N"})
+                          "--borrao N", "--ruido N", "--semente N", "--branco N", "--preto N",
+                          "--halo N", "--halo-tom N"})
       EXPECT_NE(texto.find(o), std::string::npos) << o;
     EXPECT_NE(texto.find("[600]"), std::string::npos);
     if (!ajuda) {
