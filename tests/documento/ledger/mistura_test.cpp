@@ -79,8 +79,12 @@ TEST_P(Mistura, NomeiaOQueAPaginaCarrega) {
                  ": ta " + std::to_string(p.ta) + ", tb " + std::to_string(p.tb) + ", tc " +
                  std::to_string(p.tc) + ", bound " + std::to_string(p.limiar));
     EXPECT_EQ(p.mistura, c.esperada);
-    if (c.a >= 0) EXPECT_EQ(p.a, c.a);
-    if (c.b >= 0) EXPECT_EQ(p.b, c.b);
+    if (c.a >= 0) {
+      EXPECT_EQ(p.a, c.a);
+    }
+    if (c.b >= 0) {
+      EXPECT_EQ(p.b, c.b);
+    }
   }
 }
 
