@@ -36,6 +36,12 @@ void poelivro(OBJETOJSON& o, const CONSULTA& c) {
   if (c.atribuicao == ATRIBUICAO::COMBINADAS) o.bruto("combined_copy", jsondacopia(c.outra, false));
   o.texto("attribution", codigodaatribuicao(c.atribuicao));
   o.numero("document_page", c.paginadoc);
+  if (!c.paginasdoc.empty()) {  // a pool's parts matched more than one page
+    std::string paginas = "[";
+    for (size_t k = 0; k < c.paginasdoc.size(); k++)
+      paginas += (k ? "," : "") + std::to_string(c.paginasdoc[k]);
+    o.bruto("document_pages", paginas + "]");
+  }
   if (c.comparada) o.numero("page_similarity", std::round(c.semelhanca * 1000) / 1000);
   if (c.atribuicao == ATRIBUICAO::NAOCONFERIDA)
     o.texto("not_compared", codigodasemcomparacao(c.semcomparacao));

@@ -182,12 +182,12 @@ class SAIDAS {
 
   // The pools of pages read together, after every page: each one's line and report section;
   // the pages of a verified pool then count as verified in the run's status.
-  // A pool's payload is looked up as a page's is; its pages, none verified alone, have no look
-  // to compare.
+  // A pool's payload is looked up as a page's is; a verified pool's parts, each at the place
+  // its read found, are compared with the copy's pages (ATRIBUIDOR::consultajuntas).
   void entregajuntas(std::vector<JUNTAS> js) {
     for (JUNTAS& j : js) {
       PAGINALIDA p{j.r, nullptr, CONSULTA()};
-      consulta(p, -1, {});
+      consultajuntas(p, j.feicoes);
       std::printf("%s\n", (p_.json ? linhajson(j, p.livro) : linhadetexto(j, p.livro)).c_str());
       if (!p_.relatorio.empty()) relatorio_.juntas(j, p.livro);
       juntas_.push_back(std::move(j));
@@ -282,6 +282,19 @@ class SAIDAS {
       l.atribuicao = codigodaatribuicao(p.livro.atribuicao);
       l.tamanho = tamanho(arquivo);
       livro_->registra(l);
+    } catch (const ERROLIVRO& e) {
+      if (!errodolivro_) std::fprintf(stderr, "morvia-doc: %s\n", visivel(e.what()).c_str());
+      errodolivro_ = true;
+    }
+  }
+
+  // What the ledger says of a pool: a verified one's parts compared by their looks. A pool is
+  // on record by its pages.
+  void consultajuntas(PAGINALIDA& p, const std::vector<std::vector<uint8_t>>& feicoes) {
+    if (!livro_ || p.r.veredito != VEREDITO::VERIFICADO) return;
+    if (!atribuidor_) atribuidor_ = std::make_unique<ATRIBUIDOR>(*livro_, p_.autorias);
+    try {
+      atribuidor_->consultajuntas(p.livro, p.r, feicoes);
     } catch (const ERROLIVRO& e) {
       if (!errodolivro_) std::fprintf(stderr, "morvia-doc: %s\n", visivel(e.what()).c_str());
       errodolivro_ = true;
@@ -450,7 +463,7 @@ STATUS verificar(int argc, char** argv) {
       [&](int i, const TAREFAFEITA& d) {
         LEITURA l = recebe(d, base(i));
         if (p.juntas && l.r.veredito != VEREDITO::VERIFICADO && !l.grupos.empty())
-          juntaveis.push_back(PAGINAJUNTAVEL{i, l.grupos});
+          juntaveis.push_back(PAGINAJUNTAVEL{i, l.grupos, l.feicao});
         saidas.entrega(std::move(l.r), std::move(l.foto), paginas[i].arquivo, l.feicao, l.grupos,
                        l.partes);
         proxima++;
@@ -462,8 +475,11 @@ STATUS verificar(int argc, char** argv) {
     std::sort(juntaveis.begin(), juntaveis.end(),
               [](const PAGINAJUNTAVEL& a, const PAGINAJUNTAVEL& b) { return a.indice < b.indice; });
     std::vector<JUNTAS> js = juntapaginas(juntaveis, p.comos[0].selo);
-    for (JUNTAS& j : js)
+    for (JUNTAS& j : js) {
+      // Judged with the first layout's key: its seed is the mark's, as the ledger checks.
+      j.r.semente = p.comos[0].semente;
       for (int i : j.paginas) j.nomes.push_back(PAGINANOMEADA{base(i).arquivo, base(i).pagina});
+    }
     saidas.entregajuntas(std::move(js));
   }
   return saidas.fecha();

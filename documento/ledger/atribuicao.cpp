@@ -208,6 +208,53 @@ void ATRIBUIDOR::consulta(CONSULTA& c, const RESULTADO& r, const std::vector<uin
   atribui(c, r, feicao);
 }
 
+void ATRIBUIDOR::consultajuntas(CONSULTA& c, const RESULTADO& r,
+                                const std::vector<std::vector<uint8_t>>& feicoes) {
+  RESULTADO parte = r;
+  parte.parte.lida = true;
+  // Without a look, as for one part: what the ledger and the seal say before any comparison.
+  consulta(c, parte, {});
+  if (c.atribuicao != ATRIBUICAO::NAOCONFERIDA) return;
+  const CONSULTA antes = c;
+  std::vector<int> casadas;
+  std::map<SEMCOMPARACAO, int> porques;
+  double menor = 1;
+  bool alheia = false;
+  for (const std::vector<uint8_t>& f : feicoes) {
+    CONSULTA k = antes;
+    k.semcomparacao = SEMCOMPARACAO::NENHUMA;
+    comparapagina(k, parte, f);
+    if (k.semcomparacao != SEMCOMPARACAO::NENHUMA) {
+      porques[k.semcomparacao]++;
+    } else if (k.paginadoc > 0) {
+      casadas.push_back(k.paginadoc);
+      menor = std::min(menor, k.semelhanca);
+      if (casadas.size() == 1) c.regiao = k.regiao;
+    } else {
+      alheia = true;  // compared, and clearly no page of the document
+    }
+  }
+  if (alheia || casadas.empty()) {
+    c.paginadoc = 0;
+    c.comparada = alheia;
+    c.atribuicao = alheia ? ATRIBUICAO::PAGINAALHEIA : ATRIBUICAO::NAOCONFERIDA;
+    c.semcomparacao = alheia ? SEMCOMPARACAO::NENHUMA : SEMCOMPARACAO::SEMFEICAO;
+    int mais = 0;
+    for (const auto& [porque, n] : porques)
+      if (!alheia && n > mais) mais = n, c.semcomparacao = porque;
+    return;
+  }
+  std::sort(casadas.begin(), casadas.end());
+  casadas.erase(std::unique(casadas.begin(), casadas.end()), casadas.end());
+  c.comparada = true;
+  c.semelhanca = menor;
+  c.semcomparacao = SEMCOMPARACAO::NENHUMA;
+  c.paginadoc = casadas[0];
+  if (casadas.size() > 1) c.paginasdoc = casadas;
+  c.atribuicao = c.copia.prova == nomedaprova(PROVA::CRC) ? ATRIBUICAO::SEMCHAVE
+                                                          : ATRIBUICAO::ATRIBUIDA;
+}
+
 namespace {
 
 // A span of the layout (a fraction of it) in words: "half", "third", ...; "" when it is all of

@@ -61,6 +61,15 @@ class ATRIBUIDOR {
   void consulta(CONSULTA& c, const RESULTADO& r, const std::vector<uint8_t>& feicao,
                 const ORIGEM& origem = ORIGEM());
 
+  // The same for a pool of parts of pages read together (reading/juntas.h) whose mark r
+  // verified: each part's look where its read (or the pool) placed it, empty for none, is
+  // compared with the pages of the copy's document as a part's alone is. The mark is attributed
+  // when a part at least matches one of its pages and no part clearly lies on a page of none
+  // (CONSULTA::paginasdoc names the pages matched); else a part on a foreign page says so, or
+  // why the parts could not be compared (the reason most of them gave).
+  void consultajuntas(CONSULTA& c, const RESULTADO& r,
+                      const std::vector<std::vector<uint8_t>>& feicoes);
+
  private:
   bool comoemitida(const RESULTADO& r, const COPIALIVRO& c) const;
   bool comparapagina(CONSULTA& c, const RESULTADO& r, const std::vector<uint8_t>& feicao);

@@ -180,6 +180,9 @@ struct CONSULTA {
   bool comparada = false;
   int paginadoc = 0;
   double semelhanca = 0;
+  // A pool of parts read together: the pages its parts matched, in order (paginadoc the first),
+  // when more than one did.
+  std::vector<int> paginasdoc;
   // When it was a part of a page: where on the page it matched. When not compared: why.
   bool parte = false;
   REGIAO regiao;

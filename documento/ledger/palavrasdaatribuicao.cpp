@@ -151,6 +151,13 @@ std::string campo(const std::string& nome, const CONSULTA& c, const ESCAPA& esca
   if (nome == "pendente") return x.estado == ESTADOCOPIA::EMITIDA ? "" : " (still pending)";
   if (nome == "pagina") {
     if (c.paginadoc <= 0) return "";
+    if (c.paginasdoc.size() > 1) {  // a pool's parts: ", its pages 3, 5 and 7"
+      std::string s = ", its pages";
+      for (size_t k = 0; k < c.paginasdoc.size(); k++)
+        s += (k == 0 ? " " : k + 1 == c.paginasdoc.size() ? " and " : ", ") +
+             std::to_string(c.paginasdoc[k]);
+      return s;
+    }
     std::string s = ", its page " + std::to_string(c.paginadoc);
     if (c.parte && !c.regiao.inteira()) s += ", " + ondenapagina(c.regiao);
     return s;

@@ -20,8 +20,9 @@ struct PALAVRASDAATRIBUICAO {
   const char* porque;  // why, in a few words and no details: "mark on a foreign page"
   // The templates. Their fields: {copia} "copy N of D", {serial}, {documento}, {destinatario},
   // {outra}, {outroserial}, {outrodestinatario} (COMBINADAS: the second copy, CONSULTA::outra),
-  // {emitida} (the day), {leiaute}, {pagina} (", its page 2" or ", its page 2, top half"; "" when
-  // not known), {pendente} (" (still pending)" for a copy whose issue never completed),
+  // {emitida} (the day), {leiaute}, {pagina} (", its page 2" or ", its page 2, top half"; for a
+  // pool of parts, ", its pages 3, 5 and 7"; "" when not known), {pendente} (" (still pending)"
+  // for a copy whose issue never completed),
   // {semcomparacao} (" (too plain to compare)": why the page was not compared, "" when it was).
   const char* linha;          // verify's line, after the payload
   const char* linhasemchave;  // the same, for a copy issued without a key (nullptr: linha)

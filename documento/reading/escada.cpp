@@ -234,7 +234,10 @@ class ESCALADA {
     std::vector<uint8_t> feicao;
     const RESULTADO t = le_.parte(cap_.bruta, densidade_.parte, c_.semente, c_.selo, base,
                                   &gruposdaparte_, c_.feicao ? &feicao : nullptr);
-    if (t.veredito != VEREDITO::VERIFICADO) return false;
+    if (t.veredito != VEREDITO::VERIFICADO) {
+      feicaodaparte_ = std::move(feicao);
+      return false;
+    }
     daparte(t, std::move(feicao));
     return true;
   }
@@ -272,7 +275,10 @@ class ESCALADA {
         std::vector<uint8_t> feicao;
         const RESULTADO t = le_.parte(quartos(cap_.bruta, q), d, c_.semente, c_.selo, base,
                                       &grupos, c_.feicao ? &feicao : nullptr);
-        if (gruposdaparte_.empty()) gruposdaparte_ = std::move(grupos);
+        if (gruposdaparte_.empty() && !grupos.empty()) {
+          gruposdaparte_ = std::move(grupos);
+          if (t.veredito != VEREDITO::VERIFICADO) feicaodaparte_ = feicao;
+        }
         if (t.veredito != VEREDITO::VERIFICADO) continue;
         daparte(t, std::move(feicao));
         return true;
@@ -339,7 +345,11 @@ class ESCALADA {
     }
     aconselha(melhor_.r);
     // For pages read together: a part's groups when no whole-page read got as far.
-    if (!verificada() && melhor_.grupos.empty()) melhor_.grupos = gruposdaparte_;
+    // With them, the part's look where that read placed it, for a pool that verifies.
+    if (!verificada() && melhor_.grupos.empty() && !gruposdaparte_.empty()) {
+      melhor_.grupos = gruposdaparte_;
+      melhor_.feicao = feicaodaparte_;
+    }
     if (!melhor_.foto) return melhor_;
     // The picture must not cost the verdict: a failure past here hands back the record alone.
     LEITURA semfoto = melhor_;
@@ -428,6 +438,7 @@ class ESCALADA {
   double fragmentolido_ = 0;       // the density step 6 read the part at; 0 when it did not
   double densidadedospontos_ = 0;  // the lattice's, when step 7 read at it
   std::vector<LEITURAGRUPO> gruposdaparte_;  // of the first read as a part whose bits were read
+  std::vector<uint8_t> feicaodaparte_;       // and the part's look where that read placed it
   PEDIDOLEITURA pedido_;
   std::vector<NOPERFIL> perfis_;
   std::vector<NOPERFIL> deixados_;  // profiles set aside when another's layout matched

@@ -91,6 +91,16 @@ bool achapontos(const IMGGRY& fragmento, double dpiscan, int dpi, int passol, in
   return ok;
 }
 
+// The part's dots turned delta degrees more, about its centre.
+PONTOSFRAGMENTO girado(const PONTOSFRAGMENTO& pf, double delta) {
+  PONTOSFRAGMENTO r = pf;
+  if (delta == 0) return r;
+  const GIRO gira(delta, pf.nl / 2.0, pf.nc / 2.0);
+  for (PONTO2& p : r.pontos) p = gira(p);
+  r.giro += delta;
+  return r;
+}
+
 // The fold of a part: its dots, folded into one tile from (dl, dc), and, when worked out
 // (dobra), which of the tile's cells the part covers at all (cobertas, tamgrade x tamgrade,
 // row by row) and the dots in each.
@@ -377,27 +387,44 @@ RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, cons
   // Two starts of the fold, half a tile apart: where the tiling falls in the fold can put it
   // where the phases do not find it. From each, the offset found is rolled into place until a
   // read finds it there (the alignment of each read differs a little, so it may take more
-  // than one roll).
-  for (int inicio = 0; inicio < 2; inicio++) {
-    int dl = inicio * tl / 2, dc = inicio * tc / 2;
-    for (int rolagem = 0; rolagem < ROLAGENSFRAGMENTO; rolagem++) {
-      const DOBRA d{tl, tc, dl, dc, q->tamgrade, {}, {}};
-      // What the part covers is worked out in the read's child, and only when its check fails:
-      // a part that reads as it did costs what it did.
-      pedido.pondera = [&pf, d](const GEOMETRIA& geo, std::vector<LEITURAGRUPO>& g) {
-        pelacobertura(dobra(pf, d.tl, d.tc, d.dl, d.dc, d.grade), geo, g);
-      };
-      const LEITURAFRAGMENTO l = leuma(pf, d, pedido, b);
-      if (l.r.veredito == VEREDITO::VERIFICADO) {
-        if (feicao) *feicao = feicaoda(fragmento, dpiscan, b.dpi, pf, d, l, q->tamperm);
-        return l.r;
+  // than one roll). When no read synchronised, the fold is made again at the turns a step of
+  // the estimate's either side (GIROSFRAGMENTO): whether the phases synchronise a part's fold
+  // turns on less than the estimate can tell (a top half turned 0.5 degrees synchronised at
+  // 0.45 and 0.55, not at 0.5). A read that does not synchronise makes no frame check; the
+  // reads that do are held to LEITURASFRAGMENTO checks in all, two each.
+  int verificacoes = 0;
+  bool sincronizou = false;
+  const PONTOSFRAGMENTO estimado = pf;
+  for (int passo = 0; passo < GIROSFRAGMENTO && !sincronizou; passo++) {
+    pf = girado(estimado, (passo + 1) / 2 * (passo % 2 ? -PASSOGIRO : PASSOGIRO));
+    for (int inicio = 0; inicio < 2; inicio++) {
+      int dl = inicio * tl / 2, dc = inicio * tc / 2;
+      for (int rolagem = 0; rolagem < ROLAGENSFRAGMENTO; rolagem++) {
+        if (verificacoes + 2 > LEITURASFRAGMENTO) return melhor;
+        const DOBRA d{tl, tc, dl, dc, q->tamgrade, {}, {}};
+        // What the part covers is worked out in the read's child, and only when its check
+        // fails: a part that reads as it did costs what it did.
+        pedido.pondera = [&pf, d](const GEOMETRIA& geo, std::vector<LEITURAGRUPO>& g) {
+          pelacobertura(dobra(pf, d.tl, d.tc, d.dl, d.dc, d.grade), geo, g);
+        };
+        const LEITURAFRAGMENTO l = leuma(pf, d, pedido, b);
+        if (l.r.veredito == VEREDITO::VERIFICADO) {
+          if (feicao) *feicao = feicaoda(fragmento, dpiscan, b.dpi, pf, d, l, q->tamperm);
+          return l.r;
+        }
+        if (l.r.fase > melhor.fase) melhor = l.r;
+        if (grupos && !l.grupos.empty()) {
+          *grupos = l.grupos;
+          // The look where this read placed the part, for a pool that verifies to compare.
+          if (feicao) *feicao = feicaoda(fragmento, dpiscan, b.dpi, pf, d, l, q->tamperm);
+        }
+        if (!l.sincronizada) break;
+        sincronizou = true;
+        verificacoes += 2;
+        if (rolagem > 0 && std::abs(l.desvl) <= 8 && std::abs(l.desvc) <= 8) break;
+        dl += l.desvl;
+        dc += l.desvc;
       }
-      if (l.r.fase > melhor.fase) melhor = l.r;
-      if (grupos && !l.grupos.empty()) *grupos = l.grupos;
-      if (!l.sincronizada) break;
-      if (rolagem > 0 && std::abs(l.desvl) <= 8 && std::abs(l.desvc) <= 8) break;
-      dl += l.desvl;
-      dc += l.desvc;
     }
   }
   return melhor;

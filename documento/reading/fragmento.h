@@ -31,13 +31,14 @@ void ladrilhoem(int dpi, int& linhas, int& colunas);
 
 // The reads of fragmento (at its density dpiscan) as a part of a page of the profile of base.dpi,
 // each in a child process of its own: ROLAGENSFRAGMENTO reads from each of the fold's two
-// starts, each judged as read and, when that fails, weighed by what the part covers: at most
-// LEITURASFRAGMENTO frame checks. The record says "fragment" as its conditioning, and what part
+// starts (at up to GIROSFRAGMENTO turns, until one synchronises), each judged as read and, when
+// that fails, weighed by what the part covers: at most LEITURASFRAGMENTO frame checks. The record says "fragment" as its conditioning, and what part
 // was read.
 // When grupos is given, it gets the frame's groups of the last read whose bits were read (for
-// pages read together, reading/juntas.h). When feicao is given and a read verifies, it gets the
-// part's look at the place that read found (reading/feicao.h, feicaodaparte), taken here, not
-// in a read's child: plain arithmetic on the image, and no frame check.
+// pages read together, reading/juntas.h). When feicao is given, it gets the part's look at the
+// place the read found (reading/feicao.h, feicaodaparte): the verified read's, or else that of
+// the read whose groups grupos got (a pool that verifies compares it with the page); taken
+// here, not in a read's child: plain arithmetic on the image, and no frame check.
 // The sheet in a part, pontos its dots at the profile's density dpi turned by giro degrees
 // about the part's centre (nl x nc pixels): the mark's dots run over the whole page, margins and
 // all, so the page is what their convex hull covers, and a photograph's desk around it is not.
@@ -51,4 +52,6 @@ RESULTADO lefragmento(const IMGGRY& fragmento, double dpiscan, int semente, cons
                       const RESULTADO& base, std::vector<LEITURAGRUPO>* grupos = nullptr,
                       std::vector<uint8_t>* feicao = nullptr);
 constexpr int ROLAGENSFRAGMENTO = 4;
+// The turns a fold is made at when none synchronises: the estimate's, then a step either side.
+constexpr int GIROSFRAGMENTO = 3;
 constexpr int LEITURASFRAGMENTO = 2 * 2 * ROLAGENSFRAGMENTO;

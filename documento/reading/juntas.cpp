@@ -43,18 +43,21 @@ int perfilcom(size_t n) {
 
 struct POOL {
   std::vector<int> paginas;
+  std::vector<std::vector<uint8_t>> feicoes;
   std::vector<double> soma;
 };
 
-void junta(POOL& q, int indice, const std::vector<double>& v) {
+void junta(POOL& q, int indice, const std::vector<uint8_t>& feicao, const std::vector<double>& v) {
   if (q.soma.empty()) q.soma.assign(v.size(), 0.0);
   q.paginas.push_back(indice);
+  q.feicoes.push_back(feicao);
   for (size_t k = 0; k < v.size(); k++) q.soma[k] += v[k];
 }
 
 JUNTAS julgado(const POOL& q, const SELO& s) {
   JUNTAS j;
   j.paginas = q.paginas;
+  j.feicoes = q.feicoes;
   j.r.dpi = perfilcom(q.soma.size());
   std::vector<LEITURAGRUPO> grupos(q.soma.size());
   for (size_t k = 0; k < grupos.size(); k++) {
@@ -65,8 +68,9 @@ JUNTAS julgado(const POOL& q, const SELO& s) {
   return j;
 }
 
-// Pages of one frame length (values v, indices i) split greedily by agreement.
-std::vector<POOL> separa(const std::vector<std::vector<double>>& v, const std::vector<int>& i) {
+// Pages of one frame length (values v, the pages p) split greedily by agreement.
+std::vector<POOL> separa(const std::vector<std::vector<double>>& v,
+                         const std::vector<const PAGINAJUNTAVEL*>& p) {
   std::vector<POOL> pools;
   for (size_t k = 0; k < v.size(); k++) {
     POOL* q = nullptr;
@@ -79,7 +83,7 @@ std::vector<POOL> separa(const std::vector<std::vector<double>>& v, const std::v
       pools.emplace_back();
       q = &pools.back();
     }
-    junta(*q, i[k], v[k]);
+    junta(*q, p[k]->indice, p[k]->feicao, v[k]);
   }
   return pools;
 }
@@ -90,14 +94,14 @@ std::vector<JUNTAS> juntapaginas(const std::vector<PAGINAJUNTAVEL>& paginas, con
   std::vector<JUNTAS> feitas;
   for (int dpi : {200, 400}) {
     std::vector<std::vector<double>> v;
-    std::vector<int> indices;
+    std::vector<const PAGINAJUNTAVEL*> estas;
     POOL todas;
     for (const PAGINAJUNTAVEL& p : paginas) {
       std::vector<double> x = valores(p.grupos);
       if (x.empty() || perfilcom(x.size()) != dpi) continue;
-      junta(todas, p.indice, x);
+      junta(todas, p.indice, p.feicao, x);
       v.push_back(std::move(x));
-      indices.push_back(p.indice);
+      estas.push_back(&p);
     }
     if (todas.paginas.size() < 2) continue;
     // All of them first: pages each too weak alone agree too little to be told apart.
@@ -107,7 +111,7 @@ std::vector<JUNTAS> juntapaginas(const std::vector<PAGINAJUNTAVEL>& paginas, con
       continue;
     }
     bool alguma = false;
-    for (const POOL& q : separa(v, indices))
+    for (const POOL& q : separa(v, estas))
       if (q.paginas.size() >= 2 && q.paginas.size() < todas.paginas.size()) {
         JUNTAS k = julgado(q, s);
         if (k.r.veredito != VEREDITO::VERIFICADO) continue;

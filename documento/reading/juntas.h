@@ -21,10 +21,12 @@
 #include "reading/resultado.h"
 
 // A page offered for pooling: its index in the run, and its frame's groups as read (none when
-// the read did not get that far, or the page verified alone).
+// the read did not get that far, or the page verified alone); for a part of a page, its look
+// where the read of those groups placed it (reading/feicao.h; empty when not taken).
 struct PAGINAJUNTAVEL {
   int indice = 0;
   std::vector<LEITURAGRUPO> grupos;
+  std::vector<uint8_t> feicao;
 };
 
 // A page by its file (as given) and number (from 1).
@@ -33,11 +35,13 @@ struct PAGINANOMEADA {
   int pagina = 1;
 };
 
-// A pool: the pages in it (indices, in order; their names for the caller to fill) and its
+// A pool: the pages in it (indices, in order; their names for the caller to fill; their looks,
+// which a verified pool's attribution compares with the copy's pages) and its
 // verdict; r.arquivo and r.pagina are not used, r.dpi is the profile whose frame length the
 // groups have.
 struct JUNTAS {
   std::vector<int> paginas;
+  std::vector<std::vector<uint8_t>> feicoes;  // each page's look (PAGINAJUNTAVEL::feicao)
   std::vector<PAGINANOMEADA> nomes;
   RESULTADO r;
 };

@@ -60,7 +60,8 @@ struct LEITURA {
   bool sincronizada = false;
   PONTO2 origem, alvo, eixol, eixoc;
   std::shared_ptr<EVIDENCIA> foto;  // when asked, and the read got as far as the image
-  std::vector<uint8_t> feicao;      // when asked, of a verified read: the page's look read
+  std::vector<uint8_t> feicao;      // when asked, of a verified read: the page's look read (of a
+                                    // part not verified: where its groups' read placed it)
   std::vector<PARTELIDA> partes;    // a page whose check failed: its parts that verified
                                     // (reading/metades.h)
 };

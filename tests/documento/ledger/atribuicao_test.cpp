@@ -18,6 +18,7 @@
 #include "documento/ledger/esquemaum.h"
 #include "documento/postgres_teste.h"
 #include "files/erroarquivo.h"
+#include "ledger/palavrasdaatribuicao.h"
 #include "reading/feicao.h"
 
 namespace {
@@ -333,6 +334,67 @@ TEST_P(Atribuidor, PartesEPaginasComparadas) {
     EXPECT_NEAR(c.regiao.altura, k.regiao.altura, 1e-9);
     EXPECT_NEAR(c.regiao.largura, k.regiao.largura, 1e-9);
   }
+}
+
+// A pool of parts read together: each part's look, at the place its read found, is compared as
+// a part's alone is; the pool names the pages its parts matched, and is not attributed when a
+// part lies on a page of none, or no part could be compared.
+TEST_P(Atribuidor, PoolDePartesComparadas) {
+  const uint64_t tres = copia("t", "key " + chave_.impressao, chave_.semente, "mac");
+  for (int k = 1; k <= 3; k++) livro_->poefeicao(documento_, k, textodafeicao(aleatoria(10 + k)));
+  const std::vector<uint8_t> p1 = partede(aleatoria(11), 0, 0, 32, 64),
+                             p3 = partede(aleatoria(13), 32, 0, 32, 64),
+                             alheia = partede(aleatoria(99), 0, 0, 32, 64),
+                             pequena = partede(aleatoria(12), 10, 10, 10, 10);
+  struct CASO {
+    const char* nome;
+    std::vector<std::vector<uint8_t>> feicoes;
+    ATRIBUICAO esperada;
+    SEMCOMPARACAO porque;
+    std::vector<int> paginas;  // paginadoc, then paginasdoc when more than one
+    const char* palavras;      // {pagina}
+  };
+  const CASO casos[] = {
+      {"parts of pages 3 and 1, one with no look", {p3, {}, p1}, ATRIBUICAO::ATRIBUIDA,
+       SEMCOMPARACAO::NENHUMA, {1, 3}, ", its pages 1 and 3"},
+      {"one part matched, one too small", {pequena, p3}, ATRIBUICAO::ATRIBUIDA,
+       SEMCOMPARACAO::NENHUMA, {3}, ", its page 3, bottom half"},
+      {"a part of a foreign page among them", {p1, alheia}, ATRIBUICAO::PAGINAALHEIA,
+       SEMCOMPARACAO::NENHUMA, {0}, ""},
+      {"no part with a look", {{}, {}}, ATRIBUICAO::NAOCONFERIDA, SEMCOMPARACAO::SEMFEICAO, {0},
+       ""},
+      {"parts too small to compare", {pequena, pequena, {}}, ATRIBUICAO::NAOCONFERIDA,
+       SEMCOMPARACAO::POUCA, {0}, ""},
+  };
+  ATRIBUIDOR a(*livro_, {chave_, AUTORIA()});
+  for (const CASO& k : casos) {
+    SCOPED_TRACE(k.nome);
+    RESULTADO r;
+    r.veredito = VEREDITO::VERIFICADO;
+    r.especie = ESPECIE::NUMERO;
+    r.carga = std::to_string(tres);
+    r.prova = PROVA::MAC;
+    r.semente = chave_.semente;
+    CONSULTA c;
+    a.consultajuntas(c, r, k.feicoes);
+    EXPECT_TRUE(c.achada);
+    EXPECT_EQ(c.atribuicao, k.esperada) << codigodaatribuicao(c.atribuicao);
+    EXPECT_EQ(c.semcomparacao, k.porque);
+    EXPECT_EQ(c.paginadoc, k.paginas[0]);
+    EXPECT_EQ(c.paginasdoc, k.paginas.size() > 1 ? k.paginas : std::vector<int>());
+    EXPECT_EQ(preenche("{pagina}", c, [](const std::string& x) { return x; }), k.palavras);
+  }
+  // A pool whose mark was made with another key than its copy's is not compared at all.
+  RESULTADO r;
+  r.veredito = VEREDITO::VERIFICADO;
+  r.especie = ESPECIE::NUMERO;
+  r.carga = std::to_string(tres);
+  r.prova = PROVA::MAC;
+  r.semente = chave_.semente + 1;
+  CONSULTA c;
+  a.consultajuntas(c, r, {p1});
+  EXPECT_EQ(c.atribuicao, ATRIBUICAO::OUTRACHAVE);
+  EXPECT_FALSE(c.comparada);
 }
 
 // Where a part lies, in words: by the side its middle lies towards, and by how much of the page

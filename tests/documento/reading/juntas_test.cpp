@@ -69,13 +69,19 @@ TEST(Juntas, DuasCopiasSeparadas) {
   std::mt19937 g(7);
   const std::vector<bool> a = quadrode("1001"), b = quadrode("977");
   std::vector<PAGINAJUNTAVEL> ps;
-  for (int i = 0; i < 8; i++) ps.push_back(lida(i, i % 2 ? b : a, 0.12, g));
+  for (int i = 0; i < 8; i++) {
+    ps.push_back(lida(i, i % 2 ? b : a, 0.12, g));
+    ps.back().feicao = {static_cast<uint8_t>(i)};  // each page's look stays with its page
+  }
   const std::vector<JUNTAS> js = juntapaginas(ps, SELO());
   ASSERT_EQ(js.size(), 2u);
   for (const JUNTAS& j : js) {
     EXPECT_EQ(j.r.veredito, VEREDITO::VERIFICADO);
     const int primeira = j.paginas[0] % 2;
     for (int i : j.paginas) EXPECT_EQ(i % 2, primeira);
+    ASSERT_EQ(j.feicoes.size(), j.paginas.size());
+    for (size_t k = 0; k < j.paginas.size(); k++)
+      EXPECT_EQ(j.feicoes[k], std::vector<uint8_t>{static_cast<uint8_t>(j.paginas[k])});
     EXPECT_EQ(j.r.carga, primeira ? "977" : "1001");
   }
 }
