@@ -41,6 +41,17 @@ std::vector<uint8_t> lidade(const std::vector<uint8_t>& pagina) {
   return l;
 }
 
+// A verified read of serial's number, made with a key of seed semente.
+RESULTADO comchave(uint64_t serial, int semente) {
+  RESULTADO r;
+  r.veredito = VEREDITO::VERIFICADO;
+  r.especie = ESPECIE::NUMERO;
+  r.carga = std::to_string(serial);
+  r.prova = PROVA::MAC;
+  r.semente = semente;
+  return r;
+}
+
 AUTORIA chavemac(char byte) {
   CHAVE k;
   k.bytes.assign(BYTESCHAVE, static_cast<uint8_t>(byte));
@@ -315,12 +326,7 @@ TEST_P(Atribuidor, PartesEPaginasComparadas) {
   ATRIBUIDOR a(*livro_, {chave_, AUTORIA()});
   for (const CASO& k : casos) {
     SCOPED_TRACE(k.nome);
-    RESULTADO r;
-    r.veredito = VEREDITO::VERIFICADO;
-    r.especie = ESPECIE::NUMERO;
-    r.carga = std::to_string(k.serial);
-    r.prova = PROVA::MAC;
-    r.semente = chave_.semente;
+    RESULTADO r = comchave(k.serial, chave_.semente);
     r.parte.lida = k.parte;
     CONSULTA c;
     a.consulta(c, r, k.feicao);
@@ -369,12 +375,7 @@ TEST_P(Atribuidor, PoolDePartesComparadas) {
   ATRIBUIDOR a(*livro_, {chave_, AUTORIA()});
   for (const CASO& k : casos) {
     SCOPED_TRACE(k.nome);
-    RESULTADO r;
-    r.veredito = VEREDITO::VERIFICADO;
-    r.especie = ESPECIE::NUMERO;
-    r.carga = std::to_string(tres);
-    r.prova = PROVA::MAC;
-    r.semente = chave_.semente;
+    const RESULTADO r = comchave(tres, chave_.semente);
     CONSULTA c;
     a.consultajuntas(c, r, k.feicoes);
     EXPECT_TRUE(c.achada);
@@ -385,14 +386,8 @@ TEST_P(Atribuidor, PoolDePartesComparadas) {
     EXPECT_EQ(preenche("{pagina}", c, [](const std::string& x) { return x; }), k.palavras);
   }
   // A pool whose mark was made with another key than its copy's is not compared at all.
-  RESULTADO r;
-  r.veredito = VEREDITO::VERIFICADO;
-  r.especie = ESPECIE::NUMERO;
-  r.carga = std::to_string(tres);
-  r.prova = PROVA::MAC;
-  r.semente = chave_.semente + 1;
   CONSULTA c;
-  a.consultajuntas(c, r, {p1});
+  a.consultajuntas(c, comchave(tres, chave_.semente + 1), {p1});
   EXPECT_EQ(c.atribuicao, ATRIBUICAO::OUTRACHAVE);
   EXPECT_FALSE(c.comparada);
 }

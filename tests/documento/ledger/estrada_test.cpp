@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,14 @@ const CORTE CORTES[] = {
     {"faixa_do_meio", 4, 0.3, 0.7, 0, 1},
     {"quadrado_35", 3, 0.205, 0.795, 0.205, 0.795},  // 35 % of the page
 };
+
+// Small pieces (35 % a side, an eighth of the page), too small to read alone, read together.
+const CORTE PEDACOS[] = {{"", 3, 0.05, 0.40, 0.05, 0.40},
+                         {"", 3, 0.05, 0.40, 0.55, 0.90},
+                         {"", 3, 0.55, 0.90, 0.30, 0.65}};
+std::string pedaco(const std::string& pagina, size_t k) {
+  return "pedaco_" + pagina + "_" + std::to_string(k) + ".png";
+}
 
 // The cut saved as a PNG that records no density, as a screenshot or an editor leaves it.
 void corta(const std::string& scan, const CORTE& c, const std::string& destino) {
@@ -137,8 +147,13 @@ class Estrada : public ESTRADATESTE<Estrada> {
     imprime(copia, 4, em("p4.png"), {"--captura", "celular", "--parte-base", "0.5",
                                      "--dpi-gravado", "0"}, em("foto_da_metade.png"));
     imprime(ds[0]["file"].get<std::string>(), 3, em("dan3.png"));
+    imprime(manual, 3, em("livre3.png"));  // the page as published: no mark
     for (const CORTE& c : CORTES)
       corta(em("p" + std::to_string(c.pagina) + ".png"), c, em(std::string(c.nome) + ".png"));
+    // Pieces of about an eighth of a page, of Ana's page 3, Dan's and the unmarked one.
+    for (const char* pagina : {"p3", "dan3", "livre3"})
+      for (size_t k = 0; k < std::size(PEDACOS); k++)
+        corta(em(std::string(pagina) + ".png"), PEDACOS[k], em(pedaco(pagina, k)));
     moveospontos(copia, outro, paginaoutro);
     if (!::testing::Test::HasFailure())
       escrevearquivo(em("pronta.json"), nlohmann::json{{"ana", cs[0]["serial"]},
@@ -311,6 +326,48 @@ TEST_F(Estrada, PontosMudadosParaOutroManualNuncaAtribuidos) {
   EXPECT_FALSE(verificadas(t.out).empty()) << t.out;
   for (const std::string& l : verificadas(t.out))
     EXPECT_NE(l.find("not attributed"), std::string::npos) << l;
+}
+
+// Pieces of Ana's page 3 and of Dan's (the same key, another ledger), read together with their
+// density given: a pool, or a piece, that verifies names the copy all its pieces are of, and a
+// pool attributed is Ana's, on her page 3. Whether pieces this small pool to a verified frame
+// depends on the serial drawn (bench/pedacos_bench.sh counts it), so each is held to that
+// whenever it verifies. Pieces of the page as published never verify, alone or together.
+TEST_F(Estrada, PedacosJuntosNuncaDeDuasCopias) {
+  std::vector<std::string> arquivos;
+  for (const char* pagina : {"p3", "dan3"})
+    for (size_t k = 0; k < std::size(PEDACOS); k++) arquivos.push_back(pedaco(pagina, k));
+  const std::vector<std::string> densidade = {"--together", "--scan-dpi", "300", "--dpi", "200"};
+  const SAIDA j = verifica(arquivos, true, livro, densidade);
+  const std::vector<nlohmann::json> rs = linhasjson(j.out);
+  ASSERT_GE(rs.size(), arquivos.size()) << j.out << j.err;
+  const auto dequem = [&](const std::string& arquivo) {
+    return arquivo.find("pedaco_p3_") != std::string::npos ? ana : dan;
+  };
+  bool juntas = false;
+  for (const nlohmann::json& r : rs) {
+    SCOPED_TRACE(r.dump());
+    if (r["verdict"] != "verified") continue;
+    std::set<uint64_t> copias;
+    if (r.contains("together")) {
+      juntas = true;
+      for (const nlohmann::json& p : r["together"]) copias.insert(dequem(p["file"]));
+    } else {
+      copias.insert(dequem(r["file"]));
+    }
+    ASSERT_EQ(copias.size(), 1u) << "a verified pool of pieces of two copies";
+    EXPECT_EQ(r["payload"], std::to_string(*copias.begin()));
+    if (r.value("attribution", "") != "attributed") continue;
+    EXPECT_EQ(*copias.begin(), ana);  // Dan's copy is not this ledger's
+    EXPECT_EQ(r["copy"]["recipient"], "Ana Silva");
+    EXPECT_EQ(r["document_page"], 3);
+  }
+  if (!juntas) RecordProperty("pool", "not verified");
+  arquivos.clear();
+  for (size_t k = 0; k < std::size(PEDACOS); k++) arquivos.push_back(pedaco("livre3", k));
+  const SAIDA u = verifica(arquivos, true, livro, densidade);
+  EXPECT_EQ(u.status, 2) << u.out << u.err;
+  for (const nlohmann::json& r : linhasjson(u.out)) EXPECT_NE(r["verdict"], "verified") << r;
 }
 
 // What the first sentence of a report must say, and must not: of a cut (it identifies Ana's
