@@ -227,9 +227,18 @@ void ATRIBUIDOR::consultajuntas(CONSULTA& c, const RESULTADO& r,
     if (k.semcomparacao != SEMCOMPARACAO::NENHUMA) {
       porques[k.semcomparacao]++;
     } else if (k.paginadoc > 0) {
+      // Where on the page: the box around the parts matched, when they are of one page.
+      const REGIAO& g = k.regiao;
+      if (casadas.empty()) c.regiao = g;
+      const REGIAO a = c.regiao;
+      const double fim = std::max(a.topo + a.altura, g.topo + g.altura),
+                   direita = std::max(a.esquerda + a.largura, g.esquerda + g.largura);
+      c.regiao.topo = std::min(a.topo, g.topo);
+      c.regiao.esquerda = std::min(a.esquerda, g.esquerda);
+      c.regiao.altura = fim - c.regiao.topo;
+      c.regiao.largura = direita - c.regiao.esquerda;
       casadas.push_back(k.paginadoc);
       menor = std::min(menor, k.semelhanca);
-      if (casadas.size() == 1) c.regiao = k.regiao;
     } else {
       alheia = true;  // compared, and clearly no page of the document
     }
@@ -251,6 +260,7 @@ void ATRIBUIDOR::consultajuntas(CONSULTA& c, const RESULTADO& r,
   c.semcomparacao = SEMCOMPARACAO::NENHUMA;
   c.paginadoc = casadas[0];
   if (casadas.size() > 1) c.paginasdoc = casadas;
+  c.parte = casadas.size() == 1;  // a place on one page; parts of several pages have none
   c.atribuicao = c.copia.prova == nomedaprova(PROVA::CRC) ? ATRIBUICAO::SEMCHAVE
                                                           : ATRIBUICAO::ATRIBUIDA;
 }

@@ -65,7 +65,8 @@ class ATRIBUIDOR {
   // verified: each part's look where its read (or the pool) placed it, empty for none, is
   // compared with the pages of the copy's document as a part's alone is. The mark is attributed
   // when a part at least matches one of its pages and no part clearly lies on a page of none
-  // (CONSULTA::paginasdoc names the pages matched); else a part on a foreign page says so, or
+  // (CONSULTA::paginasdoc names the pages matched; parts of one page, the box around them as
+  // its region); else a part on a foreign page says so, or
   // why the parts could not be compared (the reason most of them gave).
   void consultajuntas(CONSULTA& c, const RESULTADO& r,
                       const std::vector<std::vector<uint8_t>>& feicoes);

@@ -365,6 +365,8 @@ TEST_P(Atribuidor, PoolDePartesComparadas) {
        SEMCOMPARACAO::NENHUMA, {1, 3}, ", its pages 1 and 3"},
       {"one part matched, one too small", {pequena, p3}, ATRIBUICAO::ATRIBUIDA,
        SEMCOMPARACAO::NENHUMA, {3}, ", its page 3, bottom half"},
+      {"two parts of one page", {partede(aleatoria(13), 0, 0, 20, 64), p3},
+       ATRIBUICAO::ATRIBUIDA, SEMCOMPARACAO::NENHUMA, {3}, ", its page 3"},
       {"a part of a foreign page among them", {p1, alheia}, ATRIBUICAO::PAGINAALHEIA,
        SEMCOMPARACAO::NENHUMA, {0}, ""},
       {"no part with a look", {{}, {}}, ATRIBUICAO::NAOCONFERIDA, SEMCOMPARACAO::SEMFEICAO, {0},
