@@ -84,8 +84,8 @@ const DEGRAU DEGRAUS[] = {
      [](const IMGGRY& g, int, const DIAGNOSTICO&) { return realca(reamostra(g, 0.5), 3, 0.6, 1.5); },
      [](const DIAGNOSTICO& d) { return d.borrao >= 1.4; }, "", ""},
     {CONDICIONAMENTO::LIMIAR, false, limiar, manchada, "the toner is heavy: the dots are smeared",
-     "scan the page again in black and white (1 bit), the threshold at the middle"},
-    {CONDICIONAMENTO::LIMIARMEIO, false, limiarmeio, manchada, "", ""},
+     "scan the page again in black and white (1 bit), the threshold at the middle", false, true},
+    {CONDICIONAMENTO::LIMIARMEIO, false, limiarmeio, manchada, "", "", false, true},
 };
 const int NDEGRAUS = static_cast<int>(std::size(DEGRAUS));
 

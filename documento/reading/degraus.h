@@ -22,6 +22,8 @@ struct DEGRAU {
   const char* queixa;   // the symptom in words: "the light is uneven"
   const char* remedio;  // what to try: "scan with the lid closed ..."
   bool geral = false;   // its symptom is no measure: tried after the rungs of a measured one
+  bool binaria = false; // reads the page in black and white: the shades of a second, fainter
+                        // mark laid over the first are gone from its groups
 };
 
 extern const DEGRAU DEGRAUS[];

@@ -35,6 +35,7 @@ struct NOPERFIL {
   bool feita = false, diagnosticada = false;
   DIAGNOSTICO d;
   FASE alcancada = FASE::ARQUIVO;  // how far its read as scanned got
+  std::vector<LEITURAGRUPO> grupos;  // its read as scanned's groups, when it got that far
 };
 
 // Whether a is a better account of the page than b: verified, then the further phase reached.
@@ -410,7 +411,12 @@ class ESCALADA {
     const DIAGNOSTICO d = degrau ? diagnostico(np) : DIAGNOSTICO();
     const bool achar = degrau && (moldurada(d) || densidade_.dpi <= 0 || densidade_.camera);
     LEITURA t = lenodegrauou(le_, pedido_, base, cap_, np.pagina, d, degrau, achar, c_.folha);
+    if (degrau == 0) np.grupos = t.grupos;
     if (t.r.veredito == VEREDITO::VERIFICADO) {
+      // Read in black and white, the page keeps its groups' shades as scanned: where a second
+      // copy's fainter mark shows (ledger/mistura.h).
+      if (DEGRAUS[degrau].binaria && !np.grupos.empty() && np.grupos.size() == t.grupos.size())
+        t.grupos = np.grupos;
       melhor_ = std::move(t);
       return true;
     }

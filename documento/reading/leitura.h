@@ -51,7 +51,9 @@ using FAZIMAGEM = std::function<IMAGEMLIDA(RESULTADO&)>;
 struct LEITURA {
   RESULTADO r;                       // the verdict
   std::vector<LEITURAGRUPO> grupos;  // the groups as read, when the read got that far (as
-                                     // decided again, when they were: PEDIDOLEITURA::pondera)
+                                     // decided again, when they were: PEDIDOLEITURA::pondera;
+                                     // a page the ladder verified in black and white: as
+                                     // scanned, reading/escada.h)
   // When asked, where the layout's tiling was found: the origin of its 2 x 2 tiling in the image
   // read, and where a whole page's read finds it (the aligned grid's margin) mapped into the
   // same image.
