@@ -5,10 +5,6 @@
 // verifies.
 #include "reading/degraus.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +14,8 @@
 #include <vector>
 
 #include "apoio.h"
+#include "documento/estradafeita.h"
 #include "documento/linhasjson.h"
-#include "files/resumo.h"
 #include "pares.h"
 
 namespace {
@@ -55,37 +51,18 @@ const std::vector<std::string> PESADO = {
 
 // The scans are made once for every process that runs these tests, under a lock, in a folder
 // of the build named by the programs that make them.
-class TonerPesado : public ::testing::Test {
+// Made once for every process that runs these tests (documento/estradafeita.h).
+class TonerPesado : public ESTRADATESTE<TonerPesado> {
  protected:
   static void SetUpTestSuite() {
     if (!tem("gs")) return falta("gs missing: install the Debian package ghostscript");
     manual = manualem("/usr/share/doc/shared-mime-info");
     if (manual.empty())
       return falta("the shared-mime-info manual is missing: install shared-mime-info");
-    const std::string raiz = std::string(MORVIA_BUILD_DIR) + "/tests/toner";
-    std::filesystem::create_directories(raiz);
-    const int trava = open((raiz + "/.trava").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (trava < 0 || flock(trava, LOCK_EX) != 0) return quebra("cannot lock " + raiz);
-    std::string chave;
-    for (const std::string& p : {programa("morvia-doc"), programa("printscan"),
-                                 std::filesystem::read_symlink("/proc/self/exe").string()})
-      chave += sha256doarquivo(p).substr(0, 12);
-    pasta = raiz + "/" + chave;
-    if (!existe(pasta + "/pronta")) {
-      for (const auto& f : std::filesystem::directory_iterator(raiz))
-        if (f.path().filename() != ".trava") std::filesystem::remove_all(f.path());
-      std::filesystem::create_directory(pasta);
-      faz();
-    }
-    close(trava);
-    if (!existe(pasta + "/pronta")) quebra("the scans were not made: see the failures above");
+    std::string porque;
+    pasta = estradafeita("toner", [](const std::string& e) { pasta = e, faz(); }, porque);
+    if (pasta.empty()) quebra(porque);
   }
-  void SetUp() override {
-    if (!quebrou.empty()) FAIL() << quebrou;
-    if (!faltou.empty()) GTEST_SKIP() << faltou;
-  }
-  static void falta(const std::string& porque) { faltou = porque; }
-  static void quebra(const std::string& porque) { quebrou = porque; }
 
   // Page 3 signed, and the page as the manual has it, each printed and scanned.
   static void faz() {
@@ -94,7 +71,7 @@ class TonerPesado : public ::testing::Test {
     ASSERT_EQ(s.status, 0) << s.err;
     imprime(pasta + "/marcado.pdf", pasta + "/marcada.png");
     imprime(manual, pasta + "/limpa.png");
-    if (!::testing::Test::HasFailure()) escrevearquivo(pasta + "/pronta", "");
+    if (!::testing::Test::HasFailure()) escrevearquivo(pasta + "/pronta.json", "{}");
   }
   static void imprime(const std::string& pdf, const std::string& scan) {
     const std::string pgm = pasta + "/gs.pgm";
@@ -117,9 +94,8 @@ class TonerPesado : public ::testing::Test {
     return js.empty() ? nlohmann::json() : js[0];
   }
 
-  static std::string manual, pasta, faltou, quebrou;
+  static inline std::string manual, pasta;
 };
-std::string TonerPesado::manual, TonerPesado::pasta, TonerPesado::faltou, TonerPesado::quebrou;
 
 TEST_F(TonerPesado, MarcadaLeEmPretoEBranco) {
   const nlohmann::json comoveio = verifica("marcada.png", {"--no-conditioning"});

@@ -4,10 +4,6 @@
 // frame, JPEG recording the phones' 72 dpi; then verified with the ledger. The same photo of the
 // page unmarked never verifies. The road is made once and kept under the build dir, named by the
 // programs' digests (as the ledger's road is).
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,8 +12,8 @@
 #include <vector>
 
 #include "apoio.h"
+#include "documento/estradafeita.h"
 #include "documento/linhasjson.h"
-#include "files/resumo.h"
 #include "pares.h"
 
 namespace {
@@ -29,7 +25,8 @@ const std::vector<std::string> FOTO = {"--dpi-doc",     "600", "--captura", "cel
                                        "--toner",       "1",   "--parte-base", "0.55",
                                        "--dpi-gravado", "72"};
 
-class FotoDura : public ::testing::Test {
+// Made once for every process that runs these tests (documento/estradafeita.h).
+class FotoDura : public ESTRADATESTE<FotoDura> {
  protected:
   static void SetUpTestSuite() {
     d = new DIRTEMP;
@@ -37,36 +34,11 @@ class FotoDura : public ::testing::Test {
     manual = manualem("/usr/share/doc/shared-mime-info");
     if (manual.empty())
       return falta("the shared-mime-info manual is missing: install shared-mime-info");
-    const std::string raiz = std::string(MORVIA_BUILD_DIR) + "/tests/fotodura";
-    std::filesystem::create_directories(raiz);
-    const int trava = open((raiz + "/.trava").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (trava < 0 || flock(trava, LOCK_EX) != 0) return quebra("cannot lock " + raiz);
-    std::string k;
-    for (const std::string& p : {programa("morvia-doc"), programa("printscan"),
-                                 std::filesystem::read_symlink("/proc/self/exe").string()})
-      k += sha256doarquivo(p).substr(0, 12);
-    e = raiz + "/" + k;
-    if (!existe(e + "/pronta.json")) {
-      for (const auto& f : std::filesystem::directory_iterator(raiz))
-        if (f.path().filename() != ".trava") std::filesystem::remove_all(f.path());
-      std::filesystem::create_directory(e);
-      faz();
-    }
-    close(trava);
-    if (!existe(e + "/pronta.json")) return quebra("the road was not made: see the failures above");
+    std::string porque;
+    e = estradafeita("fotodura", [](const std::string& pasta) { e = pasta, faz(); }, porque);
+    if (e.empty()) return quebra(porque);
     ana = nlohmann::json::parse(learquivo(e + "/pronta.json"))["ana"];
   }
-  static void TearDownTestSuite() {
-    delete d;
-    d = nullptr;
-  }
-  void SetUp() override {
-    if (!quebrou.empty()) FAIL() << quebrou;
-    if (!faltou.empty()) GTEST_SKIP() << faltou;
-  }
-  static void falta(const std::string& porque) { faltou = porque; }
-  static void quebra(const std::string& porque) { quebrou = porque; }
-  static std::string em(const std::string& nome) { return e + "/" + nome; }
 
   // The page issued to Ana and Bo; Ana's and the manual's photographed the same way.
   static void faz() {
@@ -100,13 +72,9 @@ class FotoDura : public ::testing::Test {
     return rs.size() == 1 ? rs[0] : nlohmann::json();
   }
 
-  static DIRTEMP* d;
-  static std::string e, faltou, quebrou, manual;
-  static uint64_t ana;
+  static inline std::string manual;
+  static inline uint64_t ana = 0;
 };
-DIRTEMP* FotoDura::d = nullptr;
-std::string FotoDura::e, FotoDura::faltou, FotoDura::quebrou, FotoDura::manual;
-uint64_t FotoDura::ana = 0;
 
 TEST_F(FotoDura, AtribuidaAAnaComSuaPagina) {
   int status = 0;
