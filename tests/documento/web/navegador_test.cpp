@@ -17,6 +17,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.common.exceptions import NoSuchElementException, StaleElementReferenceException
 base, pdf, csv, baixados, perfil, printscan, scan = sys.argv[1:8]
 o = Options()
 o.binary_location = '/usr/bin/chromium'
@@ -29,7 +30,12 @@ n = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=o)
 def espera(cond, s=300):
     fim = time.time() + s
     while time.time() < fim:
-        v = cond()
+        # Between a click and the next page the old page may be gone and the new one not yet
+        # drawn: an element missing then is not yet there, not absent.
+        try:
+            v = cond()
+        except (NoSuchElementException, StaleElementReferenceException):
+            v = None
         if v:
             return v
         time.sleep(0.5)
