@@ -52,6 +52,60 @@ double estimagiro(const std::vector<PONTO2>& pontos, double ml, double mc, int p
   return giro;
 }
 
+// What the turn leaves: the print, the scan and the density measured or given each stretch a
+// part a little, and a turn found to PASSOGIRO is off by up to half of it. Over a strip a page
+// wide, a stretch of 0.3 % already moves the far dots most of a cell, and the fold then lays
+// the copies of a cell over one another out of step: the phases find the tiling in some
+// places and not in others. So each axis of the layout is measured on the turned dots itself:
+// the frequency, near one cycle per pitch along it, with which the dots agree best in phase
+// (|sum exp(2 pi i f . p)|^2, searched coarse then fine over a small turn and stretch). The
+// map that takes those frequencies to exactly one cycle per pitch puts the dots back at the
+// layout's scale and square, each axis on its own.
+struct AJUSTE {
+  double ll = 1, lc = 0, cl = 0, cc = 1;  // the linear map about the part's centre
+};
+constexpr double ESTIRAMAXIMO = 0.015, GIRORESIDUAL = 0.15;  // a fraction; degrees
+void frequenciade(const std::vector<PONTO2>& pontos, double ml, double mc, int passo, bool aolongo,
+                  double& fl, double& fc) {
+  const auto coerencia = [&](double a, double s) {
+    const double r = (1 + s) / passo, ang = a * M_PI / 180;
+    const double gl = aolongo ? r * std::cos(ang) : -r * std::sin(ang);
+    const double gc = aolongo ? r * std::sin(ang) : r * std::cos(ang);
+    double re = 0, im = 0;
+    for (const PONTO2& p : pontos) {
+      const double x = 2 * M_PI * (gl * (p.l - ml) + gc * (p.c - mc));
+      re += std::cos(x), im += std::sin(x);
+    }
+    return re * re + im * im;
+  };
+  double ma = 0, ms = 0, melhor = coerencia(0, 0);
+  // Coarse, then fine about the coarse best.
+  for (int nivel = 0; nivel < 2; nivel++) {
+    const double pa = nivel ? 0.005 : 0.03, ps = nivel ? 0.0002 : 0.002;
+    const double ra = nivel ? 0.03 : GIRORESIDUAL, rs = nivel ? 0.002 : ESTIRAMAXIMO;
+    const double ca = ma, cs = ms;
+    for (double a = ca - ra; a <= ca + ra + 1e-9; a += pa)
+      for (double s = cs - rs; s <= cs + rs + 1e-9; s += ps) {
+        const double v = coerencia(a, s);
+        if (v > melhor) melhor = v, ma = a, ms = s;
+      }
+  }
+  const double r = (1 + ms) / passo, ang = ma * M_PI / 180;
+  fl = aolongo ? r * std::cos(ang) : -r * std::sin(ang);
+  fc = aolongo ? r * std::sin(ang) : r * std::cos(ang);
+}
+AJUSTE ajustamalha(const std::vector<PONTO2>& pontos, double ml, double mc, int passol,
+                   int passoc) {
+  AJUSTE a;
+  if (pontos.size() < 64) return a;
+  double fl = 0, fc = 0;
+  frequenciade(pontos, ml, mc, passol, true, fl, fc);
+  a.ll = passol * fl, a.lc = passol * fc;
+  frequenciade(pontos, ml, mc, passoc, false, fl, fc);
+  a.cl = passoc * fl, a.cc = passoc * fc;
+  return a;
+}
+
 // The fragment's dots at the profile's density, turned back onto the layout's pitch: found once
 // for all the reads of a part, in a child of their own (the detector is library code that may
 // stop the process). False when the child handed nothing back.
@@ -59,11 +113,24 @@ struct PONTOSFRAGMENTO {
   std::vector<PONTO2> pontos;
   int nl = 0, nc = 0;  // the part's size at the profile's density
   double giro = 0;     // the turn the dots were put back by, about the part's centre
+  AJUSTE ajuste;       // and the map that then put them at the layout's scale (ajustamalha)
+  // A pixel of the part where the fold has it: turned, then mapped as the dots were.
+  PONTO2 nafolha(const PONTO2& p) const {
+    const double ml = nl / 2.0, mc = nc / 2.0;
+    const PONTO2 q = GIRO(giro, ml, mc)(p);
+    return PONTO2(ml + ajuste.ll * (q.l - ml) + ajuste.lc * (q.c - mc),
+                  mc + ajuste.cl * (q.l - ml) + ajuste.cc * (q.c - mc));
+  }
 };
 
 template <class F, class R>
+CAMPOSDE<R, AJUSTE> campos(F& f, R& a) {
+  f(a.ll, a.lc, a.cl, a.cc);
+}
+
+template <class F, class R>
 CAMPOSDE<R, PONTOSFRAGMENTO> campos(F& f, R& p) {
-  f(p.nl, p.nc, p.giro, p.pontos);
+  f(p.nl, p.nc, p.giro, p.ajuste, p.pontos);
 }
 
 bool achapontos(const IMGGRY& fragmento, double dpiscan, int dpi, int passol, int passoc,
@@ -83,6 +150,10 @@ bool achapontos(const IMGGRY& fragmento, double dpiscan, int dpi, int passol, in
         r.giro = estimagiro(v, ml, mc, passol, passoc);
         const GIRO gira(r.giro, ml, mc);
         for (PONTO2& p : v) p = gira(p);
+        r.ajuste = ajustamalha(v, ml, mc, passol, passoc);
+        for (PONTO2& p : v)
+          p = PONTO2(ml + r.ajuste.ll * (p.l - ml) + r.ajuste.lc * (p.c - mc),
+                     mc + r.ajuste.cl * (p.l - ml) + r.ajuste.cc * (p.c - mc));
         r.pontos = std::move(v);
         return empacota(r);
       },
@@ -116,11 +187,10 @@ struct DOBRA {
 // Each tile cell the part's area falls on once turned as its dots were, sampled every pixel.
 DOBRA dobra(const PONTOSFRAGMENTO& pf, int tl, int tc, int dl, int dc, int grade) {
   DOBRA d{tl, tc, dl, dc, grade, std::vector<bool>(static_cast<size_t>(grade) * grade, false), {}};
-  const GIRO gira(pf.giro, pf.nl / 2.0, pf.nc / 2.0);
   const int pl = tl / grade, pc = tc / grade;
   for (int l = 0; l < pf.nl; l++)
     for (int c = 0; c < pf.nc; c++) {
-      const PONTO2 q = gira(PONTO2(l, c));
+      const PONTO2 q = pf.nafolha(PONTO2(l, c));
       d.cobertas[static_cast<size_t>(d.tile(q.l, dl, tl) / pl) * grade + d.tile(q.c, dc, tc) / pc] =
           true;
     }
@@ -346,9 +416,8 @@ std::vector<uint8_t> feicaoda(const IMGGRY& fragmento, double dpiscan, int dpi,
   const double det = l.eixol.l * l.eixoc.c - l.eixoc.l * l.eixol.c;
   if (g.nl() != pf.nl || g.nc() != pf.nc || !(std::fabs(det) > 1e-6)) return {};
   const int passol = d.tl / d.grade, passoc = d.tc / d.grade;
-  const GIRO gira(pf.giro, pf.nl / 2.0, pf.nc / 2.0);
   const auto noleiaute = [&](double pl, double pc) {
-    const PONTO2 q = gira(PONTO2(pl, pc));
+    const PONTO2 q = pf.nafolha(PONTO2(pl, pc));
     const double fl = q.l - d.dl - l.origem.l, fc = q.c - d.dc - l.origem.c;
     // The layout's cell at fold offset (fl, fc): the geometry's steps inverted.
     const double i = (fl * l.eixoc.c - fc * l.eixoc.l) / det;

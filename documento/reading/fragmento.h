@@ -6,7 +6,10 @@
 //
 //   the fragment is brought to the profile's density (from the density given or recorded, since
 //   a part shows no sheet to guess it from), its dots detected, turned back by the angle that
-//   best puts them on the layout's cell pitch (up to 3.5 degrees), and folded into one tile; the tile is laid 2 x 2 as a page of exactly two tiles each way and
+//   best puts them on the layout's cell pitch (up to 3.5 degrees), each axis then stretched
+//   and squared to that pitch as the dots show it (the print, the scan and a density a little
+//   off stretch a part), and folded into one tile; the tile is laid 2 x 2 as a page of exactly
+//   two tiles each way and
 //   read by the unchanged phases; the tiling offset that read finds is then rolled to where a
 //   whole page has it, and the page is read again.
 //

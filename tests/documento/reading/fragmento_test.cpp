@@ -152,6 +152,25 @@ TEST_F(Fragmento, CantoNoLadrilhoSegueOCorte) {
       << js[0] << js[1];
 }
 
+// A density given a little off (a scanner's nominal one, or a lattice measured on a small part)
+// stretches a part: over a top strip a page wide, 1.7 % moves the far dots several cells, and a
+// fold made at that scale lays its copies out of step, so the phases never synchronised on it.
+// The dots themselves put each axis back on the layout's pitch; the same strip of an unmarked
+// page still never verifies.
+TEST_F(Fragmento, FaixaLidaEmDensidadeErradaSincroniza) {
+  const CORTE faixa = {"faixa_de_cima", 0, 0.3, 0, 1, 0};
+  const std::string m = corta("m", faixa), u = corta("u", faixa);
+  for (const char* dpi : {"295", "305"}) {
+    SCOPED_TRACE(dpi);
+    const SAIDA s = doc({"verify", m, u, "--scan-dpi", dpi, "--json"});
+    const std::vector<nlohmann::json> js = linhasjson(s.out);
+    ASSERT_EQ(js.size(), 2u) << s.out << s.err;
+    EXPECT_EQ(js[0]["verdict"], "verified") << js[0];
+    EXPECT_EQ(js[0]["payload"], "4242") << js[0];
+    EXPECT_NE(js[1]["verdict"], "verified") << js[1];
+  }
+}
+
 // Parts of an unmarked page and of a page marked with another seed: never verified.
 TEST_F(Fragmento, NuncaUmaCargaDeOutraPagina) {
   std::vector<std::string> a = {"verify"};
