@@ -62,7 +62,10 @@ double estimagiro(const std::vector<PONTO2>& pontos, double ml, double mc, int p
 // map that takes those frequencies to exactly one cycle per pitch puts the dots back at the
 // layout's scale and square, each axis on its own.
 struct AJUSTE {
-  double ll = 1, lc = 0, cl = 0, cc = 1;  // the linear map about the part's centre
+  double ll = 1, lc = 0, cl = 0, cc = 1;  // the linear map about the part's centre (ml, mc)
+  PONTO2 operator()(const PONTO2& p, double ml, double mc) const {
+    return PONTO2(ml + ll * (p.l - ml) + lc * (p.c - mc), mc + cl * (p.l - ml) + cc * (p.c - mc));
+  }
 };
 constexpr double ESTIRAMAXIMO = 0.015, GIRORESIDUAL = 0.15;  // a fraction; degrees
 void frequenciade(const std::vector<PONTO2>& pontos, double ml, double mc, int passo, bool aolongo,
@@ -97,7 +100,7 @@ void frequenciade(const std::vector<PONTO2>& pontos, double ml, double mc, int p
 AJUSTE ajustamalha(const std::vector<PONTO2>& pontos, double ml, double mc, int passol,
                    int passoc) {
   AJUSTE a;
-  if (pontos.size() < 64) return a;
+  if (pontos.size() < 64) return a;  // too few to measure a stretch by: as turned
   double fl = 0, fc = 0;
   frequenciade(pontos, ml, mc, passol, true, fl, fc);
   a.ll = passol * fl, a.lc = passol * fc;
@@ -116,10 +119,7 @@ struct PONTOSFRAGMENTO {
   AJUSTE ajuste;       // and the map that then put them at the layout's scale (ajustamalha)
   // A pixel of the part where the fold has it: turned, then mapped as the dots were.
   PONTO2 nafolha(const PONTO2& p) const {
-    const double ml = nl / 2.0, mc = nc / 2.0;
-    const PONTO2 q = GIRO(giro, ml, mc)(p);
-    return PONTO2(ml + ajuste.ll * (q.l - ml) + ajuste.lc * (q.c - mc),
-                  mc + ajuste.cl * (q.l - ml) + ajuste.cc * (q.c - mc));
+    return ajuste(GIRO(giro, nl / 2.0, nc / 2.0)(p), nl / 2.0, nc / 2.0);
   }
 };
 
@@ -151,9 +151,7 @@ bool achapontos(const IMGGRY& fragmento, double dpiscan, int dpi, int passol, in
         const GIRO gira(r.giro, ml, mc);
         for (PONTO2& p : v) p = gira(p);
         r.ajuste = ajustamalha(v, ml, mc, passol, passoc);
-        for (PONTO2& p : v)
-          p = PONTO2(ml + r.ajuste.ll * (p.l - ml) + r.ajuste.lc * (p.c - mc),
-                     mc + r.ajuste.cl * (p.l - ml) + r.ajuste.cc * (p.c - mc));
+        for (PONTO2& p : v) p = r.ajuste(p, ml, mc);
         r.pontos = std::move(v);
         return empacota(r);
       },
@@ -188,9 +186,11 @@ struct DOBRA {
 DOBRA dobra(const PONTOSFRAGMENTO& pf, int tl, int tc, int dl, int dc, int grade) {
   DOBRA d{tl, tc, dl, dc, grade, std::vector<bool>(static_cast<size_t>(grade) * grade, false), {}};
   const int pl = tl / grade, pc = tc / grade;
+  const double ml = pf.nl / 2.0, mc = pf.nc / 2.0;
+  const GIRO gira(pf.giro, ml, mc);
   for (int l = 0; l < pf.nl; l++)
     for (int c = 0; c < pf.nc; c++) {
-      const PONTO2 q = pf.nafolha(PONTO2(l, c));
+      const PONTO2 q = pf.ajuste(gira(PONTO2(l, c)), ml, mc);
       d.cobertas[static_cast<size_t>(d.tile(q.l, dl, tl) / pl) * grade + d.tile(q.c, dc, tc) / pc] =
           true;
     }
