@@ -147,19 +147,29 @@ MISTURALIDA MISTURADOR::pesa(const RESULTADO& r, const std::vector<LEITURAGRUPO>
   }
   // The frame of the profile read (groups of another count are weighed against none).
   const int bytes = perfildoc(r.dpi).bytes;
-  std::vector<std::vector<bool>> quadros;
+  const auto chave = std::make_tuple(r.semente, r.prova, bytes);
+  auto k = candidatos_.find(chave);
+  if (k == candidatos_.end()) {
+    CANDIDATOS novos;
+    for (size_t i = 0; i < copias_.size(); i++) {
+      const AUTORIA* a = autoriadacopia(copias_[i]);
+      if (!a || a->semente != r.semente || a->selo.prova != r.prova) continue;
+      std::vector<bool> q = quadrodacopia(copias_[i].serial, bytes, a->selo);
+      if (q.empty()) continue;
+      novos.copias.push_back(i);
+      novos.quadros.push_back(std::move(q));
+    }
+    k = candidatos_.emplace(chave, std::move(novos)).first;
+  }
+  const CANDIDATOS& cs = k->second;
   int dada = -1;
-  for (const COPIALIVRO& c : copias_) {
-    const AUTORIA* a = autoriadacopia(c);
-    if (!a || a->semente != r.semente || a->selo.prova != r.prova) continue;
-    std::vector<bool> q = quadrodacopia(c.serial, bytes, a->selo);
-    if (q.empty()) continue;
+  for (size_t j = 0; j < cs.copias.size(); j++) {
+    const COPIALIVRO& c = copias_[cs.copias[j]];
     if (r.veredito == VEREDITO::VERIFICADO && r.carga == std::to_string(c.serial))
-      dada = static_cast<int>(quadros.size());
-    quadros.push_back(std::move(q));
+      dada = static_cast<int>(j);
     m.copias.push_back(c);
   }
-  m.peso = pesamistura(grupos, quadros, dada);
+  m.peso = pesamistura(grupos, cs.quadros, dada);
   return m;
 }
 

@@ -23,7 +23,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "extracao.h"
@@ -94,4 +96,11 @@ class MISTURADOR {
   std::vector<AUTORIA> autorias_;
   bool lidas_ = false;
   std::vector<COPIALIVRO> copias_;  // every copy, read once
+  // The candidates of each way a page is read (seed, proof, frame bytes), framed once: a run
+  // of many pages weighs the same copies on each.
+  struct CANDIDATOS {
+    std::vector<size_t> copias;  // indices into copias_
+    std::vector<std::vector<bool>> quadros;
+  };
+  std::map<std::tuple<int, PROVA, int>, CANDIDATOS> candidatos_;
 };
