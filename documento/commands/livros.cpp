@@ -15,6 +15,7 @@
 #include "text/utf8.h"
 #include "text/visivel.h"
 #include "ledger/livro.h"
+#include "ledger/procura.h"
 #include "commands/opcoes.h"
 #include "reading/leiaute.h"
 
@@ -23,9 +24,11 @@ namespace {
 const char USO[] = "ledger takes list, show SERIAL, reads [SERIAL], export or check";
 
 // A CSV field: its control and hidden characters shown escaped (a row is one line, and reads
-// as it is), quoted when it holds a comma or a quote.
+// as it is), quoted when it holds a comma or a quote. A field a spreadsheet would take for a
+// formula (a recipient "=HYPERLINK(...)") starts with an apostrophe, so it shows as text.
 std::string campocsv(const std::string& texto) {
-  const std::string s = visivel(texto);
+  std::string s = visivel(texto);
+  if (!texto.empty() && std::string("=+-@\t\r").find(texto[0]) != std::string::npos) s = "'" + s;
   if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
   std::string r = "\"";
   for (char c : s) r += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -67,19 +70,42 @@ void lista(const std::vector<COPIALIVRO>& cs) {
   imprimecolunas(linhas);
 }
 
+// The copies as JSON Lines, or as CSV: the copy's fields, then one column per recipient column
+// (by name, in byte order), empty where a copy has none. The columns JSON cell stays
+// for what reads it.
 void exportacopias(const std::vector<COPIALIVRO>& cs, bool csv) {
   if (!csv) {
     for (const COPIALIVRO& c : cs) std::printf("%s\n", jsondacopia(c, true).c_str());
     return;
   }
-  std::printf("serial,status,recipient,columns,document,document_sha256,issued,file,file_sha256,"
-              "pages_marked\n");
-  for (const COPIALIVRO& c : cs)
-    std::printf("%llu,%s,%s,%s,%s,%s,%s,%s,%s,%d\n", static_cast<unsigned long long>(c.serial),
+  std::vector<std::vector<std::pair<std::string, std::string>>> campos(cs.size());
+  std::vector<std::string> nomes;
+  for (size_t i = 0; i < cs.size(); i++)
+    if (objetodetextos(cs[i].colunas, campos[i]))
+      for (const auto& campo : campos[i])
+        if (std::find(nomes.begin(), nomes.end(), campo.first) == nomes.end())
+          nomes.push_back(campo.first);
+  std::sort(nomes.begin(), nomes.end());
+  std::string cabecalho =
+      "serial,status,recipient,columns,document,document_sha256,issued,file,file_sha256,"
+      "pages_marked";
+  for (const std::string& n : nomes) cabecalho += "," + campocsv(n);
+  std::printf("%s\n", cabecalho.c_str());
+  for (size_t i = 0; i < cs.size(); i++) {
+    const COPIALIVRO& c = cs[i];
+    std::string extras;
+    for (const std::string& n : nomes) {
+      const auto k = std::find_if(campos[i].begin(), campos[i].end(),
+                                  [&n](const auto& campo) { return campo.first == n; });
+      extras += "," + (k == campos[i].end() ? std::string() : campocsv(k->second));
+    }
+    std::printf("%llu,%s,%s,%s,%s,%s,%s,%s,%s,%d%s\n", static_cast<unsigned long long>(c.serial),
                 nomedoestado(c.estado), campocsv(c.destinatario).c_str(),
                 campocsv(jsondascolunas(c)).c_str(), campocsv(c.nomedocumento).c_str(),
                 campocsv(c.sha256documento).c_str(), campocsv(c.emitida).c_str(),
-                campocsv(c.arquivo).c_str(), campocsv(c.sha256arquivo).c_str(), c.paginas);
+                campocsv(c.arquivo).c_str(), campocsv(c.sha256arquivo).c_str(), c.paginas,
+                extras.c_str());
+  }
 }
 
 // One read as a JSON object, its keys stable: what was not recorded is null.
@@ -238,6 +264,8 @@ void confereuso(const ARGUMENTOS& a) {
   if (a.tem("--csv") && acao != "export") throw ERROUSO{"--csv goes with ledger export"};
   if (a.tem("--json") && acao != "export" && acao != "reads")
     throw ERROUSO{"--json goes with ledger export or ledger reads"};
+  if (a.tem("--search") && acao != "list" && acao != "export" && acao != "reads")
+    throw ERROUSO{"--search goes with ledger list, reads or export"};
   if (!a.tem("--ledger"))
     throw ERROUSO{"give the ledger with --ledger FILE (or a postgresql:// address)"};
 }
@@ -252,17 +280,22 @@ STATUS livros(int argc, char** argv) {
     std::unique_ptr<LIVRO> livro = abrelivro(a.opcoes.at("--ledger"), false);
     if (acao == "show") return mostra(*livro, a.posicionais[1]);
     if (acao == "check") return confere(*livro, a);
+    const std::string busca = a.tem("--search") ? a.opcoes.at("--search") : "";
+    // Reads are found by their copies too: those are read only when searching.
+    const auto achadas = [&](const std::vector<LEITURALIVRO>& ls) {
+      return busca.empty() ? ls : leiturasprocuradas(ls, livro->copias(), busca);
+    };
     if (acao == "reads") {
       const uint64_t serial = a.posicionais.size() == 2
                                   ? static_cast<uint64_t>(inteiro("serial", a.posicionais[1], 1, 4294967295L))
                                   : 0;
-      leituras(livro->leituras(serial), a.tem("--json") ? "json" : "text");
+      leituras(achadas(livro->leituras(serial)), a.tem("--json") ? "json" : "text");
     } else if (acao == "export" && a.tem("--reads")) {
-      leituras(livro->leituras(), a.tem("--csv") ? "csv" : "json");
+      leituras(achadas(livro->leituras()), a.tem("--csv") ? "csv" : "json");
     } else if (acao == "export") {
-      exportacopias(livro->copias(), a.tem("--csv"));
+      exportacopias(copiasprocuradas(livro->copias(), busca), a.tem("--csv"));
     } else {
-      lista(livro->copias());
+      lista(copiasprocuradas(livro->copias(), busca));
     }
     return STATUS::SUCESSO;
   } catch (const ERROLIVRO& e) {

@@ -97,7 +97,7 @@ const std::vector<COMANDODOC> COMANDOSDOC = {
       {"--json", nullptr, "one JSON object per copy (JSON Lines)"}}},
     {"ledger",
      "morvia-doc ledger list|show SERIAL|reads [SERIAL]|export --csv|--json [--reads]|check\n"
-     "                --ledger L [--json] [--seal] [--key K]\n",
+     "                --ledger L [--json] [--seal] [--key K] [--search TEXT]\n",
      "what a ledger holds: list the copies, show one, list the reads that verify recorded (of\n"
      "one copy when SERIAL is given, in the order recorded), export the copies (or with --reads\n"
      "the reads), check for copies a crash left pending and for rows whose seal does not hold.\n"
@@ -107,6 +107,9 @@ const std::vector<COMANDODOC> COMANDOSDOC = {
       {"--csv", nullptr, "export: as CSV"},
       {"--json", nullptr, "export and reads: as JSON Lines"},
       {"--reads", nullptr, "export: the recorded reads instead of the copies"},
+      {"--search", "TEXT",
+       "list, reads and export: only the copies whose recipient, columns, serial, document or "
+       "file hold TEXT (case and accents aside), and the reads of those or naming TEXT"},
       {"--seal", nullptr,
        "check: first seals the rows written before seals (those with none), never one whose "
        "seal fails"},

@@ -155,6 +155,70 @@ TEST(LivroTexto, ListaConfereEExportaEscapam) {
       << c.out;
 }
 
+// The CSV of the copies: one column per recipient column, no field a spreadsheet would run as
+// a formula; and a search finds a recipient by any column, case and accents aside.
+TEST(LivroTexto, ExportacaoEmColunasSemFormulasEProcurada) {
+  DIRTEMP d;
+  const std::string onde = d / "ledger.sqlite";
+  {
+    auto livro = livrolacrado(onde, true);
+    DOCUMENTOLIVRO doc;
+    doc.sha256 = std::string(64, 'a');
+    doc.nome = "board.pdf";
+    doc.paginas = 1;
+    doc.leiaute = "seed 7";
+    const std::string id = livro->documento(doc);
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>
+        pessoas = {{"In\xc3\xaas Duarte", {{"email", "ines@example.org"}, {"dept", "Legal"}}},
+                   {"=HYPERLINK(\"http://x\",\"y\")", {{"dept", "@SUM(1)"}}},
+                   {"Bo", {{"email", "-bo@example.org"}}}};
+    int k = 0;
+    for (const auto& [nome, colunas] : pessoas) {
+      DESTINATARIO p;
+      p.nome = nome;
+      p.colunas = colunas;
+      const std::string arq = "out/c" + std::to_string(++k) + ".pdf";
+      livro->emite(livro->reserva(id, p, [&](uint64_t) { return arq; }), arq,
+                   std::string(64, 'f'), 1);
+    }
+  }
+  SAIDA csv = doc({"ledger", "export", "--csv", "--ledger", onde});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> linhas = [&] {
+    std::vector<std::string> r;
+    for (size_t i = 0, j; (j = csv.out.find('\n', i)) != std::string::npos; i = j + 1)
+      r.push_back(csv.out.substr(i, j - i));
+    return r;
+  }();
+  ASSERT_EQ(linhas.size(), 4u) << csv.out;
+  EXPECT_EQ(linhas[0], "serial,status,recipient,columns,document,document_sha256,issued,file,"
+                       "file_sha256,pages_marked,dept,email");
+  // The rows come by serial, which is drawn: each found by its recipient.
+  const auto linha = [&](const std::string& quem) {
+    for (const std::string& l : linhas)
+      if (l.find(",issued," + quem + ",") != std::string::npos) return l;
+    return std::string();
+  };
+  const auto fim = [](const std::string& l, const std::string& f) {
+    return l.size() >= f.size() && l.compare(l.size() - f.size(), f.size(), f) == 0;
+  };
+  EXPECT_TRUE(fim(linha("In\xc3\xaas Duarte"), ",Legal,ines@example.org")) << csv.out;
+  EXPECT_TRUE(fim(linha("\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""), ",'@SUM(1),")) << csv.out;
+  EXPECT_TRUE(fim(linha("Bo"), ",,'-bo@example.org")) << csv.out;
+
+  for (const char* busca : {"ines", "IN\xc3\x8aS", "legal", "ines@example"}) {
+    SAIDA l = doc({"ledger", "list", "--ledger", onde, "--search", busca});
+    ASSERT_EQ(l.status, 0) << l.err;
+    EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), 2) << busca << "\n" << l.out;
+    EXPECT_NE(l.out.find("In\xc3\xaas Duarte"), std::string::npos) << l.out;
+    SAIDA j = doc({"ledger", "export", "--json", "--ledger", onde, "--search", busca});
+    EXPECT_EQ(linhasjson(j.out).size(), 1u) << busca << "\n" << j.out;
+  }
+  SAIDA nada = doc({"ledger", "export", "--csv", "--ledger", onde, "--search", "nobody"});
+  EXPECT_EQ(std::count(nada.out.begin(), nada.out.end(), '\n'), 1) << nada.out;  // the header
+  EXPECT_EQ(doc({"ledger", "show", "1", "--ledger", onde, "--search", "x"}).status, 1);
+}
+
 // A port on this machine that takes connections and never answers.
 class MUDO {
  public:
