@@ -66,7 +66,14 @@ class FIOS {
   static FIOS& daqui() {
     static std::atomic<FIOS*>& p = [] () -> std::atomic<FIOS*>& {
       static std::atomic<FIOS*> a{nullptr};
-      pthread_atfork(nullptr, nullptr, [] { a.store(nullptr); });
+      // The parent's pool stays reachable from the child's (a leak checker would count it).
+      static FIOS* deixados = nullptr;
+      pthread_atfork(nullptr, nullptr, [] {
+        if (FIOS* f = a.exchange(nullptr)) {
+          f->anterior_ = deixados;
+          deixados = f;
+        }
+      });
       return a;
     }();
     FIOS* f = p.load();
@@ -116,6 +123,7 @@ class FIOS {
   const std::function<void(int, int)>* tarefa_ = nullptr;
   std::vector<std::pair<int, int>> faixas_;
   int pendentes_ = 0;
+  FIOS* anterior_ = nullptr;  // a pool a fork left behind before this one
 };
 
 }  // namespace
