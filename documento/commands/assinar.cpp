@@ -189,7 +189,7 @@ void lefuros(const ARGUMENTOS& a, std::array<int, 4>& furos) {
 
 // How many pages the input has: a layered PDF's opened through qpdf (an encrypted one with
 // --password), anything else's counted in a child.
-int paginasdaentrada(PEDIDO& p, const std::string& senha) {
+int contadaentrada(PEDIDO& p, const std::string& senha) {
   if (p.camada) {
     p.pdf = abreparamarcar(QUEMMARCA::ASSINAR, p.nomedado, p.entrada, senha, p.forca);
     renderizavel(QUEMMARCA::ASSINAR, p.nomedado, p.pdf);
@@ -206,6 +206,14 @@ int paginasdaentrada(PEDIDO& p, const std::string& senha) {
       [&] { return empacota(static_cast<int32_t>(contapaginas(p.entrada.c_str()))); }, erro);
   if (!desempacota(dados, n))
     throw ERROARQUIVO{p.nomedado + ": " + textodomotivo(MOTIVO::ARQUIVO)};
+  return n;
+}
+
+// That count; a document of no pages is refused: written with nothing marked, it would pass for
+// signed.
+int paginasdaentrada(PEDIDO& p, const std::string& senha) {
+  const int n = contadaentrada(p, senha);
+  if (n == 0) throw ERROARQUIVO{p.nomedado + ": the document has no pages: there is nothing to sign"};
   return n;
 }
 

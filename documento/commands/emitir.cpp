@@ -71,6 +71,7 @@ struct PEDIDO {
   std::vector<int> paginas;  // to mark, from 0
   std::vector<DESTINATARIO> pessoas;
   bool json = false;
+  bool reemitir = false;  // --reissue: a new copy even for a recipient issued one before
 };
 
 // A part of a file name safe on any file system: no separators, reserved or control
@@ -261,6 +262,7 @@ PEDIDO lepedido(int argc, char** argv) {
   while (p.pasta.size() > 1 && p.pasta.back() == '/') p.pasta.pop_back();
   p.esquema.dpi = dpidoperfil(a);
   p.json = a.tem("--json");
+  p.reemitir = a.tem("--reissue");
   if (a.tem("--names")) p.modelo = a.opcoes.at("--names");
   p.pecas = lemodelo(p.modelo);
   if (a.tem("--name-column")) p.colunanome = a.opcoes.at("--name-column");
@@ -298,6 +300,8 @@ PEDIDO lepedido(int argc, char** argv) {
   if (!comopdf(p.documento.c_str())) throw ERROARQUIVO{p.documento + ": issue takes a PDF"};
   p.pdf = abreparamarcar(QUEMMARCA::EMITIR, p.documento, p.documento, "", false);
   const int n = static_cast<int>(p.pdf.vistas.size());
+  // Copies of no pages would be recorded issued with nothing in them to attribute.
+  if (n == 0) throw ERROARQUIVO{p.documento + ": the document has no pages: there is nothing to issue"};
   if (a.tem("--pages")) {
     p.paginas = listadepaginas(a.opcoes.at("--pages"), n);
   } else {
@@ -418,18 +422,21 @@ bool escrevecopia(const PEDIDO& p, const std::vector<CAMADA>& camadas, const std
 // What the child that makes one copy hands back.
 struct COPIAFEITA {
   bool ok = false, pulada = false;  // pulada: not started, a copy before it failed
+  bool jaemitida = false;           // issued before (by this run or another): not made again
   uint64_t serial = 0;
   std::string arquivo, sha256, erro;
 };
 
 template <class F, class R>
 CAMPOSDE<R, COPIAFEITA> campos(F& f, R& r) {
-  f(r.ok, r.pulada, r.serial, r.arquivo, r.sha256, r.erro);
+  f(r.ok, r.pulada, r.jaemitida, r.serial, r.arquivo, r.sha256, r.erro);
 }
 
 // Makes copy i in its own child: its serial taken from the ledger (a connection of its own),
 // its pages marked and read back, its file written, checked (the first copy), put in place and
-// recorded issued. A copy not written gives its serial back.
+// recorded issued. A copy not written gives its serial back. A recipient issued this document
+// before is not issued again (unless --reissue): its copy, file and all, stays as it is; a copy
+// a run that ended left pending is made anew under its serial, over whatever file it left.
 std::string fazcopia(const PEDIDO& p, const std::string& iddoc,
                      const std::vector<PAGINAPRONTA>& prontas, size_t i, bool parar) {
   COPIAFEITA r;
@@ -441,9 +448,18 @@ std::string fazcopia(const PEDIDO& p, const std::string& iddoc,
     if (!parar) {
       livro = abrelivro(p.livro, false);
       livro->lacracom(p.lacre);
-      r.serial = livro->reserva(iddoc, d, [&](uint64_t s) {
-        return caminhoabsoluto(nomedacopia(p, d, s));
-      });
+      const auto nomede = [&](uint64_t s) { return caminhoabsoluto(nomedacopia(p, d, s)); };
+      RESERVA reserva;
+      if (p.reemitir)
+        reserva.serial = livro->reserva(iddoc, d, nomede);
+      else
+        reserva = livro->reservaunica(iddoc, d, nomede);
+      r.serial = reserva.serial;
+      if (reserva.como == RESERVADA::JAEMITIDA) {
+        r.jaemitida = r.ok = true;
+        r.arquivo = reserva.arquivo;
+        return empacota(r);
+      }
       r.arquivo = nomedacopia(p, d, r.serial);
       const std::vector<CAMADA> camadas = marcacopia(p, prontas, r.serial, r.erro);
       if (r.erro.empty()) tmp = temporarioao(r.arquivo, r.erro);
@@ -455,7 +471,9 @@ std::string fazcopia(const PEDIDO& p, const std::string& iddoc,
       // Put in place and recorded as one step that no ending signal cuts, and only while the
       // run that asked for it is alive: a copy on disk is a copy issued.
       SEMINTERRUPCAO juntos;
-      ok = ok && execucaoviva(r.erro) && publicanovo(tmp, r.arquivo, r.erro);
+      ok = ok && execucaoviva(r.erro) &&
+           (reserva.como == RESERVADA::RETOMADA ? publica(tmp, r.arquivo, r.erro)
+                                                : publicanovo(tmp, r.arquivo, r.erro));
       if (!ok && !tmp.empty()) descartatemporario(tmp);
       if (ok) {
         // The digest recorded is that of the bytes on disk.
@@ -475,6 +493,9 @@ std::string fazcopia(const PEDIDO& p, const std::string& iddoc,
   return empacota(r);
 }
 
+// Another run created the ledger's key between this one's look and its write.
+struct CHAVEDEOUTRA {};
+
 // The ledger opened (made when new, with its key when one was drawn), the document registered
 // with its layout and the look of each page to mark; the copies' folder, when missing, is made
 // first. Nothing is left behind when this fails: the folder (empty), a key drawn for the ledger
@@ -484,7 +505,10 @@ std::unique_ptr<LIVRO> abreregistro(const PEDIDO& p, const std::vector<PAGINAPRO
   if (p.fazpasta && mkdir(p.pasta.c_str(), 0777) != 0 && errno != EEXIST)
     throw ERROARQUIVO{p.pasta + ": the copies cannot be written there: " + std::strerror(errno)};
   std::string erro;
-  if (!p.chavenova.empty() && !gravachave(p.chavenova, p.chave, erro)) {
+  bool existia = false;
+  if (!p.chavenova.empty() && !gravachave(p.chavenova, p.chave, erro, &existia)) {
+    // The folder stays for the run that made the key, and for this one's next try.
+    if (existia) throw CHAVEDEOUTRA{};
     if (p.fazpasta) rmdir(p.pasta.c_str());
     throw ERROARQUIVO{p.chavenova + ": the ledger's key cannot be written: " + erro};
   }
@@ -509,10 +533,15 @@ std::unique_ptr<LIVRO> abreregistro(const PEDIDO& p, const std::vector<PAGINAPRO
     doc.prova = nomedaprova(p.esquema.selo.prova);
     iddoc = livro->documento(doc);  // a first write: a ledger that cannot take one stops here
     for (const PAGINAPRONTA& pg : prontas) livro->poefeicao(iddoc, pg.k + 1, pg.feicao);
+    if (!p.chavenova.empty())
+      std::fprintf(stderr, "morvia-doc: the ledger's key was created as %s: back it up with the "
+                           "ledger; without it no copy issued with it can be attributed\n",
+                   visivel(p.chavenova).c_str());
     return livro;
   } catch (const ERROLIVRO& e) {
     if (novo) unlink(p.livro.c_str());
-    if (!p.chavenova.empty()) unlink(p.chavenova.c_str());
+    // The key stays while a ledger is there: another run may have made that ledger with it.
+    if (!p.chavenova.empty() && lstat(p.livro.c_str(), &st) != 0) unlink(p.chavenova.c_str());
     if (p.fazpasta) rmdir(p.pasta.c_str());
     throw ERROARQUIVO{e.what()};
   }
@@ -520,15 +549,11 @@ std::unique_ptr<LIVRO> abreregistro(const PEDIDO& p, const std::vector<PAGINAPRO
 
 }  // namespace
 
-STATUS emitir(int argc, char** argv) {
-  PEDIDO p = lepedido(argc, argv);
-  // The pages first: a run they refuse leaves no ledger, key or folder behind.
-  const std::vector<PAGINAPRONTA> prontas = preparapaginas(p);
-  DOCUMENTOLIVRO doc;
-  std::string iddoc;
-  std::unique_ptr<LIVRO> livro = abreregistro(p, prontas, doc, iddoc);
+// Issues a copy to each recipient the ledger has no copy of yet (or to each, with --reissue).
+STATUS emiteatodos(const PEDIDO& p, const std::vector<PAGINAPRONTA>& prontas,
+                   const DOCUMENTOLIVRO& doc, const std::string& iddoc, LIVRO& livro) {
   const bool progresso = isatty(STDERR_FILENO) && p.pessoas.size() > 1;
-  int emitidas = 0;
+  int emitidas = 0, jafeitas = 0;
   bool parar = false;  // read by each copy's child as it starts
   STATUS status = STATUS::SUCESSO;
   isola(
@@ -549,12 +574,28 @@ STATUS emitir(int argc, char** argv) {
                        visivel(d.nome).c_str(), d.linha, visivel(r.erro).c_str());
           return;
         }
+        if (r.jaemitida) {
+          jafeitas++;
+          std::fprintf(stderr, "morvia-doc: %s (line %d of the recipients) was issued copy %llu "
+                               "of this document before, as %s: not issued again (--reissue "
+                               "issues another)\n",
+                       visivel(d.nome).c_str(), d.linha, static_cast<unsigned long long>(r.serial),
+                       visivel(r.arquivo).c_str());
+          if (p.json) {
+            OBJETOJSON j;
+            j.texto("recipient", d.nome).numero("serial", static_cast<double>(r.serial));
+            j.texto("file", r.arquivo).texto("ledger", livro.nome()).texto("skipped", "issued_before");
+            std::printf("%s\n", j.linha().c_str());
+            std::fflush(stdout);
+          }
+          return;
+        }
         emitidas++;
         if (p.json) {
           OBJETOJSON j;
           j.texto("recipient", d.nome).numero("serial", static_cast<double>(r.serial));
           j.texto("file", r.arquivo).texto("sha256", r.sha256);
-          j.numero("pages_marked", static_cast<double>(prontas.size())).texto("ledger", livro->nome());
+          j.numero("pages_marked", static_cast<double>(prontas.size())).texto("ledger", livro.nome());
           std::printf("%s\n", j.linha().c_str());
         } else {
           std::printf("%s: copy %llu, %s\n", visivel(d.nome).c_str(),
@@ -567,12 +608,37 @@ STATUS emitir(int argc, char** argv) {
       fiosdamaquina());
   if (status != STATUS::SUCESSO) {
     std::fprintf(stderr, "morvia-doc: %d cop%s issued and recorded in %s; the others were not\n",
-                 emitidas, emitidas == 1 ? "y" : "ies", visivel(livro->nome()).c_str());
+                 emitidas, emitidas == 1 ? "y" : "ies", visivel(livro.nome()).c_str());
     return status;
   }
   if (progresso) std::fputs("\r\033[K", stderr);
-  if (!p.json)
+  if (!p.json && jafeitas == 0)
     std::printf("issued: %d cop%s of %s, recorded in %s\n", emitidas, emitidas == 1 ? "y" : "ies",
-                visivel(doc.nome).c_str(), visivel(livro->nome()).c_str());
+                visivel(doc.nome).c_str(), visivel(livro.nome()).c_str());
+  else if (!p.json)
+    std::printf("issued: %d cop%s of %s, recorded in %s; %d recipient%s issued before, not "
+                "again\n",
+                emitidas, emitidas == 1 ? "y" : "ies", visivel(doc.nome).c_str(),
+                visivel(livro.nome()).c_str(), jafeitas, jafeitas == 1 ? " was" : "s were");
   return STATUS::SUCESSO;
+}
+
+STATUS emitir(int argc, char** argv) {
+  // Runs that start together on a new SQLite ledger race to create its key: the one that finds
+  // the winner's in place starts again with it (its pages rendered anew, for that key's layout).
+  for (int vez = 0;; vez++) {
+    PEDIDO p = lepedido(argc, argv);
+    // The pages first: a run they refuse leaves no ledger, key or folder behind.
+    const std::vector<PAGINAPRONTA> prontas = preparapaginas(p);
+    DOCUMENTOLIVRO doc;
+    std::string iddoc;
+    std::unique_ptr<LIVRO> livro;
+    try {
+      livro = abreregistro(p, prontas, doc, iddoc);
+    } catch (const CHAVEDEOUTRA&) {
+      if (vez == 0) continue;
+      throw ERROARQUIVO{p.chavenova + ": the ledger's key cannot be written: it exists"};
+    }
+    return emiteatodos(p, prontas, doc, iddoc, *livro);
+  }
 }

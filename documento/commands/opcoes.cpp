@@ -73,13 +73,15 @@ const std::vector<COMANDODOC> COMANDOSDOC = {
     {"issue",
      "morvia-doc issue DOCUMENT --to RECIPIENTS --out FOLDER [--ledger L]\n"
      "                [--key K | --no-key [--seed N]] [--dpi 200|400] [--pages LIST]\n"
-     "                [--names TEMPLATE] [--name-column C] [--json]\n",
+     "                [--names TEMPLATE] [--name-column C] [--reissue] [--json]\n",
      "one marked copy of a PDF per recipient, each with its own random serial, recorded in the\n"
      "ledger L: a SQLite file (default: morvia-ledger.sqlite beside --key) or postgresql://...\n"
      "Copies are keyed: with --key K, or MORVIA_KEY naming a key file, or else the ledger's own\n"
      "key L.key beside a SQLite ledger, made with it (mode 0600) and reused.\n"
      "RECIPIENTS is a CSV whose header names its columns (one of them name, or --name-column),\n"
-     "or one name per line. FOLDER is made when its parent exists.\n",
+     "separated by commas, semicolons or tabs, or one name per line. FOLDER is made when its\n"
+     "parent exists. A recipient the ledger holds a copy of this document for (the same name\n"
+     "and other columns) is not issued another: a run can be repeated, or run in chunks at once.\n",
      {{"--to", "RECIPIENTS", "the people: a CSV with a header, or one name per line"},
       {"--out", "FOLDER", "the folder the copies go to (made when missing)"},
       {"--ledger", "L", "the ledger the copies are recorded in (a file or postgresql://...)"},
@@ -94,6 +96,8 @@ const std::vector<COMANDODOC> COMANDOSDOC = {
        "the copies' file names (default {stem}-{serial}-{name}.pdf): {serial}, {stem}, {name} "
        "and {COLUMN} for a CSV column; holds {serial} and ends in .pdf"},
       {"--name-column", "C", "the CSV column that names the person (default: name)"},
+      {"--reissue", nullptr,
+       "a new copy for every recipient, even one issued this document before"},
       {"--json", nullptr, "one JSON object per copy (JSON Lines)"}}},
     {"ledger",
      "morvia-doc ledger list|show SERIAL|reads [SERIAL]|export --csv|--json [--reads]|check\n"

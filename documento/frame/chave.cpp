@@ -51,25 +51,29 @@ void par(const std::vector<uint8_t>& semente, std::vector<uint8_t>& publica,
 
 std::string motivo(const std::string& nome) { return nome + ": " + std::strerror(errno); }
 
-// Creates nome, which must not exist, with the marked 32 bytes; removes it on any failure.
+// Creates nome, which must not exist, with the marked 32 bytes, whole or not at all: written
+// and synced under a temporary name beside it, then linked into place, so that a run that loses
+// the race to create it reads the winner's whole key, never part of it. existia: nome was there.
 bool escreve(const std::string& nome, const TIPO& t, const uint8_t* b, mode_t modo,
-             std::string& erro) {
-  const int fd = open(nome.c_str(), O_WRONLY | O_CREAT | O_EXCL, modo);
-  if (fd < 0) {
-    erro = errno == EEXIST ? nome + ": exists; a key is never overwritten" : motivo(nome);
-    return false;
-  }
+             std::string& erro, bool* existia = nullptr) {
+  std::string tmp = nome + ".XXXXXX";
+  const int fd = mkstemp(&tmp[0]);
+  if (fd < 0) return erro = motivo(nome), false;
   uint8_t dados[MARCA + BYTESCHAVE];
   std::memcpy(dados, t.marca, MARCA);
   std::memcpy(dados + MARCA, b, BYTESCHAVE);
-  bool ok = write(fd, dados, sizeof dados) == static_cast<ssize_t>(sizeof dados) && fsync(fd) == 0;
+  bool ok = fchmod(fd, modo) == 0 &&
+            write(fd, dados, sizeof dados) == static_cast<ssize_t>(sizeof dados) && fsync(fd) == 0;
   if (!ok) erro = motivo(nome);
   ok = close(fd) == 0 && ok;
   sodium_memzero(dados, sizeof dados);
-  if (!ok) {
-    if (erro.empty()) erro = motivo(nome);
-    unlink(nome.c_str());
+  if (ok && link(tmp.c_str(), nome.c_str()) != 0) {
+    ok = false;
+    if (existia) *existia = errno == EEXIST;
+    erro = errno == EEXIST ? nome + ": exists; a key is never overwritten" : motivo(nome);
   }
+  if (!ok && erro.empty()) erro = motivo(nome);
+  unlink(tmp.c_str());
   return ok;
 }
 
@@ -119,9 +123,10 @@ bool novamac(const LEGIVEL& legivel, CHAVE& k, std::string& erro) {
   return sorteiachave(TIPOCHAVE::MAC, legivel, k, erro);
 }
 
-bool gravachave(const std::string& nome, const CHAVE& k, std::string& erro) {
+bool gravachave(const std::string& nome, const CHAVE& k, std::string& erro, bool* existia) {
+  if (existia) *existia = false;
   return k.bytes.size() == BYTESCHAVE && k.tipo != TIPOCHAVE::PUBLICA &&
-         escreve(nome, tipode(k.tipo), k.bytes.data(), 0600, erro);
+         escreve(nome, tipode(k.tipo), k.bytes.data(), 0600, erro, existia);
 }
 
 bool geramac(const std::string& nome, const LEGIVEL& legivel, std::string& erro) {

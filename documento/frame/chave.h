@@ -33,9 +33,12 @@ using LEGIVEL = std::function<bool(int semente)>;
 // from the operating system's generator; refuses to overwrite any file.
 bool geramac(const std::string& nome, const LEGIVEL& legivel, std::string& erro);
 // The same in two steps, for a key that must not reach the disk before the work it is for is
-// known to go ahead: drawn in memory, then written as a new file (never over one).
+// known to go ahead: drawn in memory, then written as a new file (never over one). Every key
+// file appears whole or not at all; existia says another was there first (its key is the one to
+// use, when runs that start together race to create it).
 bool novamac(const LEGIVEL& legivel, CHAVE& k, std::string& erro);
-bool gravachave(const std::string& nome, const CHAVE& k, std::string& erro);
+bool gravachave(const std::string& nome, const CHAVE& k, std::string& erro,
+                bool* existia = nullptr);
 bool gerapar(const std::string& nome, const LEGIVEL& legivel, std::string& erro);
 
 // The layout seed a key gives: 1 .. 2^31 - 2.

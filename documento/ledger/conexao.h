@@ -5,6 +5,7 @@
 // thrown as ERROLIVRO with the database's reason.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -55,6 +56,12 @@ class CONEXAO {
   virtual bool vazia() = 0;
   // How to name it in a message, without a password.
   virtual std::string nome() const = 0;
+  // Claims the copy of this serial for as long as the connection lives (the run making it holds
+  // it, and loses it when it ends, however it ends): false when another connection holds it;
+  // with esperar, waits until that one lets it go. Runs on many machines share a PostgreSQL
+  // ledger's claims (its advisory locks); a SQLite ledger's are locks on a file beside it, its
+  // name and ".claims".
+  virtual bool reivindica(uint64_t serial, bool esperar) = 0;
 
  protected:
   virtual LINHAS executa(const std::string& sql, const std::vector<std::string>& ps) = 0;

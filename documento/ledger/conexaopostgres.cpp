@@ -160,6 +160,17 @@ class POSTGRES : public CONEXAO {
   // A database may be shared with other programs: a ledger is laid out beside their tables.
   bool vazia() override { return true; }
   std::string nome() const override { return nome_; }
+  bool reivindica(uint64_t serial, bool esperar) override {
+    // Held by the session, whatever becomes of its transactions; keyed apart from TRAVA's.
+    const std::string chave = "(7366788, ($1::bigint - 2147483648)::int)";
+    if (esperar) {
+      consulta("SELECT pg_advisory_lock" + chave, {std::to_string(serial)});
+      return true;
+    }
+    const LINHAS l = consulta("SELECT pg_try_advisory_lock" + chave + "::text AS ok",
+                              {std::to_string(serial)});
+    return !l.empty() && l[0].coluna("ok") == "true";
+  }
 
  private:
   PGconn* pg_ = nullptr;

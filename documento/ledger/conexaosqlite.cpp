@@ -91,11 +91,33 @@ class SQLITE : public CONEXAO {
   }
   bool vazia() override { return consulta("SELECT name FROM sqlite_master").empty(); }
   std::string nome() const override { return arquivo_; }
+  bool reivindica(uint64_t serial, bool esperar) override {
+    if (reivindicacoes_ < 0)
+      reivindicacoes_ = open((arquivo_ + ".claims").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (reivindicacoes_ < 0)
+      throw ERROLIVRO(arquivo_ + ".claims: the copies' claims cannot be kept: " +
+                      std::strerror(errno));
+    // A lock of the open file, not of the process: two connections of one program exclude
+    // each other too, and closing one lets go of its claims only.
+    struct flock f = {};
+    f.l_type = F_WRLCK;
+    f.l_whence = SEEK_SET;
+    f.l_start = static_cast<off_t>(serial);
+    f.l_len = 1;
+    while (fcntl(reivindicacoes_, esperar ? F_OFD_SETLKW : F_OFD_SETLK, &f) != 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EACCES) return false;
+      throw ERROLIVRO(arquivo_ + ".claims: " + std::strerror(errno));
+    }
+    return true;
+  }
 
  private:
   void solta() {
     sqlite3_close(db_);
     db_ = nullptr;
+    if (reivindicacoes_ >= 0) close(reivindicacoes_);
+    reivindicacoes_ = -1;
     // A ledger made here that never took its schema (a full disk) is not left behind empty.
     struct stat st;
     if (criado_ && stat(arquivo_.c_str(), &st) == 0 && st.st_size == 0) unlink(arquivo_.c_str());
@@ -116,6 +138,7 @@ class SQLITE : public CONEXAO {
   std::string arquivo_;
   sqlite3* db_ = nullptr;
   bool criado_ = false;  // the file was made by this connection
+  int reivindicacoes_ = -1;  // the claims' file, once one is made
 };
 
 }  // namespace

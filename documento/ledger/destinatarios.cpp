@@ -36,9 +36,29 @@ std::string apara(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-// The CSV records of texto (RFC 4180, with LF or CRLF line ends); false with erro on an
-// unclosed quote or text after a closing quote.
-bool registros(const std::string& texto, std::vector<REGISTRO>& rs, std::string& erro) {
+// The separator of a CSV: of comma, semicolon and tab, the one its first non-blank line holds
+// most often outside quotes (a spreadsheet saves with a semicolon where the comma is the decimal
+// point); a comma when it holds none.
+char separadorde(const std::string& texto) {
+  size_t i = texto.find_first_not_of(" \t\r\n");
+  if (i == std::string::npos) return ',';
+  i = texto.rfind('\n', i);
+  i = i == std::string::npos ? 0 : i + 1;
+  const char candidatos[] = {',', ';', '\t'};
+  size_t contagem[3] = {0, 0, 0};
+  for (bool aspas = false; i < texto.size() && (aspas || texto[i] != '\n'); i++) {
+    if (texto[i] == '"') aspas = !aspas;
+    for (int k = 0; k < 3 && !aspas; k++) contagem[k] += texto[i] == candidatos[k];
+  }
+  int melhor = 0;
+  for (int k = 1; k < 3; k++)
+    if (contagem[k] > contagem[melhor]) melhor = k;
+  return candidatos[melhor];
+}
+
+// The CSV records of texto (RFC 4180, with LF or CRLF line ends, fields separated by sep);
+// false with erro on an unclosed quote or text after a closing quote.
+bool registros(const std::string& texto, char sep, std::vector<REGISTRO>& rs, std::string& erro) {
   size_t i = 0;
   int linha = 1;
   const size_t n = texto.size();
@@ -69,15 +89,15 @@ bool registros(const std::string& texto, std::vector<REGISTRO>& rs, std::string&
           if (texto[i] == '\n') linha++;
           campo += texto[i++];
         }
-        if (i < n && texto[i] != ',' && texto[i] != '\n' && texto[i] != '\r') {
+        if (i < n && texto[i] != sep && texto[i] != '\n' && texto[i] != '\r') {
           erro = "line " + std::to_string(linha) + ": text after a closing quote";
           return false;
         }
       } else {
-        while (i < n && texto[i] != ',' && texto[i] != '\n' && texto[i] != '\r') campo += texto[i++];
+        while (i < n && texto[i] != sep && texto[i] != '\n' && texto[i] != '\r') campo += texto[i++];
       }
       r.campos.push_back(campo);
-      if (i < n && texto[i] == ',') {
+      if (i < n && texto[i] == sep) {
         i++;
         continue;
       }
@@ -169,7 +189,7 @@ bool le(const std::string& textodado, const std::string& coluna, std::vector<DES
     return false;
   }
   std::vector<REGISTRO> rs;
-  if (!registros(texto, rs, erro)) return false;
+  if (!registros(texto, separadorde(texto), rs, erro)) return false;
   // The header: the first record that is not blank.
   size_t h = 0;
   while (h < rs.size() && embranco(rs[h])) h++;

@@ -1,8 +1,9 @@
 // The people copies are issued to: a CSV file with a header row that has a `name` column (every
 // other column kept, in order), or a plain list, one name per line. A file whose first line has
 // several fields and whose every row has as many is a table: without the name column it is
-// refused, naming the columns it has. UTF-8; CSV fields may be
-// quoted ("..."), with "" for a quote and commas or line breaks inside.
+// refused, naming the columns it has. UTF-8; fields are separated by commas, semicolons or tabs,
+// whichever the first line holds most often outside quotes, and may be quoted ("..."), with ""
+// for a quote and separators or line breaks inside.
 #pragma once
 
 #include <string>

@@ -133,6 +133,13 @@ const char COPIA[] =
     "d.name, d.pages, d.dpi, d.layout, d.registered, d.seed, d.proof, d.seal AS document_seal, "
     "d.copies FROM morvia_copies c LEFT JOIN morvia_documents d ON d.id = c.document";
 
+// A recipient's other columns as the ledger keeps them: a JSON object, in the file's order.
+std::string colunasde(const DESTINATARIO& d) {
+  OBJETOJSON colunas;
+  for (const auto& [k, v] : d.colunas) colunas.texto(k.c_str(), v);
+  return colunas.linha();
+}
+
 // f in the transaction begun on c, committed when it ends, rolled back when it throws: all of
 // it, or none.
 void tudoounada(CONEXAO& c, const std::function<void()>& f) {
@@ -438,15 +445,53 @@ uint64_t LIVRO::reserva(const std::string& documento, const DESTINATARIO& d,
   return serial;
 }
 
+RESERVA LIVRO::reservaunica(const std::string& documento, const DESTINATARIO& d,
+                            const std::function<std::string(uint64_t)>& nomede) {
+  for (;;) {
+    RESERVA r;
+    uint64_t fazendo = 0;  // a copy of d another run is making
+    comdocumento(documento, [&] {
+      leinteiro();
+      const LINHAS ja = c_->consulta(
+          "SELECT serial, status, file FROM morvia_copies WHERE document = $1 AND recipient = $2 "
+          "AND columns = $3 ORDER BY CASE status WHEN 'issued' THEN 0 ELSE 1 END, serial",
+          {documento, d.nome, colunasde(d)});
+      for (const LINHALIVRO& l : ja) {
+        r.serial = numerodolivro<unsigned long long>(l.coluna("serial"), "serial", std::stoull);
+        r.arquivo = l.coluna("file");
+        if (l.coluna("status") == nomedoestado(ESTADOCOPIA::EMITIDA)) {
+          r.como = RESERVADA::JAEMITIDA;
+          return;
+        }
+        if (c_->reivindica(r.serial, false)) {
+          r.como = RESERVADA::RETOMADA;
+          r.arquivo.clear();
+          return;
+        }
+        fazendo = r.serial;
+      }
+      if (fazendo) return;
+      const LINHAS doc = c_->consulta(std::string(DOCUMENTO) + " WHERE id = $1", {documento});
+      r.serial = novacopia(documento, d, nomede);
+      r.arquivo.clear();
+      if (!doc.empty()) conta(doc[0], 1);
+    });
+    if (!fazendo) return r;
+    // Its run holds the claim until it has recorded the copy, or given it up: waited for out of
+    // the transaction, which that run needs to finish.
+    c_->reivindica(fazendo, true);
+  }
+}
+
 uint64_t LIVRO::novacopia(const std::string& documento, const DESTINATARIO& d,
                           const std::function<std::string(uint64_t)>& nomede) {
-  OBJETOJSON colunas;
-  for (const auto& [k, v] : d.colunas) colunas.texto(k.c_str(), v);
   for (int tentativa = 0; tentativa < 1000; tentativa++) {
     // 1 .. 2^32 - 1: four bytes at most in the frame, leaving the most room for correction.
     const uint64_t serial = 1 + static_cast<uint64_t>(randombytes_uniform(UINT32_MAX));
+    // Claimed before its row is seen: no other run takes it over as a pending copy left behind.
+    if (!c_->reivindica(serial, false)) continue;
     const std::vector<std::string> campos = {std::to_string(serial), documento, d.nome,
-                                             colunas.linha(), agorautc(), nomede(serial), "",
+                                             colunasde(d), agorautc(), nomede(serial), "",
                                              "0", nomedoestado(ESTADOCOPIA::PENDENTE), ""};
     c_->consulta(
         "INSERT INTO morvia_copies (serial, document, recipient, columns, issued, file, "

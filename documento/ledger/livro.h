@@ -53,7 +53,11 @@
 //
 // A copy is recorded pending before its file is written and issued once the file is in place,
 // so a crash leaves a pending row (ledger check lists them), never an issued copy without its
-// record; a serial is taken by inserting it, so two runs at once never share one.
+// record; a serial is taken by inserting it, so two runs at once never share one. A recipient is
+// known by its name and its other columns together (recipient and columns): issue finds the
+// copy it made before for the same document and recipient, in the transaction that holds the
+// document's row, and the run making a copy claims its serial (CONEXAO::reivindica), so that a
+// pending copy of a run that has ended is told from one still being made.
 #pragma once
 
 #include <cstdint>
@@ -203,6 +207,15 @@ struct LEITURALIVRO {
   std::string quando;      // filled when read back
 };
 
+// What reservaunica found for a recipient.
+enum class RESERVADA { NOVA, RETOMADA, JAEMITIDA };
+
+struct RESERVA {
+  RESERVADA como = RESERVADA::NOVA;
+  uint64_t serial = 0;
+  std::string arquivo;  // JAEMITIDA: the file the copy was issued as
+};
+
 class LIVRO {
  public:
   // Opens the ledger, laying out its schema when new and criar; refuses a database that is not
@@ -221,10 +234,19 @@ class LIVRO {
   // record fails its seal.
   std::string documento(const DOCUMENTOLIVRO& d);
   // A new serial drawn at random, unique in the ledger, recorded pending for d with the file
-  // its copy will be written to, nomede(serial); the document's count of copies one more.
+  // its copy will be written to, nomede(serial), and claimed as reservaunica's are; the
+  // document's count of copies one more.
   // Refused when the document's record fails its seal.
   uint64_t reserva(const std::string& documento, const DESTINATARIO& d,
                    const std::function<std::string(uint64_t)>& nomede);
+  // A copy of documento for d, once. A copy already issued to the same recipient (the same
+  // name and the same other columns, each alike) is given back, not issued again (JAEMITIDA); a
+  // pending one whose run has ended is taken over under its serial (RETOMADA); one another run
+  // is making is waited for, then looked at again; else a new one is reserved as reserva does
+  // (NOVA). The serial given is claimed (CONEXAO::reivindica) while this ledger stays open, so
+  // that runs at once on one ledger, on one machine or many, make one copy a recipient.
+  RESERVA reservaunica(const std::string& documento, const DESTINATARIO& d,
+                       const std::function<std::string(uint64_t)>& nomede);
   // The copy in place as arquivo: recorded issued.
   void emite(uint64_t serial, const std::string& arquivo, const std::string& sha256arquivo,
              int paginas);
@@ -284,7 +306,7 @@ class LIVRO {
   // Records the ledger sealed whole, with the key rows are sealed with.
   void gravainteiro();
   LINHALACRADA linhainteira() const;
-  // Inserts a new pending copy of documento under a free serial drawn at random.
+  // Inserts a new pending copy of documento under a free serial drawn at random, claimed.
   uint64_t novacopia(const std::string& documento, const DESTINATARIO& d,
                      const std::function<std::string(uint64_t)>& nomede);
   std::string novoselo(const char* tipo, SELAGEM antes, const std::string& selo,
