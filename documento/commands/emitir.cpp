@@ -540,8 +540,7 @@ std::unique_ptr<LIVRO> abreregistro(const PEDIDO& p, const std::vector<PAGINAPRO
     return livro;
   } catch (const ERROLIVRO& e) {
     if (novo) unlink(p.livro.c_str());
-    // The key stays while a ledger is there: another run may have made that ledger with it.
-    if (!p.chavenova.empty() && lstat(p.livro.c_str(), &st) != 0) unlink(p.chavenova.c_str());
+    if (!p.chavenova.empty()) unlink(p.chavenova.c_str());
     if (p.fazpasta) rmdir(p.pasta.c_str());
     throw ERROARQUIVO{e.what()};
   }
