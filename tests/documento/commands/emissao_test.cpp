@@ -100,7 +100,11 @@ TEST_P(Emissao, CopiasImpressasNomeiamODestinatario) {
   const std::string antes = learquivo(d / "pack.pdf");
   SAIDA s = doc(com({"issue", d / "pack.pdf", "--to", d / "to.csv", "--out", d / "out", "--ledger", livro_, "--json"}));
   ASSERT_EQ(s.status, 0) << s.out << s.err;
-  EXPECT_EQ(s.err, "");
+  // Only the SQLite ledger's own key, made by this first run, is announced.
+  EXPECT_EQ(s.err, chave_.empty() ? "morvia-doc: the ledger's key was created as " + livro_ +
+                                        ".key: back it up with the ledger; without it no copy "
+                                        "issued with it can be attributed\n"
+                                  : "");
   EXPECT_EQ(learquivo(d / "pack.pdf"), antes);
   const std::vector<nlohmann::json> cs = linhasjson(s.out);
   ASSERT_EQ(cs.size(), 3u);

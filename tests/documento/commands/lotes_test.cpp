@@ -1,9 +1,5 @@
 // issue run again, in chunks at once, on many machines: each recipient issued once; a new
 // ledger's key made once; CSVs of any usual separator; documents of no pages refused.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 #include <csignal>
 #include <map>
@@ -13,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "apoio.h"
+#include "documento/commands/lancamento.h"
 #include "documento/linhasjson.h"
 #include "documento/postgres_teste.h"
 #include "ledger/destinatarios.h"
@@ -202,35 +199,6 @@ TEST_P(Lotes, DeNovoPulaQuemJaRecebeu) {
 INSTANTIATE_TEST_SUITE_P(Bases, Lotes, ::testing::Values("sqlite", "postgres"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return i.param; });
 
-// A run of morvia-doc whose standard output is a pipe the test reads.
-struct EMCURSO {
-  pid_t pid = -1;
-  int cano = -1;
-};
-
-EMCURSO lanca(const std::vector<std::string>& args) {
-  int c[2];
-  if (pipe(c) != 0) return {};
-  std::vector<std::string> todos = {programa("morvia-doc")};
-  todos.insert(todos.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : todos) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  const pid_t p = fork();
-  if (p == 0) {
-    // One copy at a time: the run is killed with its first copy recorded, the next under way.
-    setenv("MORVIA_THREADS", "1", 1);
-    dup2(c[1], STDOUT_FILENO);
-    const int nulo = open("/dev/null", O_WRONLY);
-    dup2(nulo, STDERR_FILENO);
-    close(c[0]);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(c[1]);
-  return {p, c[0]};
-}
-
 // Four chunks of one list at once on one PostgreSQL ledger, one killed (SIGKILL) once its first
 // copy is recorded, then run again, as a retried job would be: every recipient issued once.
 TEST(LotesPostgres, QuatroPedacosUmMortoCadaUmUmaVez) {
@@ -257,7 +225,8 @@ TEST(LotesPostgres, QuatroPedacosUmMortoCadaUmUmaVez) {
     return std::vector<std::string>{"issue", pdf, "--to", pedacos[k], "--out", d / "out",
                                     "--ledger", livro, "--key", d / "issuer.key", "--json"};
   };
-  const EMCURSO morto = lanca(args(0));
+  // One copy at a time: the run is killed with its first copy recorded, the next under way.
+  const RODANDO morto = lanca(args(0), d.dir(), d.dir(), SAIDAPADRAO::CANO, {{"MORVIA_THREADS", "1"}});
   ASSERT_GT(morto.pid, 0);
   std::vector<int> status(4, -1);
   std::vector<std::string> saidas(4);
@@ -267,8 +236,7 @@ TEST(LotesPostgres, QuatroPedacosUmMortoCadaUmUmaVez) {
       char ch;
       while (read(morto.cano, &ch, 1) == 1 && ch != '\n') linha += ch;
       kill(morto.pid, SIGKILL);
-      int st = 0;
-      waitpid(morto.pid, &st, 0);
+      espera(morto.pid);
       escrevearquivo(d / "morto.txt", linha);
       return;
     }

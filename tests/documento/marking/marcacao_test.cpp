@@ -149,6 +149,9 @@ TEST(Marcacao, ComandosRecusamAPaginaSemPontos) {
   EXPECT_EQ(i.status, 1);
   EXPECT_EQ(i.out, "");
   EXPECT_EQ(i.err,
+            "morvia-doc: the ledger's key was created as " + d / "l.sqlite.key" +
+                ": back it up with the ledger; without it no copy issued with it can be "
+                "attributed\n"
             "morvia-doc: the copy for Ana (line 2 of the recipients) was not issued: the dots do "
             "not show on page 1 of the written copy (its content stops renderers before they are "
             "drawn)\nmorvia-doc: 0 copies issued and recorded in " +
