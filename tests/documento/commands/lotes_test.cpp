@@ -263,6 +263,16 @@ TEST(LotesPostgres, QuatroPedacosUmMortoCadaUmUmaVez) {
     if (s.status != 0 || s.out.find("\"pages_marked\"") != std::string::npos) std::abort();
   }));
   EXPECT_EQ(emitidas(livro, pendentes), esperadas);
+  // One list given to two runs at once: each of its recipients issued once, by one run or the
+  // other.
+  escrevearquivo(d / "ambos.csv", "name,email\nR1,r1@x\nR2,r2@x\n");
+  pedacos.push_back(d / "ambos.csv");
+  EXPECT_TRUE(aomesmotempo(2, [&](int) {
+    if (doc(args(4)).status != 0) std::abort();
+  }));
+  esperadas["R1"] = esperadas["R2"] = 1;
+  EXPECT_EQ(emitidas(livro, pendentes), esperadas);
+  EXPECT_EQ(pendentes, 0);
   EXPECT_EQ(doc({"ledger", "check", "--ledger", livro, "--key", d / "issuer.key"}).status, 0);
 }
 
