@@ -15,6 +15,7 @@
 
 #include "marking/abertura.h"
 #include "marking/camada.h"
+#include "marking/cobertura.h"
 #include "marking/marcacao.h"
 #include "frame/carga.h"
 #include "commands/comandos.h"
@@ -362,7 +363,7 @@ std::vector<PAGINAPRONTA> preparapaginas(const PEDIDO& p) {
         } else {
           prontas[i].cinza = std::move(r.cinza);
           prontas[i].feicao = std::move(r.feicao);
-          prontas[i].doc = docdacamada(prontas[i].cinza);
+          prontas[i].doc = docdapagina(p.pdf, prontas[i].k, p.esquema.dpi, prontas[i].cinza);
         }
         if (r.marcada && falha.empty()) {
           falha = "page " + std::to_string(p.paginas[i] + 1) +
@@ -391,6 +392,7 @@ std::vector<CAMADA> marcacopia(const PEDIDO& p, const std::vector<PAGINAPRONTA>&
       e.embutido = embutido;
       e.doc = pg.doc;
       e.vista = [&pg](const IMGBIN& feita) { return compontos(pg.cinza, pg.doc, feita); };
+      e.modelo = modelodapagina(p.pdf, pg.k, e.vista);
       return e;
     };
     // Every page was checked for an earlier mark when it was rendered.

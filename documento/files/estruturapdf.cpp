@@ -59,6 +59,54 @@ VISTA vistade(QPDFPageObjectHelper p) {
   return v;
 }
 
+void eixosdavista(const VISTA& v, double a[4], double t[2]) {
+  switch (v.giro) {
+    case 90: a[0] = 0, a[1] = 1, a[2] = 1, a[3] = 0, t[0] = v.x0, t[1] = v.y0; break;
+    case 180: a[0] = -1, a[1] = 0, a[2] = 0, a[3] = 1, t[0] = v.x1, t[1] = v.y0; break;
+    case 270: a[0] = 0, a[1] = -1, a[2] = -1, a[3] = 0, t[0] = v.x1, t[1] = v.y1; break;
+    default: a[0] = 1, a[1] = 0, a[2] = 0, a[3] = -1, t[0] = v.x0, t[1] = v.y1; break;
+  }
+}
+
+namespace {
+
+// An annotation's flags: shown neither on screen nor printed, or hidden.
+constexpr int OCULTA = 2, IMPRESSA = 4, FORADATELA = 32;
+
+bool desenhada(QPDFObjectHandle a) {
+  if (!a.isDictionary()) return false;
+  QPDFObjectHandle f = a.getKey("/F");
+  const int flags = f.isInteger() ? static_cast<int>(f.getIntValue()) : 0;
+  if ((flags & OCULTA) || ((flags & FORADATELA) && !(flags & IMPRESSA))) return false;
+  QPDFObjectHandle tipo = a.getKey("/Subtype");
+  if (tipo.isNameAndEquals("/Popup")) return false;
+  if (tipo.isNameAndEquals("/Link")) return a.getKey("/AP").isDictionary();
+  return true;
+}
+
+}  // namespace
+
+std::vector<ZONA> zonasanotadas(QPDFPageObjectHelper p, const VISTA& v) {
+  std::vector<ZONA> zonas;
+  QPDFObjectHandle annots = p.getObjectHandle().getKey("/Annots");
+  if (!annots.isArray()) return zonas;
+  double a[4], t[2];
+  eixosdavista(v, a, t);
+  for (QPDFObjectHandle an : annots.getArrayAsVector()) {
+    double r[4];
+    if (!desenhada(an) || !caixa(an.getKey("/Rect"), r)) continue;
+    ZONA z{1e300, 1e300, -1e300, -1e300};
+    for (int i = 0; i < 4; i++) {
+      const double ux = r[i & 1 ? 2 : 0] - t[0], uy = r[i & 2 ? 3 : 1] - t[1];
+      const double sx = a[0] * ux + a[1] * uy, sy = a[2] * ux + a[3] * uy;
+      z.x0 = std::min(z.x0, sx), z.y0 = std::min(z.y0, sy);
+      z.x1 = std::max(z.x1, sx), z.y1 = std::max(z.y1, sy);
+    }
+    zonas.push_back(z);
+  }
+  return zonas;
+}
+
 namespace {
 
 // A signature field whose value is filled: its bytes no longer match once the file is
@@ -105,8 +153,12 @@ PDFABERTO abrepdf(const std::string& nome, const std::string& senha) {
   PDFABERTO r;
   r.cifrado = pdf.isEncrypted();
   QPDFPageDocumentHelper doc(pdf);
-  for (QPDFPageObjectHelper p : doc.getAllPages()) r.vistas.push_back(vistade(p));
+  for (QPDFPageObjectHelper p : doc.getAllPages()) {
+    r.vistas.push_back(vistade(p));
+    r.anotadas.push_back(zonasanotadas(p, r.vistas.back()));
+  }
   r.assinado = temassinatura(pdf);
+  r.vedado = r.cifrado && !pdf.ownerPasswordMatched() && !pdf.allowModifyOther();
   return r;
 }
 

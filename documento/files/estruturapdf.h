@@ -21,6 +21,24 @@ struct VISTA {
   int objeto = 0, geracao = 0;  // the page's object in the file: to find it without the others
 };
 
+// The shown page's frame S (from its top-left corner, x right, y down, user units) in user space:
+// u = A S + t, A = [a[0] a[1]; a[2] a[3]], a quarter turn per 90 degrees of /Rotate. A is its
+// own inverse: S = A (u - t).
+void eixosdavista(const VISTA& v, double a[4], double t[2]);
+
+// A rectangle of a page as shown, in its frame S (user units from the top-left corner).
+struct ZONA {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// What a page's annotations cover: renderers draw annotations (form fields, comment boxes,
+// stamps, highlights, notes) over the page's content, so anything the content draws there may
+// not show. Each annotation a viewer or a print draws is taken whole, its /Rect in the page's
+// frame: all but hidden ones, those shown neither on screen nor on paper, pop-ups (drawn by
+// viewers in a window of their own) and links without an appearance (renderers draw at most
+// their border, which is in every rendering of the page).
+std::vector<ZONA> zonasanotadas(QPDFPageObjectHelper p, const VISTA& v);
+
 // An encrypted PDF that the password given (or none) does not open.
 struct SENHAERRADA : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -32,6 +50,11 @@ struct PDFABERTO {
   std::vector<VISTA> vistas;  // one per page
   bool cifrado = false;
   bool assinado = false;  // a signature field with a value: rewriting the file breaks it
+  // Its owner forbids changing it, and the password given is not the owner's: the permission to
+  // modify the document's content (P bit 4, which adding dots to its pages needs) is withheld.
+  // The other modify bits (annotations, form filling, assembly) do not cover a page's content.
+  bool vedado = false;
+  std::vector<std::vector<ZONA>> anotadas;  // per page, zonasanotadas
 };
 PDFABERTO abrepdf(const std::string& nome, const std::string& senha);
 

@@ -15,6 +15,7 @@ struct FALAS {
   const char* semsenha;     // encrypted, no password given
   const char* senhaerrada;  // encrypted, the password given does not open it
   const char* assinado;     // digitally signed, and not forced
+  const char* vedado;       // its owner's permissions forbid changes, and not opened as owner
   bool forcavel;            // --force marks a signed PDF anyway
   bool decifra;             // an encrypted PDF is rendered from a decrypted copy, never itself
 };
@@ -25,12 +26,18 @@ const FALAS TABELA[] = {
      ": the PDF is encrypted: the password given does not open it",
      ": the PDF is digitally signed, and adding the mark would break its signature: sign the "
      "unsigned original, or give --force",
+     ": the PDF's owner forbids changing it (its permissions withhold modifying the content): "
+     "give the owner password with --password, and the signed copy keeps the same encryption "
+     "and permissions",
      true, true},
     {QUEMMARCA::EMITIR,
      ": the PDF is encrypted: issue copies of the decrypted one",
      ": the PDF is encrypted: issue copies of the decrypted one",
      ": the PDF is digitally signed, and the marks would break its signature: issue copies of the "
      "unsigned original",
+     ": the PDF's owner forbids changing it (its permissions withhold modifying the content): "
+     "issue copies of one decrypted with the owner password (qpdf --decrypt --password=OWNER IN "
+     "OUT)",
      false, false},
 };
 // clang-format on
@@ -54,6 +61,8 @@ PDFAMARCAR abreparamarcar(QUEMMARCA quem, const std::string& nome, const std::st
   } catch (const std::exception& e) {
     throw ERROARQUIVO{nome + ": not a PDF that can be read: " + e.what()};
   }
+  // Before the signature: --force answers that one, never the owner's refusal.
+  if (a.vedado) throw ERROARQUIVO{nome + f.vedado};
   if (a.assinado && !(f.forcavel && forca)) throw ERROARQUIVO{nome + f.assinado};
   if (a.assinado)
     std::fprintf(stderr, "morvia-doc: warning: %s: its digital signature will no longer hold\n",
@@ -62,6 +71,7 @@ PDFAMARCAR abreparamarcar(QUEMMARCA quem, const std::string& nome, const std::st
   p.arquivo = arquivo;
   p.senha = senha;
   p.vistas = a.vistas;
+  p.anotadas = a.anotadas;
   p.cifrado = a.cifrado;
   return p;
 }

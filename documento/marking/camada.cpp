@@ -314,15 +314,8 @@ void pintapontos(IMGCOR& img, const CAMADA& c, double escala) {
 }
 
 MATRIZ matrizdacamada(const VISTA& v, int l0, int c0, int nl, int nc, double dpi) {
-  // The shown page's frame S (from its top-left corner, x right, y down, user units) in user
-  // space: u = A S + t, a quarter turn per 90 degrees of /Rotate.
   double a[4], t[2];
-  switch (v.giro) {
-    case 90: a[0] = 0, a[1] = 1, a[2] = 1, a[3] = 0, t[0] = v.x0, t[1] = v.y0; break;
-    case 180: a[0] = -1, a[1] = 0, a[2] = 0, a[3] = 1, t[0] = v.x1, t[1] = v.y0; break;
-    case 270: a[0] = 0, a[1] = -1, a[2] = -1, a[3] = 0, t[0] = v.x1, t[1] = v.y1; break;
-    default: a[0] = 1, a[1] = 0, a[2] = 0, a[3] = -1, t[0] = v.x0, t[1] = v.y1; break;
-  }
+  eixosdavista(v, a, t);
   // The image's unit square in S: (p, q) -> ((c0 + p nc) k, (l0 + (1 - q) nl) k), row 0 on top,
   // drawn MARGEM pixel inside each edge: poppler takes an image from the floor of its left edge
   // to one past the floor of its right one, so an edge that rounding leaves a hair below a

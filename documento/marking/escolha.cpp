@@ -7,6 +7,7 @@
 #include "isolation/fitaimagem.h"
 #include "isolation/isolamento.h"
 #include "marking/camada.h"
+#include "marking/cobertura.h"
 #include "marking/papel.h"
 #include "text/biblioteca.h"
 
@@ -78,8 +79,9 @@ PAGINAEMPERFIL pdfemperfil(const PDFAMARCAR& pdf, int k, int dpi, const VETORBIT
   renderizanagrade(cinza, pdf.renderizada, k, pdf.vistas[k], dpi);
   PAGINAEMPERFIL pg;
   pg.embutido = embutido;
-  pg.doc = docdacamada(cinza);
+  pg.doc = docdapagina(pdf, k, dpi, cinza);
   pg.vista = [cinza, doc = pg.doc](const IMGBIN& feita) { return compontos(cinza, doc, feita); };
+  pg.modelo = modelodapagina(pdf, k, pg.vista);
   return pg;
 }
 
@@ -169,8 +171,8 @@ ESCOLHA marcaescolhendo(const std::vector<MANEIRA>& maneiras,
     t.doc = p.doc;
     t.pelomodelo = !margemclara(t.lida);
     if (t.pelomodelo)
-      t.impressa =
-          releituraimpressa(t.feita, p.embutido, e, bitsplanos, semente, t.lida.r.condicionamento);
+      t.impressa = releituraimpressa(p.modelo ? p.modelo(t.feita) : t.feita, p.embutido, e,
+                                     bitsplanos, semente, t.lida.r.condicionamento);
     t.fim = !t.pelomodelo || t.impressa.r.veredito == VEREDITO::VERIFICADO ? ESCOLHA::MARCADA
                                                                             : ESCOLHA::FRACA;
     if (t.fim == ESCOLHA::MARCADA) return t;

@@ -36,10 +36,14 @@ struct PAGINAEMPERFIL {
   // What verify would read from a perfect scan of the marked page (an image input's page at its
   // own density); empty to read the marked page itself.
   std::function<IMGGRY(const IMGBIN& feita)> vista;
+  // The marked page as the print model takes it, when doc is not the page as it prints (what
+  // annotations cover sealed: cobertura.h); empty for feita itself.
+  std::function<IMGBIN(const IMGBIN& feita)> modelo;
 };
 
 // Page k of pdf at the profile dpi, with embutido: rendered once in grey, marked on that
-// rendering thresholded where the reader sees ink (docdacamada), and read back as that rendering
+// rendering thresholded where the reader sees ink, what its annotations cover sealed
+// (docdapagina), and read back as that rendering
 // with the dots drawn over it, which is what a renderer shows of the written page and verify
 // reads.
 PAGINAEMPERFIL pdfemperfil(const PDFAMARCAR& pdf, int k, int dpi, const VETORBIT& embutido);
