@@ -361,17 +361,22 @@ PAGINAEMPERFIL emperfil(const PEDIDO& p, int k, const IMAGEMORIGINAL& o, int dpi
 }
 
 // A layered page's dots, checked on its page written alone with them (pontosaparecem): a page
-// whose content stops renderers before the dots is refused; with --allow-unmarked the parent
+// whose dots do not show is refused, saying what hides them (porquenaoaparecem); with --allow-unmarked the parent
 // copies it without its layer.
 void confereospontos(const PEDIDO& p, PAGINAFEITA& r) {
   bool aparecem = false;
   std::string erro;
   if (pontosaparecem(*p.soltas, p.pdf, r.camada, aparecem, erro) && aparecem) return;
   r.estado = ESTADO::RECUSADA;
-  r.motivo = !erro.empty() ? erro
-                           : "the dots do not show on the written page (its content stops "
-                             "renderers before they are drawn): leave it out with --pages, or "
-                             "sign with --rasterize";
+  if (!erro.empty()) {
+    r.motivo = erro;
+    return;
+  }
+  // Signed as an image, a page's form fields and annotations would become pixels.
+  bool anotada = false;
+  r.motivo = "the dots do not show on the written page (" +
+             porquenaoaparecem(p.pdf, r.camada, anotada) + "): leave it out with --pages" +
+             (anotada ? "" : ", or sign with --rasterize");
 }
 
 // Marks page i in its own child: rendered (an image input's page also kept as stored), checked

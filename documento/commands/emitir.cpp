@@ -415,9 +415,12 @@ bool escrevecopia(const PEDIDO& p, const std::vector<CAMADA>& camadas, const std
   if (!escreveeconfere(p.pdf, camadas, tmp,
                        conferir ? CONFERE::NOESCRITO : CONFERE::NAO, ausentes, erro, iddocumento))
     return false;
-  if (!ausentes.empty())
-    erro = "the dots do not show on page " + std::to_string(camadas[ausentes[0]].pagina + 1) +
-           " of the written copy (its content stops renderers before they are drawn)";
+  if (!ausentes.empty()) {
+    CAMADA c = camadas[ausentes[0]];
+    bool anotada = false;
+    erro = "the dots do not show on page " + std::to_string(c.pagina + 1) +
+           " of the written copy (" + porquenaoaparecem(p.pdf, c, anotada) + ")";
+  }
   return erro.empty();
 }
 

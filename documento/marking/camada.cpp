@@ -440,14 +440,16 @@ PAGINASSOLTAS::PAGINASSOLTAS(const std::string& entrada, const std::string& senh
 
 PAGINASSOLTAS::~PAGINASSOLTAS() = default;
 
-int PAGINASSOLTAS::escreve(const VISTA& vista, CAMADA& c, const std::string& saida) {
+int PAGINASSOLTAS::escreve(const VISTA& vista, CAMADA& c, const std::string& saida,
+                           bool semanotacoes) {
   QPDFObjectHandle p = d_->pdf->getObject(QPDFObjGen(vista.objeto, vista.geracao));
   // Found where it was, it is the page the dots were placed on: the same view.
   const bool achada = p.isDictionary() && mesmavista(vistade(QPDFPageObjectHelper(p)), vista);
   // What the layer adds to it is made once, here in the page's child, and added as it is to
   // the whole document.
   if (achada && c.pronta.empty()) c.pronta = empacota(prepara(QPDFPageObjectHelper(p), vista, c));
-  if (achada && !temcampo(p)) {
+  if (semanotacoes && !achada) return -1;
+  if (achada && (semanotacoes || !temcampo(p))) {
     QPDF so;
     so.emptyPDF();
     // Copied as an object, not as a page: links to other pages come out null, and it comes
@@ -459,6 +461,7 @@ int PAGINASSOLTAS::escreve(const VISTA& vista, CAMADA& c, const std::string& sai
       for (const char* k : HERDADOS)
         if (!copia.hasKey(k) && no.hasKey(k)) copia.replaceKey(k, copiade(so, no.getKey(k)));
     copia.removeKey("/Parent");
+    if (semanotacoes) copia.removeKey("/Annots");
     copia.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
     QPDFPageDocumentHelper doc(so);
     doc.addPage(QPDFPageObjectHelper(copia), false);

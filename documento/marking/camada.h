@@ -84,7 +84,9 @@ class PAGINASSOLTAS {
   // saida. Throws std::exception on failure.
   // What the layer adds to the page is made here when c has not got it yet (CAMADA::pronta),
   // for the whole document's writer to add as it is.
-  int escreve(const VISTA& vista, CAMADA& c, const std::string& saida);
+  // semanotacoes: the page goes alone without its annotations (form fields, comments, stamps),
+  // to tell whether they are what covers its dots; -1 when it is not found as vista tells.
+  int escreve(const VISTA& vista, CAMADA& c, const std::string& saida, bool semanotacoes = false);
 
  private:
   struct DADOS;

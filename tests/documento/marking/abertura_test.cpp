@@ -1,6 +1,6 @@
 // A PDF that cannot be marked stops sign and issue before any work, with one line in each
-// command's own words: encrypted, the wrong password, unreadable, digitally signed, no copy to
-// render from. Nothing is written, and the ledger is not touched.
+// command's own words: encrypted, the wrong password, changes forbidden by its owner,
+// unreadable, digitally signed, no copy to render from. Nothing is written, and the ledger is not touched.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -59,6 +59,9 @@ TEST(Abertura, CadaRecusaNasPalavrasDeCadaComando) {
   DIRTEMP d;
   geradocumento(d, "doc.pdf");
   roda("qpdf --encrypt user owner 256 -- doc.pdf cifrado.pdf", d);
+  // Its owner forbids changes: opened without a password, and with the user's.
+  roda("qpdf --encrypt '' owner 256 --modify=none -- doc.pdf vedado.pdf", d);
+  roda("qpdf --encrypt user owner 256 --modify=form -- doc.pdf vedadocomsenha.pdf", d);
   assinado(d, "doc.pdf", "assinado.pdf");
   escrevearquivo(d / "ruim.pdf", "%PDF-1.4\nnot really a pdf\n");
   // A comment after its end that claims more objects than a file of its size can hold: the
@@ -85,6 +88,18 @@ TEST(Abertura, CadaRecusaNasPalavrasDeCadaComando) {
        "unsigned original, or give --force\n",
        ": the PDF is digitally signed, and the marks would break its signature: issue copies of "
        "the unsigned original\n"},
+      {"vedado.pdf", {}, "",
+       ": the PDF's owner forbids changing it (its permissions withhold modifying the content): "
+       "give the owner password with --password, and the signed copy keeps the same encryption "
+       "and permissions\n",
+       ": the PDF's owner forbids changing it (its permissions withhold modifying the content): "
+       "issue copies of one decrypted with the owner password (qpdf --decrypt --password=OWNER "
+       "IN OUT)\n"},
+      {"vedadocomsenha.pdf", {"--password", "user"}, "",
+       ": the PDF's owner forbids changing it (its permissions withhold modifying the content): "
+       "give the owner password with --password, and the signed copy keeps the same encryption "
+       "and permissions\n",
+       ""},
       {"ruim.pdf", {}, "", ": not a PDF that can be read: ", ": not a PDF that can be read: "},
       {"cifrado.pdf", {"--password", "user"}, semtmp,
        ": cannot decrypt: cannot make a temporary file: ", ""},
@@ -139,6 +154,52 @@ TEST(Abertura, CadaRecusaNasPalavrasDeCadaComando) {
   EXPECT_EQ(t.status, 0) << t.err;
   SAIDA v = doc({"verify", d / "t.pdf"});
   EXPECT_EQ(v.out, d / "t.pdf" + ", page 1: verified (0 corrected), number: 5\n") << v.err;
+}
+
+// Which of the owner's permissions stop a signature: only the one to modify the content (what
+// adding dots to a page is). Filling forms, annotating, assembling, printing and extracting are
+// other permissions. Given the owner password, the signed copy keeps the encryption and the
+// permissions as they were, and reads.
+TEST(Abertura, PermissoesDoDono) {
+  EXIGE("qpdf", "qpdf");
+  DIRTEMP d;
+  geradocumento(d, "doc.pdf");
+  struct CASO {
+    const char* permissoes;
+    bool vedado;
+  };
+  const CASO casos[] = {
+      {"--modify=none", true},   {"--modify=form", true}, {"--modify=annotate", true},
+      {"--modify=assembly", true}, {"--annotate=n", false}, {"--form=n --assemble=n", false},
+      {"--print=none --extract=n", false},
+  };
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.permissoes);
+    roda(std::string("qpdf --encrypt '' owner 256 ") + c.permissoes + " -- doc.pdf p.pdf", d);
+    SAIDA s = doc({"sign", d / "p.pdf", d / "m.pdf", "--number", "5"});
+    EXPECT_EQ(s.status, c.vedado ? 1 : 0) << s.err;
+    EXPECT_EQ(s.err.find("owner forbids") != std::string::npos, c.vedado) << s.err;
+    if (!c.vedado) continue;
+    s = doc({"sign", d / "p.pdf", d / "m.pdf", "--number", "5", "--password", "owner"});
+    ASSERT_EQ(s.status, 0) << s.err;
+    QPDF antes, depois;
+    antes.processFile((d / "p.pdf").c_str());
+    depois.processFile((d / "m.pdf").c_str());
+    ASSERT_TRUE(depois.isEncrypted());
+    int ra = 0, pa = 0, rd = 0, pd = 0, va = 0, vd = 0;
+    QPDF::encryption_method_e a1, a2, a3, b1, b2, b3;
+    antes.isEncrypted(ra, pa, va, a1, a2, a3);
+    depois.isEncrypted(rd, pd, vd, b1, b2, b3);
+    EXPECT_EQ(rd, ra);
+    EXPECT_EQ(pd, pa);
+    EXPECT_EQ(b1, a1);
+    EXPECT_FALSE(depois.allowModifyOther());
+    // It still opens without a password (its user password is empty), and only the owner's
+    // lets it be signed again.
+    const SAIDA v = doc({"verify", d / "m.pdf"});
+    EXPECT_EQ(v.out, d / "m.pdf" + ", page 1: verified (0 corrected), number: 5\n") << v.err;
+    EXPECT_EQ(doc({"sign", d / "m.pdf", d / "n.pdf", "--number", "6"}).status, 1);
+  }
 }
 
 }  // namespace
