@@ -59,7 +59,7 @@ test-asan: asan-build
 	cd build-asan && ASAN_OPTIONS=allocator_may_return_null=1 ctest --output-on-failure -j $(JOBS)
 
 # The sanitizer build on the suite without its long print-and-scan round trips.
-LONGOS = IdaEVolta|Paginas|Printscan|Verificacao|Assinatura|Morvia|Tipos/Camada|Atribuicao|Escada|Malha|JuntasNoCaminho|Navegador|ConclusaoNoRelatorio|Servir.OitoEnvios|SumarioMarcado|Estrada|FotoDura|TonerPesado|Combinadas|PartesNoCaminho
+LONGOS = IdaEVolta|Paginas|Printscan|Verificacao|Assinatura|Morvia|Tipos/Camada|Atribuicao|Escada|Malha|JuntasNoCaminho|Navegador|ConclusaoNoRelatorio|Servir.OitoEnvios|SumarioMarcado|Estrada|FotoDura|TonerPesado|Combinadas|PartesNoCaminho|Formularios
 test-asan-rapido: asan-build
 	cd build-asan && ASAN_OPTIONS=allocator_may_return_null=1 ctest --output-on-failure -j $(JOBS) \
 	  -E '$(LONGOS)'
