@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -196,6 +198,20 @@ TEST(Cobertura, PontosCobertosDizemOQueOsCobre) {
     EXPECT_EQ(s.status, 0) << s.out << s.err;
     const SAIDA v = doc({"verify", d / "m.pdf"});
     EXPECT_EQ(v.out, d / "m.pdf" + ", page 1: verified (0 corrected), number: 9\n") << v.err;
+    // And issue's copy of it, whose pages are sealed the same way.
+    std::filesystem::remove_all(d / "out");
+    std::filesystem::remove(d / "l.sqlite");
+    std::filesystem::remove(d / "l.sqlite.key");
+    std::filesystem::create_directory(d / "out");
+    escrevearquivo(d / "to.csv", "name\nAna\n");
+    const SAIDA i = doc({"issue", d / "a.pdf", "--to", d / "to.csv", "--out", d / "out",
+                         "--ledger", d / "l.sqlite", "--json"});
+    ASSERT_EQ(i.status, 0) << i.out << i.err;
+    const std::vector<std::string> copias = linhas(i.out);
+    ASSERT_FALSE(copias.empty());
+    const std::string copia = nlohmann::json::parse(copias[0])["file"];
+    const SAIDA c = doc({"verify", copia, "--ledger", d / "l.sqlite"});
+    EXPECT_NE(c.out.find(": verified ("), std::string::npos) << c.out << c.err;
   }
 }
 
