@@ -72,7 +72,7 @@ void anota(const DIRTEMP& d, const std::string& nome, int giro,
 const char CAIXA[] = "<< /Type /Annot /Subtype /Square /Rect [100 150 260 200] /F 4 >>";
 const char PRETA[] = "0 g 0 0 160 50 re f";
 
-struct LIMITES {
+struct EXTREMOS {
   int l0 = 1 << 30, c0 = 1 << 30, l1 = -1, c1 = -1;
   void inclui(int l, int c) {
     l0 = std::min(l0, l), c0 = std::min(c0, c), l1 = std::max(l1, l), c1 = std::max(c1, c);
@@ -95,7 +95,7 @@ TEST(Cobertura, SeladoOndeARenderizacaoDesenhaAAnotacao) {
     renderizanagrade(sem, d / "sem.pdf", 0, pdf.vistas[0], 200);
     renderizanagrade(com, d / "com.pdf", 0, pdf.vistas[0], 200);
     ASSERT_TRUE(sem.nl() == com.nl() && sem.nc() == com.nc());
-    LIMITES desenhada, selada;
+    EXTREMOS desenhada, selada;
     for (int l = 0; l < com.nl(); l++)
       for (int c = 0; c < com.nc(); c++)
         if (com.lin[l][c] != sem.lin[l][c]) desenhada.inclui(l, c);
