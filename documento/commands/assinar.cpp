@@ -361,8 +361,8 @@ PAGINAEMPERFIL emperfil(const PEDIDO& p, int k, const IMAGEMORIGINAL& o, int dpi
 }
 
 // A layered page's dots, checked on its page written alone with them (pontosaparecem): a page
-// whose dots do not show is refused, saying what hides them (porquenaoaparecem); with --allow-unmarked the parent
-// copies it without its layer.
+// whose dots do not show is refused, saying what hides them (porquenaoaparecem); with
+// --allow-unmarked the parent copies it without its layer.
 void confereospontos(const PEDIDO& p, PAGINAFEITA& r) {
   bool aparecem = false;
   std::string erro;

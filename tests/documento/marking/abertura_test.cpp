@@ -1,6 +1,7 @@
 // A PDF that cannot be marked stops sign and issue before any work, with one line in each
 // command's own words: encrypted, the wrong password, changes forbidden by its owner,
-// unreadable, digitally signed, no copy to render from. Nothing is written, and the ledger is not touched.
+// unreadable, digitally signed, no copy to render from. Nothing is written, and the ledger is
+// not touched.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

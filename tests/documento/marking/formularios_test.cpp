@@ -40,7 +40,8 @@ std::vector<std::string> formulario(const std::string& pdf) {
                 f.getObjectHandle().getKey("/Rect").unparse());
   for (QPDFPageObjectHelper p : QPDFPageDocumentHelper(q).getAllPages())
     for (QPDFAnnotationObjectHelper a : p.getAnnotations())
-      r.push_back("annotation " + a.getSubtype() + " " + a.getObjectHandle().getKey("/Rect").unparse() +
+      r.push_back("annotation " + a.getSubtype() + " " +
+                  a.getObjectHandle().getKey("/Rect").unparse() +
                   (a.getAppearanceStream("/N").isStream() ? " with appearance" : ""));
   return r;
 }
