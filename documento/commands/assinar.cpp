@@ -374,9 +374,9 @@ void confereospontos(const PEDIDO& p, PAGINAFEITA& r) {
   }
   // Signed as an image, a page's form fields and annotations would become pixels.
   bool anotada = false;
-  r.motivo = "the dots do not show on the written page (" +
-             porquenaoaparecem(p.pdf, r.camada, anotada) + "): leave it out with --pages" +
-             (anotada ? "" : ", or sign with --rasterize");
+  const std::string porque = porquenaoaparecem(p.pdf, r.camada, anotada);  // sets anotada first
+  r.motivo = "the dots do not show on the written page (" + porque +
+             "): leave it out with --pages" + (anotada ? "" : ", or sign with --rasterize");
 }
 
 // Marks page i in its own child: rendered (an image input's page also kept as stored), checked

@@ -70,7 +70,7 @@ void eixosdavista(const VISTA& v, double a[4], double t[2]) {
 
 namespace {
 
-// An annotation's flags: shown neither on screen nor printed, or hidden.
+// An annotation's flags: hidden, printed, not shown on screen.
 constexpr int OCULTA = 2, IMPRESSA = 4, FORADATELA = 32;
 
 bool desenhada(QPDFObjectHandle a) {
@@ -86,25 +86,28 @@ bool desenhada(QPDFObjectHandle a) {
 
 }  // namespace
 
-std::vector<ZONA> zonasanotadas(QPDFPageObjectHelper p, const VISTA& v) {
-  std::vector<ZONA> zonas;
+ANOTACOES anotacoesde(QPDFPageObjectHelper p, const VISTA& v) {
+  ANOTACOES r;
   QPDFObjectHandle annots = p.getObjectHandle().getKey("/Annots");
-  if (!annots.isArray()) return zonas;
+  if (!annots.isArray()) return r;
   double a[4], t[2];
   eixosdavista(v, a, t);
   for (QPDFObjectHandle an : annots.getArrayAsVector()) {
-    double r[4];
-    if (!desenhada(an) || !caixa(an.getKey("/Rect"), r)) continue;
+    if (!an.isDictionary()) continue;
+    (an.getKey("/Subtype").isNameAndEquals("/Widget") || an.hasKey("/FT") ? r.campos : r.outras) =
+        true;
+    double q[4];
+    if (!desenhada(an) || !caixa(an.getKey("/Rect"), q)) continue;
     ZONA z{1e300, 1e300, -1e300, -1e300};
     for (int i = 0; i < 4; i++) {
-      const double ux = r[i & 1 ? 2 : 0] - t[0], uy = r[i & 2 ? 3 : 1] - t[1];
+      const double ux = q[i & 1 ? 2 : 0] - t[0], uy = q[i & 2 ? 3 : 1] - t[1];
       const double sx = a[0] * ux + a[1] * uy, sy = a[2] * ux + a[3] * uy;
       z.x0 = std::min(z.x0, sx), z.y0 = std::min(z.y0, sy);
       z.x1 = std::max(z.x1, sx), z.y1 = std::max(z.y1, sy);
     }
-    zonas.push_back(z);
+    r.zonas.push_back(z);
   }
-  return zonas;
+  return r;
 }
 
 namespace {
@@ -155,7 +158,7 @@ PDFABERTO abrepdf(const std::string& nome, const std::string& senha) {
   QPDFPageDocumentHelper doc(pdf);
   for (QPDFPageObjectHelper p : doc.getAllPages()) {
     r.vistas.push_back(vistade(p));
-    r.anotadas.push_back(zonasanotadas(p, r.vistas.back()));
+    r.anotacoes.push_back(anotacoesde(p, r.vistas.back()));
   }
   r.assinado = temassinatura(pdf);
   r.vedado = r.cifrado && !pdf.ownerPasswordMatched() && !pdf.allowModifyOther();

@@ -31,13 +31,18 @@ struct ZONA {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-// What a page's annotations cover: renderers draw annotations (form fields, comment boxes,
-// stamps, highlights, notes) over the page's content, so anything the content draws there may
-// not show. Each annotation a viewer or a print draws is taken whole, its /Rect in the page's
-// frame: all but hidden ones, those shown neither on screen nor on paper, pop-ups (drawn by
-// viewers in a window of their own) and links without an appearance (renderers draw at most
-// their border, which is in every rendering of the page).
-std::vector<ZONA> zonasanotadas(QPDFPageObjectHelper p, const VISTA& v);
+// A page's annotations. Renderers draw annotations (form fields, comment boxes, stamps,
+// highlights, notes) over the page's content, so anything the content draws there may not show:
+// zonas is what they cover, each annotation a viewer or a print draws taken whole, its /Rect in
+// the page's frame: all but hidden ones, those shown neither on screen nor on paper, pop-ups
+// (drawn by viewers in a window of their own) and links without an appearance (renderers draw
+// at most their border, which is in every rendering of the page).
+struct ANOTACOES {
+  std::vector<ZONA> zonas;
+  bool campos = false;  // it has form fields (widgets)
+  bool outras = false;  // it has other annotations, links and pop-ups among them
+};
+ANOTACOES anotacoesde(QPDFPageObjectHelper p, const VISTA& v);
 
 // An encrypted PDF that the password given (or none) does not open.
 struct SENHAERRADA : std::runtime_error {
@@ -54,7 +59,7 @@ struct PDFABERTO {
   // modify the document's content (P bit 4, which adding dots to its pages needs) is withheld.
   // The other modify bits (annotations, form filling, assembly) do not cover a page's content.
   bool vedado = false;
-  std::vector<std::vector<ZONA>> anotadas;  // per page, zonasanotadas
+  std::vector<ANOTACOES> anotacoes;  // one per page
 };
 PDFABERTO abrepdf(const std::string& nome, const std::string& senha);
 

@@ -71,7 +71,7 @@ PDFAMARCAR abreparamarcar(QUEMMARCA quem, const std::string& nome, const std::st
   p.arquivo = arquivo;
   p.senha = senha;
   p.vistas = a.vistas;
-  p.anotadas = a.anotadas;
+  p.anotacoes = a.anotacoes;
   p.cifrado = a.cifrado;
   return p;
 }

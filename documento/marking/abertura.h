@@ -18,7 +18,7 @@ struct PDFAMARCAR {
   std::string arquivo;        // the file read
   std::string senha;          // what opened it ("" for none)
   std::vector<VISTA> vistas;  // one per page
-  std::vector<std::vector<ZONA>> anotadas;  // per page, what its annotations cover
+  std::vector<ANOTACOES> anotacoes;  // one per page
   bool cifrado = false;
   std::string renderizada;    // the file its pages are rendered from (set by renderizavel)
 };
@@ -26,8 +26,7 @@ struct PDFAMARCAR {
 // Opens arquivo (nome, as the user gave it, in the messages) with senha. Throws ERROARQUIVO
 // when it is encrypted and senha does not open it, when its owner's permissions forbid changing
 // its content and senha is not the owner password (files/estruturapdf.h), when qpdf cannot read
-// it, or when it is
-// digitally signed: sign given forca marks a signed PDF anyway, after a warning on standard
+// it, or when it is digitally signed: sign given forca marks a signed PDF anyway, after a warning on standard
 // error that its signature will no longer hold; issue never does.
 PDFAMARCAR abreparamarcar(QUEMMARCA quem, const std::string& nome, const std::string& arquivo,
                           const std::string& senha, bool forca);

@@ -21,13 +21,14 @@ void selazonas(IMGBIN& doc, const std::vector<ZONA>& zonas, const VISTA& v, int 
 
 IMGBIN docdapagina(const PDFAMARCAR& pdf, int k, int dpi, const IMGGRY& cinza) {
   IMGBIN doc = docdacamada(cinza);
-  if (k >= 0 && k < static_cast<int>(pdf.anotadas.size()))
-    selazonas(doc, pdf.anotadas[k], pdf.vistas[k], dpi);
+  if (k >= 0 && k < static_cast<int>(pdf.anotacoes.size()))
+    selazonas(doc, pdf.anotacoes[k].zonas, pdf.vistas[k], dpi);
   return doc;
 }
 
 std::function<IMGBIN(const IMGBIN& feita)> modelodapagina(
     const PDFAMARCAR& pdf, int k, const std::function<IMGGRY(const IMGBIN& feita)>& vista) {
-  if (k < 0 || k >= static_cast<int>(pdf.anotadas.size()) || pdf.anotadas[k].empty()) return {};
+  if (k < 0 || k >= static_cast<int>(pdf.anotacoes.size()) || pdf.anotacoes[k].zonas.empty())
+    return {};
   return [vista](const IMGBIN& feita) { return docdacamada(vista(feita)); };
 }

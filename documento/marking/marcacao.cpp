@@ -145,23 +145,12 @@ bool pontosaparecem(PAGINASSOLTAS& soltas, const PDFAMARCAR& pdf, CAMADA& camada
 
 namespace {
 
-// What an annotation is called in a message: a form field, or the annotation in general.
-const char* nomedasanotacoes(const PDFAMARCAR& pdf, int k) {
-  QPDF q;
-  q.setSuppressWarnings(true);
-  q.processFile(pdf.arquivo.c_str(), pdf.senha.empty() ? nullptr : pdf.senha.c_str());
-  QPDFObjectHandle p = q.getObject(QPDFObjGen(pdf.vistas.at(k).objeto, pdf.vistas.at(k).geracao));
-  QPDFObjectHandle annots = p.isDictionary() ? p.getKey("/Annots") : QPDFObjectHandle();
-  bool campo = false, outra = false;
-  if (annots.isArray())
-    for (QPDFObjectHandle a : annots.getArrayAsVector()) {
-      if (!a.isDictionary()) continue;
-      (a.getKey("/Subtype").isNameAndEquals("/Widget") || a.hasKey("/FT") ? campo : outra) = true;
-    }
-  return campo && outra ? "a form field or annotation drawn over the page covers some of them"
-         : campo        ? "a form field drawn over the page covers some of them"
-                        : "an annotation drawn over the page (a comment box, a stamp, a "
-                          "highlight) covers some of them";
+// What covers the dots, when the page's annotations do: its form fields, its other annotations.
+const char* quecobre(const ANOTACOES& a) {
+  return a.campos && a.outras ? "a form field or annotation drawn over the page covers some of them"
+         : a.campos           ? "a form field drawn over the page covers some of them"
+                              : "an annotation drawn over the page (a comment box, a stamp, a "
+                                "highlight) covers some of them";
 }
 
 }  // namespace
@@ -169,27 +158,31 @@ const char* nomedasanotacoes(const PDFAMARCAR& pdf, int k) {
 std::string porquenaoaparecem(const PDFAMARCAR& pdf, CAMADA& camada, bool& anotada) {
   const char* const PARADO = "its content stops renderers before they are drawn";
   const int k = camada.pagina;
-  anotada = k >= 0 && k < static_cast<int>(pdf.anotadas.size()) && !pdf.anotadas[k].empty();
+  if (k < 0 || k >= static_cast<int>(pdf.anotacoes.size())) return anotada = false, PARADO;
+  const ANOTACOES& a = pdf.anotacoes[k];
+  anotada = a.campos || a.outras;
   if (!anotada) return PARADO;
+  // The page alone without its annotations, rendered in a child (a renderer may fall on it):
+  // when its dots all show then, the annotations are what covers them.
   std::string erro;
   const std::string r = nofilho(
       [&] {
         const std::string tmp = temporarioao(pastatemporaria() + "/morvia-doc-page.pdf", erro);
         if (tmp.empty()) return std::string();
-        std::string s;
+        bool cobertos = false;
         try {
           PAGINASSOLTAS soltas(pdf.arquivo, pdf.senha);
           const VISTA& v = pdf.vistas.at(k);
           const int i = soltas.escreve(v, camada, tmp, true);
-          if (i >= 0 && pontosausentes(tmp, i, densidadedagrade(v, camada.dpi), camada) == 0)
-            s = nomedasanotacoes(pdf, k);
+          cobertos =
+              i >= 0 && pontosausentes(tmp, i, densidadedagrade(v, camada.dpi), camada) == 0;
         } catch (const std::exception&) {
         }
         descartatemporario(tmp);
-        return s;
+        return std::string(cobertos ? "sim" : "");
       },
       erro);
-  return r.empty() ? PARADO : r;
+  return r == "sim" ? quecobre(a) : PARADO;
 }
 
 bool escreveeconfere(const PDFAMARCAR& pdf, const std::vector<CAMADA>& camadas,

@@ -73,8 +73,8 @@ bool pontosaparecem(PAGINASSOLTAS& soltas, const PDFAMARCAR& pdf, CAMADA& camada
 // them shows its dots: "a form field drawn over the page covers some of them", or an annotation
 // such as a comment box or a stamp), else that its content stops renderers before the dots
 // (the layer is drawn last, in the page's initial graphics state, so nothing the content clips
-// or paints can reach it). anotada: the page has annotations or form fields, which signing it
-// as an image (--rasterize) would turn into pixels: no message may suggest it then.
+// or paints can reach it). anotada: the page has annotations or form fields (links too), which
+// signing it as an image (--rasterize) would turn into pixels: no message may suggest it then.
 std::string porquenaoaparecem(const PDFAMARCAR& pdf, CAMADA& camada, bool& anotada);
 
 // Where to check that the written dots show: not at all (pages checked one by one as they

@@ -89,8 +89,8 @@ TEST(Cobertura, SeladoOndeARenderizacaoDesenhaAAnotacao) {
     anota(d, "sem.pdf", giro, {});
     anota(d, "com.pdf", giro, {{CAIXA, PRETA}});
     PDFAMARCAR pdf = abreparamarcar(QUEMMARCA::ASSINAR, "com.pdf", d / "com.pdf", "", false);
-    ASSERT_EQ(pdf.anotadas.size(), 1u);
-    ASSERT_EQ(pdf.anotadas[0].size(), 1u);
+    ASSERT_EQ(pdf.anotacoes.size(), 1u);
+    ASSERT_EQ(pdf.anotacoes[0].zonas.size(), 1u);
     IMGGRY sem, com;
     renderizanagrade(sem, d / "sem.pdf", 0, pdf.vistas[0], 200);
     renderizanagrade(com, d / "com.pdf", 0, pdf.vistas[0], 200);
@@ -100,7 +100,7 @@ TEST(Cobertura, SeladoOndeARenderizacaoDesenhaAAnotacao) {
       for (int c = 0; c < com.nc(); c++)
         if (com.lin[l][c] != sem.lin[l][c]) desenhada.inclui(l, c);
     IMGBIN branca(com.nl(), com.nc(), true);
-    selazonas(branca, pdf.anotadas[0], pdf.vistas[0], 200);
+    selazonas(branca, pdf.anotacoes[0].zonas, pdf.vistas[0], 200);
     for (int l = 0; l < branca.nl(); l++)
       for (int c = 0; c < branca.nc(); c++)
         if (!branca.pega(l, c)) selada.inclui(l, c);
@@ -146,9 +146,35 @@ TEST(Cobertura, QuaisAnotacoesCobrem) {
     SCOPED_TRACE(c.dic);
     anota(d, "a.pdf", 0, {{c.dic, ""}});
     const PDFAMARCAR pdf = abreparamarcar(QUEMMARCA::ASSINAR, "a.pdf", d / "a.pdf", "", false);
-    ASSERT_EQ(pdf.anotadas.size(), 1u);
-    EXPECT_EQ(pdf.anotadas[0].size(), c.cobre ? 1u : 0u);
+    ASSERT_EQ(pdf.anotacoes.size(), 1u);
+    EXPECT_EQ(pdf.anotacoes[0].zonas.size(), c.cobre ? 1u : 0u);
+    // Every annotation counts as one the page has, a field or another.
+    const bool campo = std::string(c.dic).find("/Widget") != std::string::npos;
+    EXPECT_EQ(pdf.anotacoes[0].campos, campo);
+    EXPECT_EQ(pdf.anotacoes[0].outras, !campo);
   }
+}
+
+// A page whose content stops the renderer before its dots, with a link on it: the reason stays
+// the content, and signing it as an image, which would flatten the link, is not advised.
+TEST(Cobertura, ConteudoQueParaComAnotacaoSemRasterizar) {
+  DIRTEMP d;
+  geradocumento(d);
+  anota(d, "a.pdf", 0, {{"<< /Type /Annot /Subtype /Link /Rect [10 10 90 30] >>", ""}});
+  {
+    QPDF q;
+    q.processFile((d / "a.pdf").c_str());
+    QPDFPageDocumentHelper(q).getAllPages()[0].addPageContents(q.newStream("1 2 3 re f"), false);
+    QPDFWriter w(q, (d / "b.pdf").c_str());
+    w.write();
+  }
+  const SAIDA s = doc({"sign", d / "b.pdf", d / "m.pdf", "--number", "9"});
+  EXPECT_EQ(s.status, 1);
+  EXPECT_NE(s.out.find("page 1: refused: the dots do not show on the written page (its content "
+                       "stops renderers before they are drawn): leave it out with --pages\n"),
+            std::string::npos)
+      << s.out;
+  EXPECT_EQ(s.out.find("--rasterize"), std::string::npos) << s.out;
 }
 
 // Dots put under annotations by hand (as holes would have gone before they were sealed): the
