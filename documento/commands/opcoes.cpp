@@ -257,6 +257,10 @@ ARGUMENTOS separa(int argc, char** argv) {
       throw ERROUSO{"unknown option " + s};
     }
   }
+  // A ledger may be named in the environment instead, so that a postgresql:// one with its
+  // password is not on the command line, which every local user can read.
+  const char* livro = std::getenv("MORVIA_LEDGER");
+  if (!a.tem("--ledger") && opcao("--ledger") && livro && *livro) a.opcoes["--ledger"] = livro;
   return a;
 }
 

@@ -56,12 +56,20 @@ bool CONTAS::adiciona(const std::string& nome, const std::string& senha) {
 
 bool CONTAS::remove(const std::string& nome) { return l_.usuarios().remove(nome); }
 
-bool CONTAS::confere(const std::string& nome, const std::string& senha) {
+std::string CONTAS::hashpara(const std::string& nome, bool& existe) {
   std::string h;
-  const bool existe = l_.usuarios().hash(nome, h);
-  if (!existe) h = hashvazio();
-  const bool bate = !h.empty() && crypto_pwhash_str_verify(h.c_str(), senha.c_str(), senha.size()) == 0;
-  return bate && existe;
+  existe = l_.usuarios().hash(nome, h);
+  return existe ? h : hashvazio();
+}
+
+bool senhabate(const std::string& hash, const std::string& senha) {
+  return !hash.empty() && crypto_pwhash_str_verify(hash.c_str(), senha.c_str(), senha.size()) == 0;
+}
+
+bool CONTAS::confere(const std::string& nome, const std::string& senha) {
+  bool existe;
+  const std::string h = hashpara(nome, existe);
+  return senhabate(h, senha) && existe;
 }
 
 std::string CONTAS::abre(const std::string& nome, long segundos, SESSAO& s) {

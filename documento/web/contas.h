@@ -19,6 +19,10 @@ class CONTAS {
   // Whether the password is the account's; the hash is checked even for an unknown name, so
   // the time taken does not tell which names exist.
   bool confere(const std::string& nome, const std::string& senha);
+  // confere in two halves, so that the slow hash holds no lock the pages need: the hash to
+  // check against (for an unknown name one of no account's; existe says which) needs the
+  // ledger, senhabate below does not.
+  std::string hashpara(const std::string& nome, bool& existe);
   // A new session for nome, valid for segundos: its token (random, 32 bytes in hex).
   std::string abre(const std::string& nome, long segundos, SESSAO& s);
   // The session of a token, when it exists and has not expired.
@@ -30,6 +34,9 @@ class CONTAS {
  private:
   LIVRO& l_;
 };
+
+// Whether the password is the one hashed (Argon2id, slow on purpose).
+bool senhabate(const std::string& hash, const std::string& senha);
 
 // A random token: n bytes in lower-case hex.
 std::string fichaaleatoria(size_t n = 32);

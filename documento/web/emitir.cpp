@@ -99,9 +99,9 @@ std::string guarda(const httplib::Request& q, TAREFA& t, std::string& doc, std::
   return "";
 }
 
-void recebe(ESTADO& e, const httplib::Request& q, httplib::Response& r) {
-  SESSAO s;
-  if (!exigesessao(e, q, r, s) || !exigeformulario(q, r, s.formulario)) return;
+}  // namespace
+
+void enviaemissao(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
   std::string erro;
   auto t = e.tarefas->nova(s.usuario, "issue", erro);
   if (!t) return responde(r, 500, paginahtml("Issue copies", s.usuario, s.formulario,
@@ -113,8 +113,8 @@ void recebe(ESTADO& e, const httplib::Request& q, httplib::Response& r) {
     return responde(r, 400, paginahtml("Issue copies", s.usuario, s.formulario,
                                        "<p class=\"erro\">" + emhtml(erro) + "</p>" + formulario(s)));
   }
-  std::vector<std::string> args = {"issue", doc, "--to", csv, "--out", t->pasta + "/copies",
-                                   "--ledger", e.c.livro, "--json"};
+  // The ledger reaches issue through MORVIA_LEDGER, never on its command line (web/servidor.h).
+  std::vector<std::string> args = {"issue", doc, "--to", csv, "--out", t->pasta + "/copies", "--json"};
   std::string paginas = q.has_file("pages") ? q.get_file_value("pages").content : "";
   paginas.erase(std::remove(paginas.begin(), paginas.end(), ' '), paginas.end());
   if (!paginas.empty()) args.insert(args.end(), {"--pages", paginas});
@@ -126,6 +126,8 @@ void recebe(ESTADO& e, const httplib::Request& q, httplib::Response& r) {
   e.tarefas->roda(t, args, [entrada](TAREFA&) { removepasta(entrada); });
   redireciona(r, "/issue/" + t->id);
 }
+
+namespace {
 
 // The job's copy of that serial, when issue made it (the path is issue's own, in the job's
 // folder: checked all the same).
@@ -139,9 +141,7 @@ bool copia(ESTADO& e, const std::shared_ptr<TAREFA>& t, const std::string& seria
   return false;
 }
 
-void baixa(ESTADO& e, const httplib::Request& q, httplib::Response& r, bool todas) {
-  SESSAO s;
-  if (!exigesessao(e, q, r, s)) return;
+void baixa(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r, bool todas) {
   auto t = e.tarefas->busca(q.matches[1], s.usuario);
   COPIAWEB c;
   if (!t || (!todas && !copia(e, t, q.matches[2], c)))
@@ -166,33 +166,25 @@ void baixa(ESTADO& e, const httplib::Request& q, httplib::Response& r, bool toda
 
 }  // namespace
 
-void rotasdeemissao(httplib::Server& sv, ESTADO& e) {
-  sv.Get("/issue", [&e](const httplib::Request& q, httplib::Response& r) {
-    SESSAO s;
-    if (!exigesessao(e, q, r, s)) return;
-    std::string h;
-    for (const auto& t : e.tarefas->dousuario(s.usuario, "issue"))
-      h += "<li><a href=\"/issue/" + t->id + "\">" + emhtml(t->nomes.empty() ? t->id : t->nomes[0]) + "</a></li>";
-    responde(r, 200, paginahtml("Issue copies", s.usuario, s.formulario,
-                                formulario(s) + (h.empty() ? "" : "<h2>Your recent issues</h2><ul>" + h + "</ul>")));
-  });
-  sv.Post("/issue", [&e](const httplib::Request& q, httplib::Response& r) { recebe(e, q, r); });
-  sv.Get(R"(/issue/([0-9a-f]{32}))", [&e](const httplib::Request& q, httplib::Response& r) {
-    SESSAO s;
-    if (!exigesessao(e, q, r, s)) return;
-    auto t = e.tarefas->busca(q.matches[1], s.usuario);
-    if (!t) return responde(r, 404, paginahtml("Not found", s.usuario, s.formulario,
-                                               "<p class=\"erro\">No such issue of yours.</p>"));
-    mostra(e, s, t, r);
-  });
-  sv.Get(R"(/issue/([0-9a-f]{32})/copy/([0-9]+))",
-         [&e](const httplib::Request& q, httplib::Response& r) { baixa(e, q, r, false); });
-  sv.Get(R"(/issue/([0-9a-f]{32})/copies\.zip)",
-         [&e](const httplib::Request& q, httplib::Response& r) { baixa(e, q, r, true); });
-  sv.Post(R"(/issue/([0-9a-f]{32})/remove)", [&e](const httplib::Request& q, httplib::Response& r) {
-    SESSAO s;
-    if (!exigesessao(e, q, r, s) || !exigeformulario(q, r, s.formulario)) return;
-    if (auto t = e.tarefas->busca(q.matches[1], s.usuario)) e.tarefas->remove(t);
-    redireciona(r, "/issue");
-  });
+void paginadeemissao(ESTADO& e, const SESSAO& s, const PEDIDO&, RESPOSTA& r) {
+  std::string h;
+  for (const auto& t : e.tarefas->dousuario(s.usuario, "issue"))
+    h += "<li><a href=\"/issue/" + t->id + "\">" + emhtml(t->nomes.empty() ? t->id : t->nomes[0]) + "</a></li>";
+  responde(r, 200, paginahtml("Issue copies", s.usuario, s.formulario,
+                              formulario(s) + (h.empty() ? "" : "<h2>Your recent issues</h2><ul>" + h + "</ul>")));
+}
+
+void mostraemissao(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
+  auto t = e.tarefas->busca(q.matches[1], s.usuario);
+  if (!t) return responde(r, 404, paginahtml("Not found", s.usuario, s.formulario,
+                                             "<p class=\"erro\">No such issue of yours.</p>"));
+  mostra(e, s, t, r);
+}
+
+void baixacopia(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) { baixa(e, s, q, r, false); }
+void baixatodas(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) { baixa(e, s, q, r, true); }
+
+void removeemissao(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
+  if (auto t = e.tarefas->busca(q.matches[1], s.usuario)) e.tarefas->remove(t);
+  redireciona(r, "/issue");
 }

@@ -8,26 +8,45 @@
 
 #include "web/html.h"
 
-long TENTATIVAS::espera(const std::string& chave) {
-  std::lock_guard<std::mutex> g(m_);
-  auto i = falhas_.find(chave);
-  if (i == falhas_.end()) return 0;
-  const long agora = static_cast<long>(std::time(nullptr));
-  while (!i->second.empty() && agora - i->second.front() >= JANELA) i->second.pop_front();
-  if (static_cast<int>(i->second.size()) < MAXFALHAS) return 0;
-  return std::max(1L, JANELA - (agora - i->second.front()));
-}
-
-void TENTATIVAS::falhou(const std::string& chave) {
+long TENTATIVAS::reserva(const std::vector<std::string>& chaves) {
   std::lock_guard<std::mutex> g(m_);
   const long agora = static_cast<long>(std::time(nullptr));
   // Names tried by the thousand must not fill the memory: those with no recent failure go.
   if (falhas_.size() > 10000)
     for (auto i = falhas_.begin(); i != falhas_.end();)
-      i = agora - i->second.back() >= JANELA ? falhas_.erase(i) : std::next(i);
-  std::deque<long>& d = falhas_[chave];
-  d.push_back(agora);
-  if (d.size() > static_cast<size_t>(MAXFALHAS)) d.pop_front();
+      i = i->second.empty() || agora - i->second.back() >= JANELA ? falhas_.erase(i) : std::next(i);
+  long espera = 0;
+  for (const std::string& k : chaves) {
+    std::deque<long>& d = falhas_[k];
+    while (!d.empty() && agora - d.front() >= JANELA) d.pop_front();
+    if (static_cast<int>(d.size()) >= MAXFALHAS) espera = std::max(espera, std::max(1L, JANELA - (agora - d.front())));
+  }
+  if (espera > 0) return espera;
+  for (const std::string& k : chaves) falhas_[k].push_back(agora);
+  return 0;
+}
+
+void TENTATIVAS::passou(const std::vector<std::string>& chaves) {
+  std::lock_guard<std::mutex> g(m_);
+  // The newest entry goes: the window keeps the older failures, which matter longer.
+  for (const std::string& k : chaves) {
+    auto i = falhas_.find(k);
+    if (i != falhas_.end() && !i->second.empty()) i->second.pop_back();
+  }
+}
+
+void VEZDEHASH::entra() {
+  std::unique_lock<std::mutex> g(m_);
+  cv_.wait(g, [this] { return livres_ > 0; });
+  livres_--;
+}
+
+void VEZDEHASH::sai() {
+  {
+    std::lock_guard<std::mutex> g(m_);
+    livres_++;
+  }
+  cv_.notify_one();
 }
 
 std::string cookie(const httplib::Request& q, const std::string& nome) {
@@ -70,34 +89,6 @@ std::string cliente(const httplib::Request& q) {
   std::string c = v == std::string::npos ? f : f.substr(v + 1);
   c.erase(0, c.find_first_not_of(' '));
   return c;
-}
-
-bool exigesessao(ESTADO& e, const httplib::Request& q, httplib::Response& r, SESSAO& s) {
-  bool ok;
-  {
-    std::lock_guard<std::mutex> g(e.ml);
-    ok = e.contas->busca(cookie(q, "morvia_session"), s);
-  }
-  if (ok) return true;
-  if (q.method == "GET" || q.method == "HEAD") {
-    redireciona(r, "/login");
-  } else {
-    responde(r, 403, paginahtml("Signed out", "", "",
-                                "<p class=\"erro\">No session: <a href=\"/login\">sign in</a> "
-                                "first.</p>"));
-  }
-  return false;
-}
-
-bool exigeformulario(const httplib::Request& q, httplib::Response& r, const std::string& ficha) {
-  std::string dado = q.get_param_value(CAMPOFORMULARIO);
-  if (dado.empty() && q.has_file(CAMPOFORMULARIO)) dado = q.get_file_value(CAMPOFORMULARIO).content;
-  if (fichasiguais(dado, ficha)) return true;
-  responde(r, 403, paginahtml("Refused", "", "",
-                              "<p class=\"erro\">The form did not carry this session's token "
-                              "(an old page, or a form from another site): reload the page and "
-                              "send it again.</p>"));
-  return false;
 }
 
 void responde(httplib::Response& r, int status, const std::string& html) {

@@ -1,9 +1,11 @@
 // What serve's pages share: the ledger (one connection, one request at a time), the accounts,
-// the jobs, the limits on sign-in; and the checks every page makes (a session, the form token).
+// the jobs, the limits on sign-in; and each page's handler, which the gate (web/portao.h) calls
+// only once the request has passed: a session of the route's role, the form token on a POST.
 #pragma once
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
@@ -17,18 +19,35 @@
 #include "web/tarefas.h"
 
 // Failed sign-ins per client and per name: at most MAXFALHAS in JANELA seconds, then refused
-// with 429 until the oldest failure leaves the window.
+// with 429 until the oldest failure leaves the window. A try is reserved before the password is
+// hashed and counts as a failure until it is known to have passed, so parallel guesses cannot
+// all slip in before the first is counted.
 class TENTATIVAS {
  public:
   static constexpr int MAXFALHAS = 5;
   static constexpr long JANELA = 300;
-  // Seconds to wait before another try is taken, 0 when one is.
-  long espera(const std::string& chave);
-  void falhou(const std::string& chave);
+  // Takes a try for every key, or none: 0 when taken, else the seconds to wait.
+  long reserva(const std::vector<std::string>& chaves);
+  // The reserved try passed: it is not a failure.
+  void passou(const std::vector<std::string>& chaves);
 
  private:
   std::mutex m_;
   std::map<std::string, std::deque<long>> falhas_;
+};
+
+// At most as many passwords hashed at once as the machine has processors (each Argon2id check
+// takes tens of megabytes): a flood of sign-ins waits here, not in the memory.
+class VEZDEHASH {
+ public:
+  explicit VEZDEHASH(int n) : livres_(n) {}
+  void entra();
+  void sai();
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  int livres_;
 };
 
 struct ESTADO {
@@ -38,7 +57,12 @@ struct ESTADO {
   std::unique_ptr<CONTAS> contas;
   std::unique_ptr<TAREFAS> tarefas;
   TENTATIVAS tentativas;
+  std::unique_ptr<VEZDEHASH> hashes;
 };
+
+// The session cookie, and the sign-in form's own token (there is no session before it).
+constexpr const char* COOKIESESSAO = "morvia_session";
+constexpr const char* COOKIELOGIN = "morvia_login";
 
 // The value of a cookie of the request, "" when absent.
 std::string cookie(const httplib::Request& q, const std::string& nome);
@@ -47,11 +71,6 @@ std::string fazcookie(const ESTADO& e, const httplib::Request& q, const std::str
                       const std::string& valor, long segundos, const std::string& caminho = "/");
 // The client's address: the peer's, or the one a proxy on this machine forwarded.
 std::string cliente(const httplib::Request& q);
-
-// The request's session; without one, a GET is sent to /login and anything else refused (403).
-bool exigesessao(ESTADO& e, const httplib::Request& q, httplib::Response& r, SESSAO& s);
-// A POST's form token (a form field or a multipart part) matches the session's; else 403.
-bool exigeformulario(const httplib::Request& q, httplib::Response& r, const std::string& ficha);
 
 // The page as the response, with its status.
 void responde(httplib::Response& r, int status, const std::string& html);
@@ -67,7 +86,24 @@ std::string nomeseguro(const std::string& enviado, int n);
 // Writes content to a new file (never follows or replaces one), mode 0600.
 bool gravanovo(const std::string& caminho, const std::string& conteudo);
 
-// The pages of each road.
-void rotasdeleitura(httplib::Server& s, ESTADO& e);
-void rotasdeemissao(httplib::Server& s, ESTADO& e);
-void rotasdolivro(httplib::Server& s, ESTADO& e);
+// The pages, as the route table (web/rotas.h) names them. Each is called only past the gate: s
+// is the signed-in user (empty on the public pages), a POST has carried its form token.
+using PEDIDO = httplib::Request;
+using RESPOSTA = httplib::Response;
+void inicio(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+void login(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+void entra(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+void sai(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+void paginadeleitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+void envialeitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+void mostraleitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+void relatoriodeleitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+void paginadeemissao(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+void enviaemissao(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+void mostraemissao(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+void baixacopia(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+void baixatodas(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+void removeemissao(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+void paginadolivro(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+// ledger export, as a download: the copies or the reads, as CSV or JSON Lines.
+void exportalivro(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r, bool leituras, bool csv);

@@ -66,9 +66,9 @@ void mostra(ESTADO& e, const SESSAO& s, const std::shared_ptr<TAREFA>& t, httpli
   responde(r, 200, paginahtml("Read", s.usuario, s.formulario, h));
 }
 
-void recebe(ESTADO& e, const httplib::Request& q, httplib::Response& r) {
-  SESSAO s;
-  if (!exigesessao(e, q, r, s) || !exigeformulario(q, r, s.formulario)) return;
+}  // namespace
+
+void envialeitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
   std::vector<const httplib::MultipartFormData*> enviados;
   const auto faixa = q.files.equal_range("scans");
   for (auto i = faixa.first; i != faixa.second; ++i)
@@ -98,7 +98,8 @@ void recebe(ESTADO& e, const httplib::Request& q, httplib::Response& r) {
   }
   t->esperadas = static_cast<int>(enviados.size());
   const std::string relatorio = t->pasta + "/report.html";
-  for (const char* a : {"--ledger", e.c.livro.c_str(), "--record", "--report", relatorio.c_str(), "--json"})
+  // The ledger reaches verify through MORVIA_LEDGER, never on its command line (web/servidor.h).
+  for (const char* a : {"--record", "--report", relatorio.c_str(), "--json"})
     args.push_back(a);
   if (!e.c.chave.empty()) args.insert(args.end(), {"--key", e.c.chave});
   std::string lista;
@@ -111,34 +112,25 @@ void recebe(ESTADO& e, const httplib::Request& q, httplib::Response& r) {
   redireciona(r, "/read/" + t->id);
 }
 
-}  // namespace
+void paginadeleitura(ESTADO& e, const SESSAO& s, const PEDIDO&, RESPOSTA& r) {
+  responde(r, 200, paginahtml("Read a leak", s.usuario, s.formulario,
+                              formulario(s) + listadetarefas(e, s)));
+}
 
-void rotasdeleitura(httplib::Server& sv, ESTADO& e) {
-  sv.Get("/read", [&e](const httplib::Request& q, httplib::Response& r) {
-    SESSAO s;
-    if (!exigesessao(e, q, r, s)) return;
-    responde(r, 200, paginahtml("Read a leak", s.usuario, s.formulario,
-                                formulario(s) + listadetarefas(e, s)));
-  });
-  sv.Post("/read", [&e](const httplib::Request& q, httplib::Response& r) { recebe(e, q, r); });
-  sv.Get(R"(/read/([0-9a-f]{32}))", [&e](const httplib::Request& q, httplib::Response& r) {
-    SESSAO s;
-    if (!exigesessao(e, q, r, s)) return;
-    auto t = e.tarefas->busca(q.matches[1], s.usuario);
-    if (!t) return responde(r, 404, paginahtml("Not found", s.usuario, s.formulario,
-                                               "<p class=\"erro\">No such read of yours (reads "
-                                               "are kept for an hour).</p>"));
-    mostra(e, s, t, r);
-  });
-  sv.Get(R"(/read/([0-9a-f]{32})/report)", [&e](const httplib::Request& q, httplib::Response& r) {
-    SESSAO s;
-    if (!exigesessao(e, q, r, s)) return;
-    auto t = e.tarefas->busca(q.matches[1], s.usuario);
-    const std::string h = t ? e.tarefas->le(*t, [](const TAREFA& x) {
-      return x.acabou ? x.relatorio : std::string();
-    }) : std::string();
-    if (h.empty()) return responde(r, 404, paginahtml("Not found", s.usuario, s.formulario,
-                                                      "<p class=\"erro\">No report.</p>"));
-    r.set_content(h, "text/html; charset=utf-8");
-  });
+void mostraleitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
+  auto t = e.tarefas->busca(q.matches[1], s.usuario);
+  if (!t) return responde(r, 404, paginahtml("Not found", s.usuario, s.formulario,
+                                             "<p class=\"erro\">No such read of yours (reads "
+                                             "are kept for an hour).</p>"));
+  mostra(e, s, t, r);
+}
+
+void relatoriodeleitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
+  auto t = e.tarefas->busca(q.matches[1], s.usuario);
+  const std::string h = t ? e.tarefas->le(*t, [](const TAREFA& x) {
+    return x.acabou ? x.relatorio : std::string();
+  }) : std::string();
+  if (h.empty()) return responde(r, 404, paginahtml("Not found", s.usuario, s.formulario,
+                                                    "<p class=\"erro\">No report.</p>"));
+  r.set_content(h, "text/html; charset=utf-8");
 }

@@ -60,11 +60,12 @@ std::string leituras(ESTADO& e) {
   return h + "</table>";
 }
 
-// An export as `ledger export` writes it, as a download.
-void exporta(ESTADO& e, const httplib::Request& q, httplib::Response& r, bool leit, bool csv) {
-  SESSAO s;
-  if (!exigesessao(e, q, r, s)) return;
-  std::vector<std::string> args = {"ledger", "export", csv ? "--csv" : "--json", "--ledger", e.c.livro};
+}  // namespace
+
+// An export as `ledger export` writes it; the ledger reaches it through MORVIA_LEDGER, never on
+// its command line (web/servidor.h).
+void exportalivro(ESTADO& e, const SESSAO& s, const PEDIDO&, RESPOSTA& r, bool leit, bool csv) {
+  std::vector<std::string> args = {"ledger", "export", csv ? "--csv" : "--json"};
   if (leit) args.push_back("--reads");
   std::string saida, erros;
   const int st = rodaprograma(e.c.programa, args, e.tarefas->raiz(), saida, erros);
@@ -77,24 +78,11 @@ void exporta(ESTADO& e, const httplib::Request& q, httplib::Response& r, bool le
   r.set_content(saida, csv ? "text/csv; charset=utf-8" : "application/jsonl; charset=utf-8");
 }
 
-}  // namespace
-
-void rotasdolivro(httplib::Server& sv, ESTADO& e) {
-  sv.Get("/ledger", [&e](const httplib::Request& q, httplib::Response& r) {
-    SESSAO s;
-    if (!exigesessao(e, q, r, s)) return;
-    const std::string h =
-        "<p>Export: copies as <a href=\"/ledger/copies.csv\">CSV</a> or "
-        "<a href=\"/ledger/copies.jsonl\">JSON Lines</a>; reads as "
-        "<a href=\"/ledger/reads.csv\">CSV</a> or <a href=\"/ledger/reads.jsonl\">JSON Lines</a>.</p>" +
-        documentos(e) + copias(e, q.get_param_value("recipient")) + leituras(e);
-    responde(r, 200, paginahtml("Ledger", s.usuario, s.formulario, h));
-  });
-  for (int i = 0; i < 4; i++) {
-    const bool leit = i >= 2, csv = i % 2 == 0;
-    const std::string caminho = std::string("/ledger/") + (leit ? "reads" : "copies") + (csv ? ".csv" : ".jsonl");
-    sv.Get(caminho, [&e, leit, csv](const httplib::Request& q, httplib::Response& r) {
-      exporta(e, q, r, leit, csv);
-    });
-  }
+void paginadolivro(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
+  const std::string h =
+      "<p>Export: copies as <a href=\"/ledger/copies.csv\">CSV</a> or "
+      "<a href=\"/ledger/copies.jsonl\">JSON Lines</a>; reads as "
+      "<a href=\"/ledger/reads.csv\">CSV</a> or <a href=\"/ledger/reads.jsonl\">JSON Lines</a>.</p>" +
+      documentos(e) + copias(e, q.get_param_value("recipient")) + leituras(e);
+  responde(r, 200, paginahtml("Ledger", s.usuario, s.formulario, h));
 }

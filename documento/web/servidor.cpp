@@ -14,13 +14,12 @@
 #include <chrono>
 #include <thread>
 
+#include "web/conexoes.h"
 #include "web/estado.h"
 #include "web/html.h"
+#include "web/portao.h"
 
 namespace {
-
-const char COOKIESESSAO[] = "morvia_session";
-const char COOKIELOGIN[] = "morvia_login";  // the sign-in form's token, before any session
 
 std::string formulariologin(const std::string& ficha, const std::string& usuario,
                             const std::string& aviso) {
@@ -43,71 +42,13 @@ void mostralogin(ESTADO& e, const httplib::Request& q, httplib::Response& r, int
   responde(r, status, paginahtml("Sign in", "", "", formulariologin(ficha, usuario, aviso)));
 }
 
-void entra(ESTADO& e, const httplib::Request& q, httplib::Response& r) {
-  const std::string usuario = q.get_param_value("user");
-  if (!fichasiguais(q.get_param_value(CAMPOFORMULARIO), cookie(q, COOKIELOGIN)))
-    return mostralogin(e, q, r, 403, usuario, "The form had expired or did not come from this "
-                                              "site: sign in again.");
-  const std::string porcliente = "client " + cliente(q), pornome = "user " + usuario;
-  const long espera = std::max(e.tentativas.espera(porcliente), e.tentativas.espera(pornome));
-  if (espera > 0) {
-    r.set_header("Retry-After", std::to_string(espera));
-    return mostralogin(e, q, r, 429, usuario, "Too many failed sign-ins: try again in " +
-                                                  std::to_string(espera) + " seconds.");
-  }
-  bool ok;
-  {
-    std::lock_guard<std::mutex> g(e.ml);
-    ok = e.contas->confere(usuario, q.get_param_value("password"));
-  }
-  if (!ok) {
-    e.tentativas.falhou(porcliente);
-    e.tentativas.falhou(pornome);
-    anota(e, usuario, "sign-in refused", "from " + cliente(q));
-    return mostralogin(e, q, r, 401, usuario, "Wrong user name or password.");
-  }
-  SESSAO s;
-  std::string ficha;
-  {
-    std::lock_guard<std::mutex> g(e.ml);
-    ficha = e.contas->abre(usuario, e.c.duracao, s);
-  }
-  anota(e, usuario, "sign-in", "from " + cliente(q));
-  r.set_header("Set-Cookie", fazcookie(e, q, COOKIESESSAO, ficha, e.c.duracao));
-  redireciona(r, "/read");
-}
-
-void rotasdeentrada(httplib::Server& sv, ESTADO& e) {
-  sv.Get("/", [&e](const httplib::Request& q, httplib::Response& r) {
-    SESSAO s;
-    if (exigesessao(e, q, r, s)) redireciona(r, "/read");
-  });
-  sv.Get("/login", [&e](const httplib::Request& q, httplib::Response& r) {
-    mostralogin(e, q, r, 200, "", "");
-  });
-  sv.Post("/login", [&e](const httplib::Request& q, httplib::Response& r) { entra(e, q, r); });
-  sv.Post("/logout", [&e](const httplib::Request& q, httplib::Response& r) {
-    SESSAO s;
-    if (!exigesessao(e, q, r, s) || !exigeformulario(q, r, s.formulario)) return;
-    {
-      std::lock_guard<std::mutex> g(e.ml);
-      e.contas->fecha(cookie(q, COOKIESESSAO));
-    }
-    anota(e, s.usuario, "sign-out", "");
-    r.set_header("Set-Cookie", fazcookie(e, q, COOKIESESSAO, "", 0));
-    redireciona(r, "/login");
-  });
-}
-
 // What every response carries: no framing by other sites, no script, no sniffing.
 void preparaservidor(httplib::Server& sv, ESTADO& e) {
   sv.set_payload_max_length(e.c.maximo);
-  sv.set_read_timeout(60, 0);
   // A page's headers and body go in separate writes: without this, Nagle's wait meets the
   // client's delayed acknowledgement and each answer takes 40 ms.
   sv.set_tcp_nodelay(true);
   sv.set_keep_alive_max_count(100);
-  sv.new_task_queue = [] { return new httplib::ThreadPool(16); };
   sv.set_default_headers({{"X-Content-Type-Options", "nosniff"},
                           {"Referrer-Policy", "same-origin"},
                           {"Cache-Control", "no-store"},
@@ -157,9 +98,61 @@ std::thread esperafim(httplib::Server& sv, const sigset_t& fim, const std::atomi
 
 }  // namespace
 
+void inicio(ESTADO&, const SESSAO&, const PEDIDO&, RESPOSTA& r) { redireciona(r, "/read"); }
+
+void login(ESTADO& e, const SESSAO&, const PEDIDO& q, RESPOSTA& r) { mostralogin(e, q, r, 200, "", ""); }
+
+void entra(ESTADO& e, const SESSAO&, const PEDIDO& q, RESPOSTA& r) {
+  const std::string usuario = q.get_param_value("user");
+  // A try is taken before the slow hash, or parallel guesses would all pass the limit first.
+  const std::vector<std::string> chaves = {"client " + cliente(q), "user " + usuario};
+  const long espera = e.tentativas.reserva(chaves);
+  if (espera > 0) {
+    r.set_header("Retry-After", std::to_string(espera));
+    return mostralogin(e, q, r, 429, usuario, "Too many failed sign-ins: try again in " +
+                                                  std::to_string(espera) + " seconds.");
+  }
+  bool existe;
+  std::string hash;
+  {
+    std::lock_guard<std::mutex> g(e.ml);
+    hash = e.contas->hashpara(usuario, existe);
+  }
+  e.hashes->entra();
+  const bool ok = senhabate(hash, q.get_param_value("password")) && existe;
+  e.hashes->sai();
+  if (!ok) {
+    anota(e, usuario, "sign-in refused", "from " + cliente(q));
+    return mostralogin(e, q, r, 401, usuario, "Wrong user name or password.");
+  }
+  e.tentativas.passou(chaves);
+  SESSAO s;
+  std::string ficha;
+  {
+    std::lock_guard<std::mutex> g(e.ml);
+    ficha = e.contas->abre(usuario, e.c.duracao, s);
+  }
+  anota(e, usuario, "sign-in", "from " + cliente(q));
+  r.set_header("Set-Cookie", fazcookie(e, q, COOKIESESSAO, ficha, e.c.duracao));
+  redireciona(r, "/read");
+}
+
+void sai(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
+  {
+    std::lock_guard<std::mutex> g(e.ml);
+    e.contas->fecha(cookie(q, COOKIESESSAO));
+  }
+  anota(e, s.usuario, "sign-out", "");
+  r.set_header("Set-Cookie", fazcookie(e, q, COOKIESESSAO, "", 0));
+  redireciona(r, "/login");
+}
+
 int servir(const CONFIGSERVIDOR& c) {
   ESTADO e;
   e.c = c;
+  // The jobs find the ledger here, never on their command lines, which every local user may
+  // read (a postgresql:// ledger may hold a password). Set before any thread starts.
+  setenv("MORVIA_LEDGER", c.livro.c_str(), 1);
   e.livro = abrelivro(c.livro, true);
   e.contas = std::make_unique<CONTAS>(*e.livro);
   const char* tmp = std::getenv("TMPDIR");
@@ -171,17 +164,15 @@ int servir(const CONFIGSERVIDOR& c) {
   }
   const unsigned n = std::thread::hardware_concurrency();
   e.tarefas = std::make_unique<TAREFAS>(modelo, c.programa, n ? static_cast<int>(n) : 1);
+  e.hashes = std::make_unique<VEZDEHASH>(n ? static_cast<int>(n) : 1);
   sigset_t fim;
   sigemptyset(&fim);
   for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&fim, s);
   pthread_sigmask(SIG_BLOCK, &fim, nullptr);
   signal(SIGPIPE, SIG_IGN);  // a client gone mid-answer is the library's to handle
-  httplib::Server sv;
+  SERVIDORHTTP sv;
   preparaservidor(sv, e);
-  rotasdeentrada(sv, e);
-  rotasdeleitura(sv, e);
-  rotasdeemissao(sv, e);
-  rotasdolivro(sv, e);
+  instalaportao(sv, e);
   const int porta = c.porta == 0 ? sv.bind_to_any_port(c.endereco)
                                  : (sv.bind_to_port(c.endereco, c.porta) ? c.porta : -1);
   if (porta <= 0) {

@@ -1,0 +1,34 @@
+// serve's connections, held to limits the library alone does not give: a request's headers must
+// all arrive within PRAZOCABECALHO seconds of its first byte (a client sending one line now and
+// then keeps no thread past that), each further read or write waits at most ESPERA seconds, an
+// idle kept-alive connection goes after OCIOSO seconds, and one client address holds at most
+// PORENDERECO connections at once (the loopback excepted: that is a proxy on this machine, whose
+// own limits are per client). The pool has THREADS threads, so that many slow clients still leave
+// room. A page may ask for its connection to be closed after its answer (a body refused unread
+// must not be taken for the next request).
+#pragma once
+
+#include <httplib.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+constexpr long PRAZOCABECALHO = 10;
+constexpr long ESPERA = 10;
+constexpr long OCIOSO = 5;
+constexpr int PORENDERECO = 32;
+constexpr int THREADS = 128;
+
+class SERVIDORHTTP : public httplib::Server {
+ public:
+  SERVIDORHTTP();
+
+ private:
+  bool process_and_close_socket(socket_t sock) override;
+  std::mutex m_;
+  std::map<std::string, int> abertas_;  // connections open per client address
+};
+
+// Closes this thread's connection once the answer being made has been sent.
+void fechaaposresposta();
