@@ -4,35 +4,51 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 
 #include "web/html.h"
 
 long TENTATIVAS::reserva(const std::vector<std::string>& chaves) {
-  std::lock_guard<std::mutex> g(m_);
-  const long agora = static_cast<long>(std::time(nullptr));
-  // Names tried by the thousand must not fill the memory: those with no recent failure go.
-  if (falhas_.size() > 10000)
-    for (auto i = falhas_.begin(); i != falhas_.end();)
-      i = i->second.empty() || agora - i->second.back() >= JANELA ? falhas_.erase(i) : std::next(i);
-  long espera = 0;
-  for (const std::string& k : chaves) {
-    std::deque<long>& d = falhas_[k];
-    while (!d.empty() && agora - d.front() >= JANELA) d.pop_front();
-    if (static_cast<int>(d.size()) >= MAXFALHAS) espera = std::max(espera, std::max(1L, JANELA - (agora - d.front())));
+  std::unique_lock<std::mutex> g(m_);
+  for (;;) {
+    const long agora = static_cast<long>(std::time(nullptr));
+    // Names tried by the thousand must not fill the memory: those with no recent failure go.
+    if (falhas_.size() > 10000)
+      for (auto i = falhas_.begin(); i != falhas_.end();)
+        i = i->second.empty() || agora - i->second.back() >= JANELA ? falhas_.erase(i) : std::next(i);
+    long espera = 0;
+    bool cheio = false;
+    for (const std::string& k : chaves) {
+      std::deque<long>& d = falhas_[k];
+      while (!d.empty() && agora - d.front() >= JANELA) d.pop_front();
+      const int n = static_cast<int>(d.size());
+      if (n >= MAXFALHAS) espera = std::max(espera, std::max(1L, JANELA - (agora - d.front())));
+      auto i = emcurso_.find(k);
+      if (i != emcurso_.end() && n + i->second >= MAXFALHAS) cheio = true;
+    }
+    if (espera > 0) return espera;
+    if (!cheio) break;
+    // A try in flight always ends (the hash is bounded), so this wait does too.
+    cv_.wait_for(g, std::chrono::seconds(1));
   }
-  if (espera > 0) return espera;
-  for (const std::string& k : chaves) falhas_[k].push_back(agora);
+  for (const std::string& k : chaves) emcurso_[k]++;
   return 0;
 }
 
-void TENTATIVAS::passou(const std::vector<std::string>& chaves) {
-  std::lock_guard<std::mutex> g(m_);
-  // The newest entry goes: the window keeps the older failures, which matter longer.
-  for (const std::string& k : chaves) {
-    auto i = falhas_.find(k);
-    if (i != falhas_.end() && !i->second.empty()) i->second.pop_back();
+void TENTATIVAS::termina(const std::vector<std::string>& chaves, bool falhou) {
+  {
+    std::lock_guard<std::mutex> g(m_);
+    const long agora = static_cast<long>(std::time(nullptr));
+    for (const std::string& k : chaves) {
+      if (--emcurso_[k] <= 0) emcurso_.erase(k);
+      if (!falhou) continue;
+      std::deque<long>& d = falhas_[k];
+      d.push_back(agora);
+      if (d.size() > static_cast<size_t>(MAXFALHAS)) d.pop_front();
+    }
   }
+  cv_.notify_all();
 }
 
 void VEZDEHASH::entra() {

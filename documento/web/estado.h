@@ -20,20 +20,23 @@
 
 // Failed sign-ins per client and per name: at most MAXFALHAS in JANELA seconds, then refused
 // with 429 until the oldest failure leaves the window. A try is reserved before the password is
-// hashed and counts as a failure until it is known to have passed, so parallel guesses cannot
-// all slip in before the first is counted.
+// hashed, and while failures and tries in flight make MAXFALHAS the next one waits for one of
+// them to end: parallel guesses cannot all slip in before the first is counted, and people
+// signing in at once from one address are not refused for tries that pass.
 class TENTATIVAS {
  public:
   static constexpr int MAXFALHAS = 5;
   static constexpr long JANELA = 300;
   // Takes a try for every key, or none: 0 when taken, else the seconds to wait.
   long reserva(const std::vector<std::string>& chaves);
-  // The reserved try passed: it is not a failure.
-  void passou(const std::vector<std::string>& chaves);
+  // The reserved try ended: a failure, or not.
+  void termina(const std::vector<std::string>& chaves, bool falhou);
 
  private:
   std::mutex m_;
+  std::condition_variable cv_;
   std::map<std::string, std::deque<long>> falhas_;
+  std::map<std::string, int> emcurso_;
 };
 
 // At most as many passwords hashed at once as the machine has processors (each Argon2id check

@@ -75,8 +75,11 @@ httplib::Server::HandlerResponse confere(ESTADO& e, const httplib::Request& q, h
     sessaodopedido = s;
     pedidodasessao = &q;
   }
+  // A stranger's body too large is refused unread. A member's is left to the library, which
+  // reads it away without keeping it and answers 413 (--max-upload): a browser cut off
+  // mid-upload shows a reset connection, not the page that says what to do.
   size_t n;
-  if (temcorpo(q, n) && n > (rota->papel == PAPEL::PUBLICO ? MAXPUBLICO : e.c.maximo)) return recusa(q, r, 413);
+  if (rota->papel == PAPEL::PUBLICO && temcorpo(q, n) && (n > MAXPUBLICO || n == 0)) return recusa(q, r, 413);
   return httplib::Server::HandlerResponse::Unhandled;
 }
 

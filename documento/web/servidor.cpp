@@ -114,18 +114,22 @@ void entra(ESTADO& e, const SESSAO&, const PEDIDO& q, RESPOSTA& r) {
   }
   bool existe;
   std::string hash;
-  {
+  try {
     std::lock_guard<std::mutex> g(e.ml);
     hash = e.contas->hashpara(usuario, existe);
+  } catch (...) {
+    e.tentativas.termina(chaves, false);  // the ledger failed, not the password
+    throw;
   }
+  // The hash holds no lock a page needs; only the number of hashes at once is bounded.
   e.hashes->entra();
   const bool ok = senhabate(hash, q.get_param_value("password")) && existe;
   e.hashes->sai();
+  e.tentativas.termina(chaves, !ok);
   if (!ok) {
     anota(e, usuario, "sign-in refused", "from " + cliente(q));
     return mostralogin(e, q, r, 401, usuario, "Wrong user name or password.");
   }
-  e.tentativas.passou(chaves);
   SESSAO s;
   std::string ficha;
   {

@@ -66,6 +66,7 @@ class SERVIDORTESTE {
     return WIFEXITED(w) ? WEXITSTATUS(w) : -1;
   }
   int porta() const { return porta_; }
+  pid_t pid() const { return pid_; }
   const std::string& pasta() const { return pasta_; }
   const std::string& primeira() const { return primeira_; }
 

@@ -1,5 +1,5 @@
-// morvia-doc serve over HTTP as a client meets it: every page behind a session, every form
-// behind its hidden token, sign-in refused and then limited, an oversized upload refused while
+// morvia-doc serve over HTTP as a client meets it (each route behind the gate: portao_test): the
+// hidden token of a form, sign-in refused and then limited, an oversized upload refused while
 // the server goes on, an upload's name never a path, eight uploads at once, and a server killed
 // and started again on the same ledger with nothing lost.
 #include <gtest/gtest.h>
@@ -48,27 +48,6 @@ TEST(Servir, DizOndeEscutaEGuardaNumaPastaPrivada) {
   // SIGTERM: the server ends well and takes its folder with it.
   EXPECT_EQ(a.s->para(SIGTERM), 0);
   EXPECT_FALSE(existe(a.s->pasta()));
-}
-
-TEST(Servir, CadaPaginaPedeSessao) {
-  AMBIENTE a;
-  CLIENTETESTE c(a.s->porta());
-  for (const char* p : {"/", "/read", "/issue", "/ledger", "/ledger/copies.csv", "/ledger/reads.jsonl",
-                        "/read/0123456789abcdef0123456789abcdef",
-                        "/issue/0123456789abcdef0123456789abcdef/copies.zip"}) {
-    auto r = c.get(p);
-    ASSERT_TRUE(r) << p;
-    EXPECT_EQ(r->status, 303) << p;
-    EXPECT_EQ(r->get_header_value("Location"), "/login") << p;
-  }
-  for (const char* p : {"/read", "/issue", "/logout"}) {
-    auto r = c.post(p, {{"csrf", "00"}});
-    ASSERT_TRUE(r) << p;
-    EXPECT_EQ(r->status, 403) << p;
-  }
-  // A session cookie that the ledger does not hold opens nothing.
-  c.poecookie("morvia_session", std::string(64, 'a'));
-  EXPECT_EQ(c.get("/ledger")->status, 303);
 }
 
 TEST(Servir, SemCampoOcultoRecusa403) {
