@@ -108,8 +108,9 @@ class FLUXO : public httplib::Stream {
   RELOGIO::time_point prazo_ = RELOGIO::now();
 };
 
+// This machine's own address, where a proxy in front of the server connects from.
 bool loopback(const std::string& ip) {
-  return ip.rfind("127.", 0) == 0 || ip == "::1" || ip.rfind("::ffff:127.", 0) == 0;
+  return ip == "127.0.0.1" || ip == "::1" || ip == "::ffff:127.0.0.1";
 }
 
 }  // namespace

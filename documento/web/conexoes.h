@@ -2,8 +2,8 @@
 // all arrive within PRAZOCABECALHO seconds of its first byte (a client sending one line now and
 // then keeps no thread past that), each further read or write waits at most ESPERA seconds, an
 // idle kept-alive connection goes after OCIOSO seconds, and one client address holds at most
-// PORENDERECO connections at once (the loopback excepted: that is a proxy on this machine, whose
-// own limits are per client). The pool has THREADS threads, so that many slow clients still leave
+// PORENDERECO connections at once (127.0.0.1 and ::1 excepted: that is a proxy on this machine,
+// whose own limits are per client). The pool has THREADS threads, so that many slow clients still leave
 // room. A page may ask for its connection to be closed after its answer (a body refused unread
 // must not be taken for the next request).
 #pragma once
