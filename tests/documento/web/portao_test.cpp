@@ -257,6 +257,22 @@ TEST(Portao, PalpitesParalelosNoMaximoCinco) {
   EXPECT_EQ(c.entra("ana", "correct horse")->status, 429);
 }
 
+// MORVIA_LEDGER names the ledger of a command given none, as the jobs receive it; --ledger
+// still wins.
+TEST(Portao, LivroDoAmbiente) {
+  AMBIENTE a;
+  a.s.reset();
+  const std::string esperado = doc({"ledger", "export", "--csv", "--ledger", a.livro}).out;
+  ASSERT_FALSE(esperado.empty());
+  const SAIDA s = executa("/usr/bin/env", {"MORVIA_LEDGER=" + a.livro, programa("morvia-doc"), "ledger", "export", "--csv"});
+  EXPECT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(s.out, esperado);
+  const SAIDA t = executa("/usr/bin/env", {"MORVIA_LEDGER=" + a.d / "none.sqlite", programa("morvia-doc"), "ledger",
+                                           "export", "--csv", "--ledger", a.livro});
+  EXPECT_EQ(t.out, esperado);
+  EXPECT_FALSE(existe(a.d / "none.sqlite"));
+}
+
 // The command lines of the server's children, read while they run.
 std::vector<std::string> linhasdosfilhos(pid_t pai) {
   std::vector<std::string> v;
