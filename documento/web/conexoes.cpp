@@ -34,12 +34,13 @@ bool pronto(int fd, short ev, long ms) {
   return r > 0;
 }
 
-// One connection's stream: reads buffered (the library reads headers a byte at a time), and
-// while a request's headers are not all in, no read waits past their deadline.
+// One connection's stream: reads buffered (the library reads headers a byte at a time), and no
+// read waits past the request's deadline: PRAZOCABECALHO for the headers, then ESPERA plus a
+// second for every RITMO bytes of body received.
 class FLUXO : public httplib::Stream {
  public:
   explicit FLUXO(int s) : s_(s) {}
-  // A new request begins: its headers' deadline starts now.
+  // A new request begins: its headers' deadline starts now; its body's once they are in.
   void novopedido() {
     prazo_ = RELOGIO::now() + std::chrono::seconds(PRAZOCABECALHO);
     cabecalho_ = true;
@@ -58,7 +59,10 @@ class FLUXO : public httplib::Stream {
       if (r <= 0) return r;
       ini_ = 0;
       fim_ = static_cast<size_t>(r);
+      const bool corpo = !cabecalho_;
       varre(buf_, fim_);
+      // A body earns time as it comes: a client that sends it slower than RITMO runs out.
+      if (corpo) prazo_ += std::chrono::microseconds(static_cast<long long>(r) * 1000000 / RITMO);
     }
     const size_t k = std::min(n, fim_ - ini_);
     std::memcpy(p, buf_ + ini_, k);
@@ -85,19 +89,20 @@ class FLUXO : public httplib::Stream {
   socket_t socket() const override { return s_; }
 
  private:
-  // How long a read may wait now: ESPERA, and while headers come in no later than their deadline.
+  // How long a read may wait now: ESPERA, and never past the request's deadline.
   long espera() const {
-    long ms = ESPERA * 1000;
-    if (cabecalho_)
-      ms = std::min<long>(ms, std::chrono::duration_cast<std::chrono::milliseconds>(prazo_ - RELOGIO::now()).count());
-    return ms;
+    return std::min<long>(ESPERA * 1000,
+                          std::chrono::duration_cast<std::chrono::milliseconds>(prazo_ - RELOGIO::now()).count());
   }
   // Watches the bytes received for the blank line that ends the headers.
   void varre(const char* p, size_t n) {
     static const char FIM[] = "\r\n\r\n";
     for (size_t i = 0; i < n && cabecalho_; i++) {
       casados_ = p[i] == FIM[casados_] ? casados_ + 1 : (p[i] == '\r' ? 1 : 0);
-      if (casados_ == 4) cabecalho_ = false;
+      if (casados_ == 4) {
+        cabecalho_ = false;
+        prazo_ = RELOGIO::now() + std::chrono::seconds(ESPERA);
+      }
     }
   }
   int s_;

@@ -1,6 +1,7 @@
 // serve's connections, held to limits the library alone does not give: a request's headers must
 // all arrive within PRAZOCABECALHO seconds of its first byte (a client sending one line now and
-// then keeps no thread past that), each further read or write waits at most ESPERA seconds, an
+// then keeps no thread past that), its body at RITMO bytes a second on the whole (after ESPERA
+// seconds of grace), each read or write waits at most ESPERA seconds, an
 // idle kept-alive connection goes after OCIOSO seconds, and one client address holds at most
 // PORENDERECO connections at once (127.0.0.1 and ::1 excepted: that is a proxy on this machine,
 // whose own limits are per client). The pool has THREADS threads, so that many slow clients still leave
@@ -16,6 +17,7 @@
 
 constexpr long PRAZOCABECALHO = 10;
 constexpr long ESPERA = 10;
+constexpr long RITMO = 4096;
 constexpr long OCIOSO = 5;
 constexpr int PORENDERECO = 32;
 constexpr int THREADS = 128;

@@ -171,8 +171,8 @@ TEST(Portao, CorpoRecusadoAntesDeSerLido) {
   EXPECT_EQ(ana.get("/read")->status, 200);
 }
 
-// 64 clients that send part of a request's headers and then nothing: a signed-in page still
-// answers meanwhile, and each of them is let go once its headers' time is up.
+// 64 clients that send part of a request (its headers, or a sign-in's body) and then nothing: a
+// signed-in page still answers meanwhile, and each of them is let go once its time is up.
 TEST(Portao, ClientesLentosNaoParamOsOutros) {
   AMBIENTE a;
   CLIENTETESTE ana(a.s->porta());
@@ -181,7 +181,9 @@ TEST(Portao, ClientesLentosNaoParamOsOutros) {
   for (int i = 0; i < 64; i++) {
     const int s = conecta(a.s->porta());
     ASSERT_GE(s, 0);
-    envia(s, "GET /read HTTP/1.1\r\nHost: x\r\nX-Slow: ");
+    // Most stop inside their headers; some inside a sign-in's body.
+    envia(s, i % 8 ? "GET /read HTTP/1.1\r\nHost: x\r\nX-Slow: "
+                   : "POST /login HTTP/1.1\r\nHost: x\r\nContent-Length: 16000\r\n\r\nuser=");
     lentos.push_back(s);
   }
   httplib::Client c("127.0.0.1", a.s->porta());
