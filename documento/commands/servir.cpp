@@ -58,7 +58,8 @@ STATUS contas(const ARGUMENTOS& a, const std::string& onde) {
 STATUS servir(int argc, char** argv) {
   const ARGUMENTOS a = separa(argc, argv);
   if (!a.posicionais.empty()) throw ERROUSO{"serve takes no file names: give --ledger L"};
-  if (!a.tem("--ledger")) throw ERROUSO{"give the ledger with --ledger L (a SQLite file or postgresql://...)"};
+  if (!a.tem("--ledger"))
+    throw ERROUSO{"give the ledger with --ledger L or MORVIA_LEDGER (a SQLite file or postgresql://...)"};
   if (a.tem("--add-user") && a.tem("--remove-user")) throw ERROUSO{"give --add-user or --remove-user, not both"};
   try {
     if (a.tem("--add-user") || a.tem("--remove-user")) return contas(a, a.opcoes.at("--ledger"));

@@ -133,6 +133,8 @@ SERVIDORHTTP::SERVIDORHTTP() {
   new_task_queue = [] { return new httplib::ThreadPool(THREADS); };
 }
 
+void SERVIDORHTTP::alongafila() { ::listen(svr_sock_, SOMAXCONN); }
+
 bool SERVIDORHTTP::process_and_close_socket(socket_t sock) {
   FLUXO f(sock);
   std::string ip;

@@ -25,6 +25,9 @@ constexpr int THREADS = 128;
 class SERVIDORHTTP : public httplib::Server {
  public:
   SERVIDORHTTP();
+  // After the bind: a queue of waiting connections as long as the system allows (the library's
+  // is 5, and clients arriving together past it are dropped or reset).
+  void alongafila();
 
  private:
   bool process_and_close_socket(socket_t sock) override;

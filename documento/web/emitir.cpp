@@ -101,7 +101,7 @@ std::string guarda(const httplib::Request& q, TAREFA& t, std::string& doc, std::
 
 }  // namespace
 
-void enviaemissao(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
+void enviaemissao(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r) {
   std::string erro;
   auto t = e.tarefas->nova(s.usuario, "issue", erro);
   if (!t) return responde(r, 500, paginahtml("Issue copies", s.usuario, s.formulario,
@@ -141,7 +141,7 @@ bool copia(ESTADO& e, const std::shared_ptr<TAREFA>& t, const std::string& seria
   return false;
 }
 
-void baixa(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r, bool todas) {
+void baixa(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r, bool todas) {
   auto t = e.tarefas->busca(q.matches[1], s.usuario);
   COPIAWEB c;
   if (!t || (!todas && !copia(e, t, q.matches[2], c)))
@@ -166,7 +166,7 @@ void baixa(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r, bool todas)
 
 }  // namespace
 
-void paginadeemissao(ESTADO& e, const SESSAO& s, const PEDIDO&, RESPOSTA& r) {
+void paginadeemissao(ESTADO& e, const SESSAO& s, const PEDIDOWEB&, RESPOSTAWEB& r) {
   std::string h;
   for (const auto& t : e.tarefas->dousuario(s.usuario, "issue"))
     h += "<li><a href=\"/issue/" + t->id + "\">" + emhtml(t->nomes.empty() ? t->id : t->nomes[0]) + "</a></li>";
@@ -174,17 +174,17 @@ void paginadeemissao(ESTADO& e, const SESSAO& s, const PEDIDO&, RESPOSTA& r) {
                               formulario(s) + (h.empty() ? "" : "<h2>Your recent issues</h2><ul>" + h + "</ul>")));
 }
 
-void mostraemissao(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
+void mostraemissao(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r) {
   auto t = e.tarefas->busca(q.matches[1], s.usuario);
   if (!t) return responde(r, 404, paginahtml("Not found", s.usuario, s.formulario,
                                              "<p class=\"erro\">No such issue of yours.</p>"));
   mostra(e, s, t, r);
 }
 
-void baixacopia(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) { baixa(e, s, q, r, false); }
-void baixatodas(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) { baixa(e, s, q, r, true); }
+void baixacopia(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r) { baixa(e, s, q, r, false); }
+void baixatodas(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r) { baixa(e, s, q, r, true); }
 
-void removeemissao(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
+void removeemissao(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r) {
   if (auto t = e.tarefas->busca(q.matches[1], s.usuario)) e.tarefas->remove(t);
   redireciona(r, "/issue");
 }

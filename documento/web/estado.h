@@ -91,22 +91,22 @@ bool gravanovo(const std::string& caminho, const std::string& conteudo);
 
 // The pages, as the route table (web/rotas.h) names them. Each is called only past the gate: s
 // is the signed-in user (empty on the public pages), a POST has carried its form token.
-using PEDIDO = httplib::Request;
-using RESPOSTA = httplib::Response;
-void inicio(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
-void login(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
-void entra(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
-void sai(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
-void paginadeleitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
-void envialeitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
-void mostraleitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
-void relatoriodeleitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
-void paginadeemissao(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
-void enviaemissao(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
-void mostraemissao(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
-void baixacopia(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
-void baixatodas(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
-void removeemissao(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
-void paginadolivro(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r);
+using PEDIDOWEB = httplib::Request;
+using RESPOSTAWEB = httplib::Response;
+void inicio(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r);
+void login(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r);
+void entra(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r);
+void sai(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r);
+void paginadeleitura(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r);
+void envialeitura(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r);
+void mostraleitura(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r);
+void relatoriodeleitura(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r);
+void paginadeemissao(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r);
+void enviaemissao(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r);
+void mostraemissao(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r);
+void baixacopia(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r);
+void baixatodas(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r);
+void removeemissao(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r);
+void paginadolivro(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r);
 // ledger export, as a download: the copies or the reads, as CSV or JSON Lines.
-void exportalivro(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r, bool leituras, bool csv);
+void exportalivro(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r, bool leituras, bool csv);

@@ -68,7 +68,7 @@ void mostra(ESTADO& e, const SESSAO& s, const std::shared_ptr<TAREFA>& t, httpli
 
 }  // namespace
 
-void envialeitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
+void envialeitura(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r) {
   std::vector<const httplib::MultipartFormData*> enviados;
   const auto faixa = q.files.equal_range("scans");
   for (auto i = faixa.first; i != faixa.second; ++i)
@@ -112,12 +112,12 @@ void envialeitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
   redireciona(r, "/read/" + t->id);
 }
 
-void paginadeleitura(ESTADO& e, const SESSAO& s, const PEDIDO&, RESPOSTA& r) {
+void paginadeleitura(ESTADO& e, const SESSAO& s, const PEDIDOWEB&, RESPOSTAWEB& r) {
   responde(r, 200, paginahtml("Read a leak", s.usuario, s.formulario,
                               formulario(s) + listadetarefas(e, s)));
 }
 
-void mostraleitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
+void mostraleitura(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r) {
   auto t = e.tarefas->busca(q.matches[1], s.usuario);
   if (!t) return responde(r, 404, paginahtml("Not found", s.usuario, s.formulario,
                                              "<p class=\"erro\">No such read of yours (reads "
@@ -125,7 +125,7 @@ void mostraleitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
   mostra(e, s, t, r);
 }
 
-void relatoriodeleitura(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
+void relatoriodeleitura(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r) {
   auto t = e.tarefas->busca(q.matches[1], s.usuario);
   const std::string h = t ? e.tarefas->le(*t, [](const TAREFA& x) {
     return x.acabou ? x.relatorio : std::string();

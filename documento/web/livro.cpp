@@ -64,7 +64,7 @@ std::string leituras(ESTADO& e) {
 
 // An export as `ledger export` writes it; the ledger reaches it through MORVIA_LEDGER, never on
 // its command line (web/servidor.h).
-void exportalivro(ESTADO& e, const SESSAO& s, const PEDIDO&, RESPOSTA& r, bool leit, bool csv) {
+void exportalivro(ESTADO& e, const SESSAO& s, const PEDIDOWEB&, RESPOSTAWEB& r, bool leit, bool csv) {
   std::vector<std::string> args = {"ledger", "export", csv ? "--csv" : "--json"};
   if (leit) args.push_back("--reads");
   std::string saida, erros;
@@ -78,7 +78,7 @@ void exportalivro(ESTADO& e, const SESSAO& s, const PEDIDO&, RESPOSTA& r, bool l
   r.set_content(saida, csv ? "text/csv; charset=utf-8" : "application/jsonl; charset=utf-8");
 }
 
-void paginadolivro(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
+void paginadolivro(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r) {
   const std::string h =
       "<p>Export: copies as <a href=\"/ledger/copies.csv\">CSV</a> or "
       "<a href=\"/ledger/copies.jsonl\">JSON Lines</a>; reads as "

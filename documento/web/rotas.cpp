@@ -18,13 +18,13 @@ const std::vector<ROTA>& rotas() {
       {"POST", R"(/issue/([0-9a-f]{32})/remove)", PAPEL::MEMBRO, removeemissao},
       {"GET", "/ledger", PAPEL::MEMBRO, paginadolivro},
       {"GET", R"(/ledger/copies\.csv)", PAPEL::MEMBRO,
-       [](ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) { exportalivro(e, s, q, r, false, true); }},
+       [](ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r) { exportalivro(e, s, q, r, false, true); }},
       {"GET", R"(/ledger/copies\.jsonl)", PAPEL::MEMBRO,
-       [](ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) { exportalivro(e, s, q, r, false, false); }},
+       [](ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r) { exportalivro(e, s, q, r, false, false); }},
       {"GET", R"(/ledger/reads\.csv)", PAPEL::MEMBRO,
-       [](ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) { exportalivro(e, s, q, r, true, true); }},
+       [](ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r) { exportalivro(e, s, q, r, true, true); }},
       {"GET", R"(/ledger/reads\.jsonl)", PAPEL::MEMBRO,
-       [](ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) { exportalivro(e, s, q, r, true, false); }},
+       [](ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r) { exportalivro(e, s, q, r, true, false); }},
   };
   return t;
 }

@@ -16,7 +16,7 @@ struct ROTA {
   const char* metodo;  // "GET" (HEAD too) or "POST"
   const char* caminho;
   PAPEL papel;
-  std::function<void(ESTADO&, const SESSAO&, const PEDIDO&, RESPOSTA&)> pagina;
+  std::function<void(ESTADO&, const SESSAO&, const PEDIDOWEB&, RESPOSTAWEB&)> pagina;
 };
 
 const std::vector<ROTA>& rotas();

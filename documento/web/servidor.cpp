@@ -98,11 +98,11 @@ std::thread esperafim(httplib::Server& sv, const sigset_t& fim, const std::atomi
 
 }  // namespace
 
-void inicio(ESTADO&, const SESSAO&, const PEDIDO&, RESPOSTA& r) { redireciona(r, "/read"); }
+void inicio(ESTADO&, const SESSAO&, const PEDIDOWEB&, RESPOSTAWEB& r) { redireciona(r, "/read"); }
 
-void login(ESTADO& e, const SESSAO&, const PEDIDO& q, RESPOSTA& r) { mostralogin(e, q, r, 200, "", ""); }
+void login(ESTADO& e, const SESSAO&, const PEDIDOWEB& q, RESPOSTAWEB& r) { mostralogin(e, q, r, 200, "", ""); }
 
-void entra(ESTADO& e, const SESSAO&, const PEDIDO& q, RESPOSTA& r) {
+void entra(ESTADO& e, const SESSAO&, const PEDIDOWEB& q, RESPOSTAWEB& r) {
   const std::string usuario = q.get_param_value("user");
   // A try is taken before the slow hash, or parallel guesses would all pass the limit first.
   const std::vector<std::string> chaves = {"client " + cliente(q), "user " + usuario};
@@ -141,7 +141,7 @@ void entra(ESTADO& e, const SESSAO&, const PEDIDO& q, RESPOSTA& r) {
   redireciona(r, "/read");
 }
 
-void sai(ESTADO& e, const SESSAO& s, const PEDIDO& q, RESPOSTA& r) {
+void sai(ESTADO& e, const SESSAO& s, const PEDIDOWEB& q, RESPOSTAWEB& r) {
   {
     std::lock_guard<std::mutex> g(e.ml);
     e.contas->fecha(cookie(q, COOKIESESSAO));
@@ -185,6 +185,7 @@ int servir(const CONFIGSERVIDOR& c) {
                  c.endereco.c_str(), c.porta, std::strerror(errno));
     return 1;
   }
+  sv.alongafila();
   const bool v6 = c.endereco.find(':') != std::string::npos;
   std::printf("listening on http://%s%s%s:%d/ (uploads in %s)\n", v6 ? "[" : "",
               c.endereco.c_str(), v6 ? "]" : "", porta, modelo.c_str());

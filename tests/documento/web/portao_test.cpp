@@ -246,8 +246,9 @@ TEST(Portao, PalpitesParalelosNoMaximoCinco) {
     fios.emplace_back([&, i] {
       CLIENTETESTE c(a.s->porta());
       auto r = c.entra("ana", "guess " + std::to_string(i));
-      const int st = r ? r->status : -1;
+      const int st = r ? r->status : -static_cast<int>(r.error());
       (st == 401 ? tentadas : st == 429 ? recusadas : outras)++;
+      if (st != 401 && st != 429) ADD_FAILURE() << "status " << st << (r ? r->body : "");
     });
   for (auto& f : fios) f.join();
   EXPECT_LE(tentadas.load(), 5);
