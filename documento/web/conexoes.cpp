@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -136,6 +138,10 @@ SERVIDORHTTP::SERVIDORHTTP() {
 void SERVIDORHTTP::alongafila() { ::listen(svr_sock_, SOMAXCONN); }
 
 bool SERVIDORHTTP::process_and_close_socket(socket_t sock) {
+  // A page's headers and body go in separate writes: without this, Nagle's wait meets the
+  // client's delayed acknowledgement and each answer takes 40 ms.
+  int sim = 1;
+  setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &sim, sizeof sim);
   FLUXO f(sock);
   std::string ip;
   int porta = 0;

@@ -45,9 +45,6 @@ void mostralogin(ESTADO& e, const httplib::Request& q, httplib::Response& r, int
 // What every response carries: no framing by other sites, no script, no sniffing.
 void preparaservidor(httplib::Server& sv, ESTADO& e) {
   sv.set_payload_max_length(e.c.maximo);
-  // A page's headers and body go in separate writes: without this, Nagle's wait meets the
-  // client's delayed acknowledgement and each answer takes 40 ms.
-  sv.set_tcp_nodelay(true);
   sv.set_keep_alive_max_count(100);
   sv.set_default_headers({{"X-Content-Type-Options", "nosniff"},
                           {"Referrer-Policy", "same-origin"},
