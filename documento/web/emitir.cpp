@@ -36,7 +36,9 @@ std::vector<COPIAWEB> copiasfeitas(const std::vector<std::string>& linhas) {
   std::vector<COPIAWEB> v;
   for (const std::string& l : linhas) {
     const nlohmann::json j = nlohmann::json::parse(l, nullptr, false);
-    if (!j.is_object() || !j.contains("serial") || !j.contains("file")) continue;
+    // A recipient issued this document before is not a copy of this run.
+    if (!j.is_object() || !j.contains("serial") || !j.contains("file") || j.contains("skipped"))
+      continue;
     v.push_back({j.value("recipient", ""), std::to_string(j["serial"].get<uint64_t>()),
                  j["file"].get<std::string>()});
   }
@@ -56,11 +58,20 @@ void mostra(ESTADO& e, const SESSAO& s, const std::shared_ptr<TAREFA>& t, httpli
     return VISTA{x.acabou, x.status, x.linhas, x.erros};
   });
   const std::vector<COPIAWEB> cs = copiasfeitas(v.linhas);
+  int puladas = 0;  // recipients the ledger shows issued this document before
+  for (const std::string& l : v.linhas) {
+    const nlohmann::json j = nlohmann::json::parse(l, nullptr, false);
+    if (j.is_object() && j.contains("skipped")) puladas++;
+  }
   std::string h = "<p id=\"state\">" + std::to_string(cs.size()) + " of " +
                   std::to_string(t->esperadas) + " copies of " + emhtml(t->nomes.at(0)) +
                   (v.acabou ? " issued." : " issued so far.") + "</p>";
   if (!v.acabou) h += "<progress max=\"" + std::to_string(t->esperadas) + "\" value=\"" +
                       std::to_string(cs.size()) + "\"></progress>";
+  if (puladas > 0)
+    h += "<p id=\"skipped\">" + std::to_string(puladas) +
+         (puladas == 1 ? " recipient was" : " recipients were") +
+         " issued this document before: not again (their copies are in the ledger).</p>";
   if (v.acabou && v.status != 0)
     h += "<pre class=\"erro\">" + emhtml(visivel(v.erros.empty() ? "issue failed" : v.erros)) + "</pre>";
   h += "<table id=\"copies\"><tr><th>Recipient</th><th>Serial</th><th>Copy</th></tr>";

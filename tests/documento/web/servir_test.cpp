@@ -204,13 +204,23 @@ TEST(Servir, MortoEReiniciadoNadaSePerde) {
   // The document's row as the ledger keeps it: its profile, then its keyed layout.
   EXPECT_NE(l->body.find("</td><td>200</td><td>key "), std::string::npos) << l->body;
   EXPECT_EQ(doc({"ledger", "export", "--json", "--ledger", a.livro}).out, antes);
-  // The copies searched by recipient, and exported as the ledger command does.
-  l = c2.get("/ledger?recipient=bo");
-  EXPECT_EQ(l->body.find("Ana Silva"), std::string::npos);
-  EXPECT_NE(l->body.find("Bo Chen"), std::string::npos);
+  // The copies searched by any column, case aside, and exported as the ledger command does
+  // (with a byte-order mark for spreadsheets), the search followed.
+  // ("bo" alone finds both: the document is board_pack.pdf.)
+  for (const char* q : {"/ledger?recipient=chen", "/ledger?q=BO%40x", "/ledger?q=CH%C3%8AN"}) {
+    l = c2.get(q);
+    EXPECT_EQ(l->body.find("Ana Silva"), std::string::npos) << q;
+    EXPECT_NE(l->body.find("Bo Chen"), std::string::npos) << q;
+  }
+  EXPECT_NE(l->body.find("/ledger/copies.csv?q=CH%C3%8AN"), std::string::npos) << l->body;
   auto x = c2.get("/ledger/copies.csv");
   ASSERT_EQ(x->status, 200);
-  EXPECT_EQ(x->body, doc({"ledger", "export", "--csv", "--ledger", a.livro}).out);
+  EXPECT_EQ(x->body, "\xEF\xBB\xBF" + doc({"ledger", "export", "--csv", "--ledger", a.livro}).out);
+  x = c2.get("/ledger/copies.csv?q=chen");
+  ASSERT_EQ(x->status, 200);
+  EXPECT_EQ(x->body, "\xEF\xBB\xBF" + doc({"ledger", "export", "--csv", "--ledger", a.livro,
+                                           "--search", "chen"}).out);
+  EXPECT_EQ(x->body.find("Ana Silva"), std::string::npos) << x->body;
   a.s.reset();
   const SAIDA s = executa("/usr/bin/sqlite3", {a.livro, "SELECT name, action FROM morvia_actions"});
   if (s.status == 0) {
