@@ -32,7 +32,7 @@ inline std::string estradafeita(const std::string& nome,
     return "";
   }
   std::string chave;
-  for (const std::string& p : {programa("morvia-doc"), programa("printscan"),
+  for (const std::string& p : {programa("morvia-doc"), programa("printscan"), programa("anota"),
                                std::filesystem::read_symlink("/proc/self/exe").string()})
     chave += sha256doarquivo(p).substr(0, 12);
   const std::string e = raiz + "/" + chave;
