@@ -290,6 +290,58 @@ IMGGRY folhadaparte(const std::vector<PONTO2>& pontos, int nl, int nc, double gi
   return folha;
 }
 
+void decidepelacobertura(const std::vector<std::array<LADOGRUPO, 2>>& lados,
+                         std::vector<LEITURAGRUPO>& grupos) {
+  constexpr double MINIMO = 0.5;  // covered weight for a side to count: half a cell
+  // Below any group both of whose sides were seen: one side seen, then none (the phases' guess).
+  constexpr double UMLADO = 1e-3, NENHUM = 1e-6;
+  const auto visto = [](const LADOGRUPO& x) { return x.peso >= MINIMO; };
+  const auto media = [](const LADOGRUPO& x) { return x.pontos / x.peso; };
+  // The two levels, from the groups seen on both sides that differ: the side with the holes,
+  // and the side without. Most sides of a part hold no dot at all, so the middle of the sides
+  // seen (the median) is often 0 itself, and a side with no dot is no lower than it; the middle
+  // of the two levels lies between them.
+  double alto = 0, baixo = 0;
+  int n = 0;
+  std::vector<double> vistos;
+  for (size_t j = 0; j < grupos.size() && j < lados.size(); j++) {
+    const LADOGRUPO* l = lados[j].data();
+    for (int s = 0; s < 2; s++)
+      if (visto(l[s])) vistos.push_back(media(l[s]));
+    if (!visto(l[0]) || !visto(l[1]) || media(l[0]) == media(l[1])) continue;
+    alto += std::max(media(l[0]), media(l[1]));
+    baixo += std::min(media(l[0]), media(l[1]));
+    n++;
+  }
+  if (vistos.empty()) return;
+  double meio;
+  if (n > 0) {
+    meio = (alto + baixo) / (2 * n);
+  } else {
+    std::nth_element(vistos.begin(), vistos.begin() + vistos.size() / 2, vistos.end());
+    meio = vistos[vistos.size() / 2];
+  }
+  for (size_t j = 0; j < grupos.size() && j < lados.size(); j++) {
+    const LADOGRUPO* l = lados[j].data();
+    const bool v0 = visto(l[0]), v1 = visto(l[1]);
+    const double a = v0 ? media(l[0]) : 0, b = v1 ? media(l[1]) : 0;
+    LEITURAGRUPO& g = grupos[j];
+    if (v0 && v1 && a != b) {
+      g.bit = b > a;
+      g.coef = std::abs(b - a) / std::sqrt((a + b) / std::min(l[0].peso, l[1].peso) + 1e-3);
+    } else if (v0 != v1) {
+      // One side: holes there (above the middle) give the bit; none there, its opposite (a
+      // side at the middle holds none). Dots seen are surer than dots missing: a hole under
+      // the content is lost, a hole is not made up.
+      const double x = v1 ? b : a;
+      g.bit = v1 == (x > meio);
+      g.coef = UMLADO * (x > meio ? 2 : 1);
+    } else {
+      g.coef *= NENHUM;
+    }
+  }
+}
+
 namespace {
 
 int modulo(long x, int n) { return static_cast<int>((x % n + n) % n); }
@@ -340,14 +392,11 @@ LEITURAFRAGMENTO leuma(const PONTOSFRAGMENTO& pf, const DOBRA& d, const PEDIDOLE
 // The dots around a layout position at fold pixel p, over the cells the part covers alone: a
 // Gaussian mean of one cell within two (as the phases smooth their signal), and the weight of
 // the covered cells in it (0 when none is).
-struct DENSIDADE {
-  double pontos = 0, peso = 0;
-};
-DENSIDADE emtorno(const DOBRA& d, const PONTO2& p) {
+LADOGRUPO emtorno(const DOBRA& d, const PONTO2& p) {
   const int g = d.grade, pl = d.tl / g, pc = d.tc / g;
   const int i = std::min(modulo(std::lround(p.l), d.tl) / pl, g - 1);
   const int j = std::min(modulo(std::lround(p.c), d.tc) / pc, g - 1);
-  DENSIDADE x;
+  LADOGRUPO x;
   for (int a = -2; a <= 2; a++)
     for (int b = -2; b <= 2; b++) {
       const size_t k = static_cast<size_t>(modulo(i + a, g)) * g + modulo(j + b, g);
@@ -359,49 +408,19 @@ DENSIDADE emtorno(const DOBRA& d, const PONTO2& p) {
   return x;
 }
 
-// A fold's groups decided again from its dots over the cells the part covers alone: the
-// phases read an empty cell as one with no dot. A group's bit is whether its positions 1 and 3
-// have more dots around them than 0 and 2 (the phases' pattern), each side's a mean over its
-// covered surroundings, and its confidence grows with the difference and the cells covered. A
-// group with one side seen is decided by whether that side lies above or below the middle
-// density, less surely than any seen on both; one with neither, or with no dot around either
-// side (content kept the holes off), keeps the phases' guess, least surely of all.
+// A fold's groups decided again from its dots over the cells the part covers alone
+// (decidepelacobertura): the phases read an empty cell as one with no dot.
 void pelacobertura(const DOBRA& d, const GEOMETRIA& geo, std::vector<LEITURAGRUPO>& grupos) {
   if (!geo.sincronizada) return;
-  constexpr double MINIMO = 0.5;  // covered weight for a side to count: half a cell
-  // Below any group both of whose sides were seen: one side seen, then none (the phases' guess).
-  constexpr double UMLADO = 1e-3, NENHUM = 1e-6;
-  std::vector<std::array<DENSIDADE, 2>> lados(grupos.size());
-  std::vector<double> vistos;
+  std::vector<std::array<LADOGRUPO, 2>> lados(grupos.size());
   for (size_t j = 0; j < grupos.size(); j++)
     for (int i = 0; i < 4; i++) {
-      const DENSIDADE x =
+      const LADOGRUPO x =
           emtorno(d, geo.posicao(4 * (GRUPOSCABECALHO + static_cast<int>(j)) + i, 0));
       lados[j][i % 2].pontos += x.pontos;
       lados[j][i % 2].peso += x.peso;
     }
-  for (const auto& l : lados)
-    for (const DENSIDADE& x : l)
-      if (x.peso >= MINIMO) vistos.push_back(x.pontos / x.peso);
-  if (vistos.empty()) return;
-  // The middle density: a side with the mark's holes around it lies above it, one without below.
-  std::nth_element(vistos.begin(), vistos.begin() + vistos.size() / 2, vistos.end());
-  const double meio = vistos[vistos.size() / 2];
-  for (size_t j = 0; j < grupos.size(); j++) {
-    const DENSIDADE* l = lados[j].data();
-    const bool v0 = l[0].peso >= MINIMO, v1 = l[1].peso >= MINIMO;
-    const double a = v0 ? l[0].pontos / l[0].peso : 0, b = v1 ? l[1].pontos / l[1].peso : 0;
-    LEITURAGRUPO& g = grupos[j];
-    if (v0 && v1 && a != b) {
-      g.bit = b > a;
-      g.coef = std::abs(b - a) / std::sqrt((a + b) / std::min(l[0].peso, l[1].peso) + 1e-3);
-    } else if (v0 != v1) {
-      g.bit = v1 ? b > meio : a < meio;
-      g.coef = UMLADO * std::abs((v1 ? b : a) - meio);
-    } else {
-      g.coef *= NENHUM;
-    }
-  }
+  decidepelacobertura(lados, grupos);
 }
 
 // The part's look as a verified read placed it: each pixel at the profile's density turned as

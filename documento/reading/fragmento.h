@@ -20,6 +20,7 @@
 // on empty cells first. Only a frame whose check passes is verified, as everywhere.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,3 +59,18 @@ constexpr int ROLAGENSFRAGMENTO = 4;
 // The turns a fold is made at when none synchronises: the estimate's, then a step either side.
 constexpr int GIROSFRAGMENTO = 3;
 constexpr int LEITURASFRAGMENTO = 2 * 2 * ROLAGENSFRAGMENTO;
+
+// What a part shows of one side of a group (its positions 0 and 2, or 1 and 3): the dots around
+// them over the cells the part covers, and the covered weight they are a mean over.
+struct LADOGRUPO {
+  double pontos = 0, peso = 0;
+};
+// A fold's groups decided again from what the part shows of each side (lados, one pair a group,
+// in the groups' order): the phases read a cell the part never covered as one with no dot. A
+// group's bit is whether side 1 has more dots around it than side 0 (the layout's pattern), and
+// its confidence grows with the difference and the cells covered. A group with one side seen
+// is decided by whether that side holds holes, less surely than any seen on both, and a side
+// with dots more surely than one without; a group seen on neither side, or with the same
+// dots on both (content kept the holes off), keeps the phases' guess, least surely of all.
+void decidepelacobertura(const std::vector<std::array<LADOGRUPO, 2>>& lados,
+                         std::vector<LEITURAGRUPO>& grupos);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -67,6 +68,47 @@ TEST(FolhaDaParte, CascoDosPontosSemOsCiscos) {
   EXPECT_EQ(folhadaparte({PONTO2(10, 10), PONTO2(12, 14)}, 100, 100, 0, 200).n(), 0);
   EXPECT_EQ(folhadaparte({PONTO2(10, 10), PONTO2(12, 14), PONTO2(90, 90)}, 100, 100, 0, 200).n(),
             0);
+}
+
+// Most sides of a part hold no dot (half hold no hole, and content keeps some holes off), so
+// the middle of the sides seen was 0 and a group seen on its side 0 alone, with no dot there,
+// was read as 0 every time: over a top strip a third of the groups, and the frame never
+// corrected. Each side alone tells the bit; the groups seen on both sides fix the levels.
+TEST(FragmentoCobertura, UmLadoSoDecideOBit) {
+  const LADOGRUPO furos{3, 3}, vazio{0, 3}, oculto{0, 0};
+  struct CASO {
+    const char* nome;
+    LADOGRUPO lado0, lado1;
+    bool bit;
+  };
+  const CASO casos[] = {
+      {"ambos, furos no 1", vazio, furos, true},  {"ambos, furos no 0", furos, vazio, false},
+      {"so o 0, vazio", vazio, oculto, true},     {"so o 0, com furos", furos, oculto, false},
+      {"so o 1, vazio", oculto, vazio, false},    {"so o 1, com furos", oculto, furos, true},
+  };
+  std::vector<std::array<LADOGRUPO, 2>> lados;
+  // The levels: ten groups seen on both sides, and many sides with no dot around them.
+  for (int k = 0; k < 10; k++) lados.push_back({vazio, furos});
+  for (int k = 0; k < 20; k++) lados.push_back({vazio, oculto});
+  for (const CASO& c : casos) lados.push_back({c.lado0, c.lado1});
+  lados.push_back({oculto, oculto});
+  lados.push_back({vazio, vazio});
+  std::vector<LEITURAGRUPO> grupos(lados.size());
+  for (LEITURAGRUPO& g : grupos) g.bit = false, g.coef = 0.5;
+  decidepelacobertura(lados, grupos);
+  const size_t c0 = 30;
+  for (size_t i = 0; i < std::size(casos); i++)
+    EXPECT_EQ(grupos[c0 + i].bit, casos[i].bit) << casos[i].nome;
+  // How sure: both sides, then one side with holes, one without, and neither (or no dot on
+  // either) last, so that the code erases the bytes that rest on what the part did not show.
+  const double ambos = std::min(grupos[c0].coef, grupos[c0 + 1].coef);
+  const double comfuros = grupos[c0 + 3].coef, semfuros = grupos[c0 + 2].coef;
+  EXPECT_EQ(grupos[c0 + 5].coef, comfuros);
+  EXPECT_EQ(grupos[c0 + 4].coef, semfuros);
+  EXPECT_GT(ambos, comfuros);
+  EXPECT_GT(comfuros, semfuros);
+  EXPECT_GT(semfuros, grupos[c0 + 6].coef);
+  EXPECT_GT(semfuros, grupos[c0 + 7].coef);
 }
 
 // The page and its scans are made once: the signed page, an unmarked one, one of another seed.
