@@ -101,7 +101,8 @@ TEST(Juntas, SemMarcaNuncaVerifica) {
   }
 }
 
-// Five pieces of about an eighth of a printed page each, none read alone, read together.
+// Five pieces of about a fifteenth of a printed page each (26 % a side: of 35 %, most read
+// alone), none read alone, read together.
 TEST(JuntasNoCaminho, PedacosDeUmaPaginaJuntos) {
   DIRTEMP d;
   for (const char* a : {"p", "u"})
@@ -110,9 +111,9 @@ TEST(JuntasNoCaminho, PedacosDeUmaPaginaJuntos) {
                   .status,
               0);
   ASSERT_EQ(doc({"sign", d / "p.bmp", d / "m.bmp", "--number", "4242"}).status, 0);
-  const char* pedacos[][4] = {{"0.05", "0.40", "0.05", "0.40"}, {"0.05", "0.40", "0.55", "0.90"},
-                              {"0.55", "0.90", "0.05", "0.40"}, {"0.55", "0.90", "0.55", "0.90"},
-                              {"0.30", "0.65", "0.30", "0.65"}};
+  const char* pedacos[][4] = {{"0.05", "0.31", "0.05", "0.31"}, {"0.05", "0.31", "0.55", "0.81"},
+                              {"0.55", "0.81", "0.05", "0.31"}, {"0.55", "0.81", "0.55", "0.81"},
+                              {"0.30", "0.56", "0.30", "0.56"}};
   for (const char* pagina : {"m", "u"}) {
     SCOPED_TRACE(pagina);
     std::vector<std::string> a = {"verify"};
