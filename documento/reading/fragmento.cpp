@@ -295,6 +295,9 @@ void decidepelacobertura(const std::vector<std::array<LADOGRUPO, 2>>& lados,
   constexpr double MINIMO = 0.5;  // covered weight for a side to count: half a cell
   // Below any group both of whose sides were seen: one side seen, then none (the phases' guess).
   constexpr double UMLADO = 1e-3, NENHUM = 1e-6;
+  // The covered weight of a side whose two positions the part covers whole (emtorno): a side
+  // with no dot is surer the more of it was seen, as both holes lost is rarer than one.
+  constexpr double PLENO = 12.3;
   const auto visto = [](const LADOGRUPO& x) { return x.peso >= MINIMO; };
   const auto media = [](const LADOGRUPO& x) { return x.pontos / x.peso; };
   // The two levels, from the groups seen on both sides that differ: the side with the holes,
@@ -335,7 +338,7 @@ void decidepelacobertura(const std::vector<std::array<LADOGRUPO, 2>>& lados,
       // the content is lost, a hole is not made up.
       const double x = v1 ? b : a;
       g.bit = v1 == (x > meio);
-      g.coef = UMLADO * (x > meio ? 2 : 1);
+      g.coef = x > meio ? 2 * UMLADO : UMLADO * std::min(1.0, (v1 ? l[1] : l[0]).peso / PLENO);
     } else {
       g.coef *= NENHUM;
     }

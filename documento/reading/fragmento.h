@@ -69,8 +69,9 @@ struct LADOGRUPO {
 // in the groups' order): the phases read a cell the part never covered as one with no dot. A
 // group's bit is whether side 1 has more dots around it than side 0 (the layout's pattern), and
 // its confidence grows with the difference and the cells covered. A group with one side seen
-// is decided by whether that side holds holes, less surely than any seen on both, and a side
-// with dots more surely than one without; a group seen on neither side, or with the same
-// dots on both (content kept the holes off), keeps the phases' guess, least surely of all.
+// is decided by whether that side holds holes, less surely than any seen on both, a side with
+// dots more surely than one without, and one without the more surely the more of it the part
+// covers; a group seen on neither side, or with the same dots on both (content kept the holes
+// off), keeps the phases' guess, least surely of all.
 void decidepelacobertura(const std::vector<std::array<LADOGRUPO, 2>>& lados,
                          std::vector<LEITURAGRUPO>& grupos);

@@ -93,6 +93,7 @@ TEST(FragmentoCobertura, UmLadoSoDecideOBit) {
   for (const CASO& c : casos) lados.push_back({c.lado0, c.lado1});
   lados.push_back({oculto, oculto});
   lados.push_back({vazio, vazio});
+  lados.push_back({LADOGRUPO{0, 12.3}, oculto});  // side 0 seen whole, with no dot
   std::vector<LEITURAGRUPO> grupos(lados.size());
   for (LEITURAGRUPO& g : grupos) g.bit = false, g.coef = 0.5;
   decidepelacobertura(lados, grupos);
@@ -109,6 +110,10 @@ TEST(FragmentoCobertura, UmLadoSoDecideOBit) {
   EXPECT_GT(comfuros, semfuros);
   EXPECT_GT(semfuros, grupos[c0 + 6].coef);
   EXPECT_GT(semfuros, grupos[c0 + 7].coef);
+  // A side with no dot seen whole is surer than one seen in part: both holes lost is rarer.
+  EXPECT_TRUE(grupos[c0 + 8].bit);
+  EXPECT_GT(grupos[c0 + 8].coef, semfuros);
+  EXPECT_GT(comfuros, grupos[c0 + 8].coef);
 }
 
 // The page and its scans are made once: the signed page, an unmarked one, one of another seed.
