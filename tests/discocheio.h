@@ -55,10 +55,16 @@ class DISCOQUASECHEIO {
     const std::string opcoes = "size=" + std::to_string(tamanho);
     montado_ = geteuid() == 0 && mount("tmpfs", pasta.c_str(), "tmpfs", 0, opcoes.c_str()) == 0;
     if (!montado_) return;
+    livre_ = livre;
+    enche();
+  }
+  // Filled again until only livre bytes are left: what one command freed (a copy whose write
+  // failed, removed; two at once when copies are written side by side) is not the next one's.
+  void enche() {
     struct statvfs v;
-    if (statvfs(pasta.c_str(), &v) != 0) return;
-    const long ocupar = static_cast<long>(v.f_bavail * v.f_bsize) - livre;
-    FILE* f = std::fopen((pasta + "/.enchimento").c_str(), "wb");
+    if (!montado_ || statvfs(pasta_.c_str(), &v) != 0) return;
+    const long ocupar = static_cast<long>(v.f_bavail * v.f_bsize) - livre_;
+    FILE* f = std::fopen((pasta_ + "/.enchimento").c_str(), "ab");
     const std::string bloco(4096, '\0');
     for (long k = 0; f && k + 4096 <= ocupar; k += 4096) std::fwrite(bloco.data(), 1, 4096, f);
     if (f) std::fclose(f);
@@ -77,4 +83,5 @@ class DISCOQUASECHEIO {
  private:
   std::string pasta_;
   bool montado_ = false;
+  long livre_ = 0;
 };

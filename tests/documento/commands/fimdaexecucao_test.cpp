@@ -275,6 +275,7 @@ TEST_F(FimDaExecucao, DiscoCheio) {
   };
   for (const CASO& k : casos) {
     SCOPED_TRACE(k.args[0] + " " + k.args.back());
+    cheio.enche();
     const SAIDA s = doc(k.args);
     EXPECT_EQ(s.status, 1) << s.err;
     EXPECT_NE(s.err.find(k.mensagem), std::string::npos) << s.err;
