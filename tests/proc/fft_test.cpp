@@ -190,8 +190,13 @@ TEST(FFT, JanelaDaInversaRealLidaEmVolta) {
       }
     }
   }
+  // The transforms above left the library's loop threads waiting: the dying child is started
+  // afresh rather than forked from a process with threads (a leak checker in the forked child
+  // reports the threads it lost on its standard error).
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(fft2inversareal(IMGCPX(4, 3), 4, 0, 0, 5, 4), ::testing::ExitedWithCode(1),
               "Erro fft2inversareal: janela maior que a imagem \n$");
+  GTEST_FLAG_SET(death_test_style, "fast");
 }
 
 // The forward transform is the positive-exponent core run with conjugate twiddles, which must

@@ -64,7 +64,9 @@ void anota(const DIRTEMP& d, const std::string& nome, int giro,
     af.replaceKey("/Fields", campos);
     q.getRoot().replaceKey("/AcroForm", q.makeIndirectObject(af));
   }
-  QPDFWriter w(q, (d / nome).c_str());
+  // The writer keeps the name's pointer until it writes: the string must outlive it.
+  const std::string saida = d / nome;
+  QPDFWriter w(q, saida.c_str());
   w.write();
 }
 
@@ -165,7 +167,8 @@ TEST(Cobertura, ConteudoQueParaComAnotacaoSemRasterizar) {
     QPDF q;
     q.processFile((d / "a.pdf").c_str());
     QPDFPageDocumentHelper(q).getAllPages()[0].addPageContents(q.newStream("1 2 3 re f"), false);
-    QPDFWriter w(q, (d / "b.pdf").c_str());
+    const std::string b = d / "b.pdf";
+    QPDFWriter w(q, b.c_str());
     w.write();
   }
   const SAIDA s = doc({"sign", d / "b.pdf", d / "m.pdf", "--number", "9"});
