@@ -31,14 +31,20 @@ struct COPIAWEB {
   std::string destinatario, serial, arquivo;
 };
 
-// The copies issue has said it made, from its JSON Lines.
-std::vector<COPIAWEB> copiasfeitas(const std::vector<std::string>& linhas) {
+// The copies issue has said it made, from its JSON Lines; and, into puladas when given, how
+// many recipients it said were issued the document before (not copies of this run).
+std::vector<COPIAWEB> copiasfeitas(const std::vector<std::string>& linhas,
+                                   int* puladas = nullptr) {
   std::vector<COPIAWEB> v;
+  if (puladas) *puladas = 0;
   for (const std::string& l : linhas) {
     const nlohmann::json j = nlohmann::json::parse(l, nullptr, false);
-    // A recipient issued this document before is not a copy of this run.
-    if (!j.is_object() || !j.contains("serial") || !j.contains("file") || j.contains("skipped"))
+    if (!j.is_object()) continue;
+    if (j.contains("skipped")) {
+      if (puladas) ++*puladas;
       continue;
+    }
+    if (!j.contains("serial") || !j.contains("file")) continue;
     v.push_back({j.value("recipient", ""), std::to_string(j["serial"].get<uint64_t>()),
                  j["file"].get<std::string>()});
   }
@@ -57,12 +63,8 @@ void mostra(ESTADO& e, const SESSAO& s, const std::shared_ptr<TAREFA>& t, httpli
   const VISTA v = e.tarefas->le(*t, [](const TAREFA& x) {
     return VISTA{x.acabou, x.status, x.linhas, x.erros};
   });
-  const std::vector<COPIAWEB> cs = copiasfeitas(v.linhas);
-  int puladas = 0;  // recipients the ledger shows issued this document before
-  for (const std::string& l : v.linhas) {
-    const nlohmann::json j = nlohmann::json::parse(l, nullptr, false);
-    if (j.is_object() && j.contains("skipped")) puladas++;
-  }
+  int puladas = 0;
+  const std::vector<COPIAWEB> cs = copiasfeitas(v.linhas, &puladas);
   std::string h = "<p id=\"state\">" + std::to_string(cs.size()) + " of " +
                   std::to_string(t->esperadas) + " copies of " + emhtml(t->nomes.at(0)) +
                   (v.acabou ? " issued." : " issued so far.") + "</p>";
